@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <chrono>
+#include <memory>
+
+class TMD5;
+
+// Time limits of the blocking console operations. A server that accepts and
+// never greets, never answers the login, or stops reading must end in a failure
+// rather than freeze the window.
+struct ConsoleTimeouts
+{
+    std::chrono::milliseconds connect{10000};
+    std::chrono::milliseconds greeting{10000}; // the whole greeting, however it is chunked
+    std::chrono::milliseconds login{10000};    // the reply to the login line
+    std::chrono::milliseconds write{10000};    // one command line leaving our buffer
+};
+
+// One connection to a Battlefield 2 remote console: connect, read the greeting,
+// cut the seed, log in with the MD5 digest of seed and password, send say
+// commands, close. Every operation blocks the calling thread and throws VbError
+// on failure. Replies that arrive after the login are read and dropped whenever
+// the event loop runs, and a close seen that way makes Connected() false.
+class RconConnection : public QObject
+{
+    Q_OBJECT
+public:
+    explicit RconConnection(QObject* parent = nullptr);
+    ~RconConnection() override;
+
+    void setEndpoint(const QString& host, quint16 port);
+    QString host() const;
+    quint16 port() const;
+
+    void setTimeouts(const ConsoleTimeouts& timeouts);
+    const ConsoleTimeouts& timeouts() const;
+
+    bool Connected() const;
+
+    // Connects, reads the greeting, logs in and checks the reply. Throws on any
+    // failure, including a refused login; the connection is then closed.
+    void OpenAndLogin(const QString& password, TMD5& md5);
+
+    // Sends one say command for the text. Throws if the connection is closed or
+    // the line cannot be written.
+    void Say(const QString& text);
+
+    // Closes the connection if it is open; closing a closed connection does nothing.
+    void Disconnect();
+
+    QString Seed() const;   // the 16 characters cut from the last greeting
+    QString Digest() const; // lower-case hex digest sent in the last login
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

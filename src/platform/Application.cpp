@@ -1,0 +1,53 @@
+#include "platform/Application.h"
+
+#include "platform/MessageBox.h"
+#include "platform/VbError.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <exception>
+
+namespace {
+QPointer<QWidget>& reportParent()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+} // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+void Application::setReportParent(QWidget* window)
+{
+    reportParent() = window;
+}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        reportCurrentException();
+        return false;
+    }
+}
+
+void Application::reportCurrentException()
+{
+    QString text;
+    try {
+        throw;
+    } catch (const VbError& error) {
+        text = error.text();
+    } catch (const std::exception& error) {
+        text = QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        text = QStringLiteral("An unexpected error occurred.");
+    }
+    // Parented on the main window, so that closing the box while the window sits in
+    // the tray never counts as the last window closing.
+    QWidget* parent = QApplication::activeModalWidget();
+    if (!parent)
+        parent = reportParent();
+    MessageBox::show(parent, text);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QApplication>
+
+// The application object. Its one addition to QApplication is the default error
+// report: an exception that escapes an event handler is shown in a message box
+// with its text, and the event loop goes on.
+class Application : public QApplication
+{
+    Q_OBJECT
+public:
+    Application(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // Shows the text of the exception currently being handled; call from a catch block.
+    static void reportCurrentException();
+
+    // The window that error reports are parented on (the main window).
+    static void setReportParent(QWidget* window);
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// The program's modal message box: the application title as its caption, no
+// icon, one OK button. Boxes are parented on a window of the program so that
+// closing one while the main window sits in the tray never ends the program.
+namespace MessageBox {
+
+void show(QWidget* parent, const QString& text);
+
+// Test seam: while an interceptor is set, boxes are handed to it instead of
+// being shown. Returns the previous interceptor.
+using Interceptor = std::function<void(const QString& text)>;
+Interceptor setInterceptor(Interceptor interceptor);
+
+} // namespace MessageBox

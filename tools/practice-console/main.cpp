@@ -1,0 +1,2 @@
+// Placeholder until the practice console lands.
+int main() { return 0; }

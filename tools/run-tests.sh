@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Quick start: install what is missing, build, and run the whole test suite,
+# once as a normal build and once under AddressSanitizer + UndefinedBehaviorSanitizer.
+# Needs no desktop: tests run offscreen in a private D-Bus session with its own
+# unlocked keyring, so the real secret store is used without touching yours.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$here/tools/install-deps.sh"
+jobs="$(nproc)"
+
+build_and_test() { # build-dir, extra cmake args...
+  local dir="$1"; shift
+  cmake -S "$here" -B "$dir" "$@" >/dev/null
+  cmake --build "$dir" --parallel "$jobs"
+  "$here/tools/with-test-session.sh" ctest --test-dir "$dir" --output-on-failure --parallel "$jobs"
+}
+
+echo "== Normal build"
+build_and_test "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+echo "== Sanitizer build (ASan + UBSan)"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+export LSAN_OPTIONS="suppressions=$here/tools/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+build_and_test "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVB_SANITIZE=ON
