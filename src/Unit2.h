@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The settings dialog: server address, console port and console password.
+class TForm2 : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TForm2(QWidget* parent = nullptr);
+
+    QLabel* Image1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLineEdit* Edit1 = nullptr; // Host-IP
+    QLineEdit* Edit2 = nullptr; // RCON-Port
+    QLineEdit* Edit3 = nullptr; // password, masked
+    QPushButton* Button1 = nullptr; // Save
+    QPushButton* Button2 = nullptr; // Cancel
+
+    // Loads the login settings from the file into the fields and shows the dialog modally.
+    void Open();
+    // First start: as Open, after choosing "15 minutes" in the main window.
+    void FirstRunOpen();
+
+    void Button1Click();
+    void Button2Click();
+};
+
+extern TForm2* Form2;

@@ -1,0 +1,30 @@
+#include "platform/Browser.h"
+
+#include <QDesktopServices>
+#include <utility>
+
+namespace {
+Browser::Interceptor& interceptor()
+{
+    static Browser::Interceptor current;
+    return current;
+}
+} // namespace
+
+namespace Browser {
+
+void open(const QUrl& address)
+{
+    if (interceptor()) {
+        interceptor()(address);
+        return;
+    }
+    QDesktopServices::openUrl(address);
+}
+
+Interceptor setInterceptor(Interceptor replacement)
+{
+    return std::exchange(interceptor(), std::move(replacement));
+}
+
+} // namespace Browser

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "SharedTypes.h"
+
+#include <QString>
+
+// The settings file: login settings in section "Login", run settings in
+// section "Bellcast". Each call opens the file anew. Writes replace the file
+// atomically and throw VbError naming the file when they fail.
+
+struct RunSettings
+{
+    QString Interval = QStringLiteral("15 minutes");
+    bool Multi = false;
+};
+
+enum class PasswordSaveResult {
+    Stored,       // the password is in the desktop's secret store
+    NotRemembered // no secret store could be reached: the password was not stored anywhere
+};
+
+bool settingsFileExists();
+
+// Host-IP, RCON-Port, then the password (secret store first, the legacy file key second).
+TLoginSettings loadLoginSettings();
+// Host-IP, RCON-Port, then the password into the secret store; any Password key
+// in the file is removed. The password is never written into the file.
+PasswordSaveResult saveLoginSettings(const TLoginSettings& settings);
+
+RunSettings loadRunSettings();
+void saveRunSettings(const RunSettings& settings);
+
+// The text the user is shown when the password could not be stored securely.
+QString passwordNotRememberedText();
