@@ -4,6 +4,11 @@
 # started from, so the desktop entry starts it through a launcher that enters
 # the user's own data directory first; the binary itself keeps the
 # working-directory behaviour when started from a terminal.
+#
+# A release package, from a build without the tests:
+#   cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DVB_BUILD_TESTS=OFF -DVB_BENCH=OFF
+#   cmake --build build-release -j2
+#   cpack --config build-release/CPackConfig.cmake -B build-release/package
 include(GNUInstallDirs)
 
 # One name for the desktop entry, the icon and the AppStream component, so the

@@ -122,6 +122,9 @@ check "desktop entry does not set a directory" test -z "$(entry Path)"
 check "appstreamcli validate accepts the metainfo" appstreamcli validate --no-net "$metainfo"
 check "metainfo launches the desktop entry" \
     grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo"
+# Software centres show the newest release: it must be this version.
+check "metainfo's newest release is $version" \
+    test "$(grep -o -m 1 '<release version="[^"]*"' "$metainfo")" = "<release version=\"$version\""
 
 # --- The launcher -------------------------------------------------------------
 # A stand-in program next to the launcher records where it was started and with
