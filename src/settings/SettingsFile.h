@@ -14,7 +14,8 @@ struct RunSettings
     bool Multi = false;
 };
 
-enum class PasswordSaveResult {
+enum class PasswordSaveResult
+{
     Stored,       // the password is in the desktop's secret store
     NotRemembered // no secret store could be reached: the password was not stored anywhere
 };
