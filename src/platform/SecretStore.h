@@ -56,6 +56,9 @@ public:
     // True when the store holds no entry afterwards.
     bool remove();
 
+    const QString& service() const { return m_service; }
+    const QString& key() const { return m_key; }
+
     // Whether the last call gave up because the time limit ran out.
     bool lastCallTimedOut() const { return m_lastCallTimedOut; }
 
