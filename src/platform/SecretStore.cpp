@@ -13,8 +13,9 @@ struct JobOutcome
     QString secret; // read jobs only
 };
 
-// Starts the job and waits for its answer, at most timeLimit. The job deletes
-// itself once it has answered, also when that is after the wait gave up.
+// Starts the job and waits for its answer, at most timeLimit. Jobs are made
+// with new and own themselves: each deletes itself once it has answered, also
+// when that is after the wait gave up, so no caller may hold or delete one.
 JobOutcome runJob(QKeychain::Job* job, std::chrono::milliseconds timeLimit)
 {
     job->setAutoDelete(true);
