@@ -1,8 +1,11 @@
 #include "DialogTestHelpers.h"
+#include "FakeSecretStore.h"
+#include "TempStartDir.h"
 #include "TestMain.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "platform/MessageBox.h"
+#include "settings/PasswordStore.h"
 #include "settings/Paths.h"
 #include "settings/SettingsFile.h"
 
@@ -11,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <memory>
 
 namespace {
@@ -46,6 +48,28 @@ QStringList settingsFileLines()
     return lines;
 }
 
+bool sessionBusConfigured()
+{
+    return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
+}
+
+// A store that acts on the dialog while it is being written to, as the desktop's
+// store lets events in while it waits for its answer.
+class StoreThatLetsEventsIn final : public SecretStore
+{
+public:
+    std::function<void()> duringWrite;
+    int writes = 0;
+
+    ReadResult read() override { return {Status::NotFound, {}}; }
+    bool write(const QString&) override
+    {
+        if (++writes == 1 && duringWrite)
+            duringWrite();
+        return true;
+    }
+};
+
 const QStringList Defaults{QStringLiteral("127.0.0.1"), QStringLiteral("6711"), QString()};
 
 } // namespace
@@ -64,17 +88,20 @@ private slots:
     void fieldsTakeAnyLength();
     void firstRunCancelWritesNothing();
     void firstRunSaveKeepsPasswordOutOfFile();
+    void passwordNotRemembered();
+    void failedWriteKeepsDialogOpen_data();
     void failedWriteKeepsDialogOpen();
+    void staysPutWhileTheStoreAnswers();
     void enterAndEscapeDoNothing_data();
     void enterAndEscapeDoNothing();
     void closeBoxActsLikeCancel();
 
 private:
-    // The secret store outlives a test directory: leave no password from the last test.
-    void forgetStoredPassword();
-    bool storeReachable() const { return !m_boxes.contains(passwordNotRememberedText()); }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempStartDir> m_dir;
+    // The desktop's store outlives a test and is shared by test programs running
+    // side by side: every test has its own store, in memory unless it says otherwise.
+    FakeSecretStore m_store;
+    std::unique_ptr<ScopedPasswordStore> m_useStore;
     std::unique_ptr<TForm1> m_mainWindow;
     QStringList m_boxes;
     MessageBox::Interceptor m_previousBoxes;
@@ -84,12 +111,10 @@ void TestSettingsDialog::init()
 {
     m_boxes.clear();
     m_previousBoxes = MessageBox::setInterceptor([this](const QString& text) { m_boxes << text; });
-    forgetStoredPassword();
-    m_boxes.clear();
-
-    m_dir = std::make_unique<QTemporaryDir>();
+    m_store = FakeSecretStore();
+    m_useStore = std::make_unique<ScopedPasswordStore>(m_store);
+    m_dir = std::make_unique<TempStartDir>();
     QVERIFY(m_dir->isValid());
-    StartDir = m_dir->path();
     LoginSettings = TLoginSettings{};
     m_mainWindow = std::make_unique<TForm1>();
     Form1 = m_mainWindow.get();
@@ -101,13 +126,7 @@ void TestSettingsDialog::cleanup()
     m_mainWindow.reset();
     MessageBox::setInterceptor(std::move(m_previousBoxes));
     m_dir.reset();
-}
-
-void TestSettingsDialog::forgetStoredPassword()
-{
-    QTemporaryDir scratch;
-    StartDir = scratch.path();
-    saveLoginSettings(TLoginSettings{});
+    m_useStore.reset();
 }
 
 void TestSettingsDialog::looksAsDesigned()
@@ -164,7 +183,8 @@ void TestSettingsDialog::cancelShowsStoredValuesNextTime()
         dialog.Open();
         QVERIFY(!typeThenCancel.leftOpen());
     }
-    QCOMPARE(shown.mid(0, 2), (QStringList{QStringLiteral("10.1.2.3"), QStringLiteral("4711")}));
+    QCOMPARE(shown, (QStringList{QStringLiteral("10.1.2.3"), QStringLiteral("4711"),
+                                 QStringLiteral("pw")}));
     QCOMPARE(fieldsOf(LoginSettings), Defaults);
     QCOMPARE(loadLoginSettings().RconPort, QStringLiteral("4711"));
 
@@ -177,9 +197,6 @@ void TestSettingsDialog::cancelShowsStoredValuesNextTime()
         QVERIFY(!lookThenCancel.leftOpen());
     }
     QCOMPARE(shown.at(1), QStringLiteral("4711"));
-    if (!storeReachable())
-        QSKIP("No secret store: run inside tools/with-test-session.sh");
-    QCOMPARE(shown.at(2), QStringLiteral("pw"));
 }
 
 void TestSettingsDialog::saveStoresWhatWasTyped_data()
@@ -235,10 +252,9 @@ void TestSettingsDialog::saveStoresWhatWasTyped()
     const TLoginSettings stored = loadLoginSettings();
     QCOMPARE(stored.HostIP, host);
     QCOMPARE(stored.RconPort, port);
-    if (!storeReachable())
-        QSKIP("No secret store: run inside tools/with-test-session.sh");
-    QVERIFY(m_boxes.isEmpty());
     QCOMPARE(stored.RconPassword, password);
+    QCOMPARE(m_store.secret, password);
+    QVERIFY(m_boxes.isEmpty());
 }
 
 void TestSettingsDialog::fieldsTakeAnyLength()
@@ -284,17 +300,30 @@ void TestSettingsDialog::firstRunCancelWritesNothing()
 
 void TestSettingsDialog::firstRunSaveKeepsPasswordOutOfFile()
 {
+    // The desktop's own store, under an entry of this test process alone.
+    if (!sessionBusConfigured())
+        QSKIP("no session bus: run inside tools/with-test-session.sh to use the real secret store");
+    KeychainSecretStore desktopStore(
+        QStringLiteral("Vaskel-Bellcast-test"),
+        QStringLiteral("dialog-password-%1").arg(QCoreApplication::applicationPid()));
+    QVERIFY(desktopStore.remove());
+    const ScopedPasswordStore useDesktopStore(desktopStore);
+
     const QString password = QStringLiteral("first-secret");
     TForm2 dialog;
+    QStringList shown;
     const WhenModal typeThenSave(&dialog, [&] {
+        shown = fieldsOf(dialog);
         retype(dialog.Edit3, password);
         QTest::mouseClick(dialog.Button1, Qt::LeftButton);
     });
     dialog.FirstRunOpen();
 
     QVERIFY(!typeThenSave.leftOpen());
+    QCOMPARE(shown, Defaults);
     QCOMPARE(Form1->ComboBox1->currentText(), QStringLiteral("15 minutes"));
     QCOMPARE(fieldsOf(LoginSettings), (QStringList{Defaults[0], Defaults[1], password}));
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(u'\n')));
 
     QVERIFY(settingsFileExists());
     const QStringList file = settingsFileLines();
@@ -306,27 +335,73 @@ void TestSettingsDialog::firstRunSaveKeepsPasswordOutOfFile()
         QVERIFY2(!line.contains(password), qPrintable(line));
     }
 
-    if (!storeReachable())
-        QSKIP("No secret store: run inside tools/with-test-session.sh");
-    QCOMPARE(loadLoginSettings().RconPassword, password);
+    const SecretStore::ReadResult stored = desktopStore.read();
+    QVERIFY(desktopStore.remove());
+    QCOMPARE(stored.status, SecretStore::Status::Found);
+    QCOMPARE(stored.secret, password);
+}
+
+void TestSettingsDialog::passwordNotRemembered()
+{
+    // No store answers: the password is used for this session only, and said so.
+    m_store.reachable = false;
+    const QString password = QStringLiteral("session-only");
+    TForm2 dialog;
+    bool openWhileTold = false;
+    MessageBox::setInterceptor([&](const QString& text) {
+        m_boxes << text;
+        openWhileTold = dialog.isVisible();
+    });
+    const WhenModal typeThenSave(&dialog, [&] {
+        retype(dialog.Edit3, password);
+        QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+    });
+    dialog.Open();
+
+    QVERIFY(!typeThenSave.leftOpen());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(m_boxes, QStringList{passwordNotRememberedText()});
+    QVERIFY(openWhileTold);
+    QCOMPARE(fieldsOf(LoginSettings), (QStringList{Defaults[0], Defaults[1], password}));
+    QVERIFY(settingsFileExists());
+    for (const QString& line : settingsFileLines())
+        QVERIFY2(!line.contains(password), qPrintable(line));
+}
+
+void TestSettingsDialog::failedWriteKeepsDialogOpen_data()
+{
+    QTest::addColumn<bool>("noPlaceForTheFile");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("reportMentions");
+
+    QTest::newRow("file cannot be created") << true << "bf2.example.net"
+                                            << "VaskelBellcast.ini";
+    // A pasted text keeps its line break, which the settings file cannot hold.
+    QTest::newRow("line break in address") << false << "bf2.example.net\n10.0.0.1"
+                                           << "line break";
 }
 
 void TestSettingsDialog::failedWriteKeepsDialogOpen()
 {
+    QFETCH(bool, noPlaceForTheFile);
+    QFETCH(QString, host);
+    QFETCH(QString, reportMentions);
+
     const QStringList before{QStringLiteral("keep.example"), QStringLiteral("1234"),
                              QStringLiteral("keep")};
     LoginSettings = {before[0], before[1], before[2]};
-    // A file where the directory should be: no settings file can be created below it.
-    const QString notADirectory = m_dir->filePath(QStringLiteral("not-a-directory"));
-    QFile blocker(notADirectory);
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    StartDir = notADirectory;
+    if (noPlaceForTheFile) {
+        // A file where the directory should be: no settings file can be created below it.
+        const QString notADirectory = m_dir->filePath(QStringLiteral("not-a-directory"));
+        writeBytes(notADirectory, {});
+        StartDir = notADirectory;
+    }
 
     TForm2 dialog;
     bool openAfterSave = false;
     QStringList fieldsAfterSave;
     const WhenModal typeSaveThenCancel(&dialog, [&] {
+        dialog.Edit1->setText(host);
         retype(dialog.Edit2, QStringLiteral("9999"));
         QTest::mouseClick(dialog.Button1, Qt::LeftButton);
         openAfterSave = dialog.isVisible();
@@ -336,10 +411,46 @@ void TestSettingsDialog::failedWriteKeepsDialogOpen()
     dialog.Open();
 
     QVERIFY(openAfterSave);
-    QCOMPARE(fieldsAfterSave.at(1), QStringLiteral("9999"));
+    QCOMPARE(fieldsAfterSave.mid(0, 2), (QStringList{host, QStringLiteral("9999")}));
     QCOMPARE(fieldsOf(LoginSettings), before);
+    QCOMPARE(m_store.writes, 0);
+    QVERIFY(!QFile::exists(SettingsPath()));
     QCOMPARE(m_boxes.size(), 1);
-    QVERIFY2(m_boxes[0].contains(QStringLiteral("VaskelBellcast.ini")), qPrintable(m_boxes[0]));
+    QVERIFY2(m_boxes[0].contains(reportMentions), qPrintable(m_boxes[0]));
+}
+
+void TestSettingsDialog::staysPutWhileTheStoreAnswers()
+{
+    // The desktop's store answers through the event loop: a close box click or a
+    // second Save arriving meanwhile must neither close the dialog under the save
+    // nor start a second save inside the first.
+    StoreThatLetsEventsIn store;
+    const ScopedPasswordStore useStore(store);
+    TForm2 dialog;
+    bool openDuringWrite = false;
+    store.duringWrite = [&] {
+        clickCloseBox(&dialog);
+        dialog.Button1Click();
+        dialog.Button2Click();
+        openDuringWrite = dialog.isVisible();
+    };
+    const WhenModal typeThenSave(&dialog, [&] {
+        retype(dialog.Edit2, QStringLiteral("4711"));
+        QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+    });
+    dialog.Open();
+
+    QVERIFY(openDuringWrite);
+    QCOMPARE(store.writes, 1);
+    QVERIFY(!typeThenSave.leftOpen());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(LoginSettings.RconPort, QStringLiteral("4711"));
+
+    // Once saved, the close box works again.
+    const WhenModal closeAgain(&dialog, [&] { clickCloseBox(&dialog); });
+    dialog.Open();
+    QVERIFY(closeAgain.acted());
+    QVERIFY(!closeAgain.leftOpen());
 }
 
 void TestSettingsDialog::enterAndEscapeDoNothing_data()
@@ -364,12 +475,12 @@ void TestSettingsDialog::enterAndEscapeDoNothing()
     QFETCH(bool, keypad);
 
     TForm2 dialog;
-    dialog.Edit1->setObjectName(QStringLiteral("Edit1"));
-    dialog.Edit2->setObjectName(QStringLiteral("Edit2"));
-    dialog.Edit3->setObjectName(QStringLiteral("Edit3"));
-    dialog.Button1->setObjectName(QStringLiteral("Button1"));
-    dialog.Button2->setObjectName(QStringLiteral("Button2"));
-    auto* target = dialog.findChild<QWidget*>(focus);
+    const QHash<QString, QWidget*> widgets{{"Edit1", dialog.Edit1},
+                                           {"Edit2", dialog.Edit2},
+                                           {"Edit3", dialog.Edit3},
+                                           {"Button1", dialog.Button1},
+                                           {"Button2", dialog.Button2}};
+    QWidget* target = widgets.value(focus);
     QVERIFY(target);
 
     bool openAfterKey = false;
