@@ -148,6 +148,17 @@ void ProfileText::setValue(const QString& section, const QString& key, const QSt
         throw VbError(QStringLiteral("The section name %1 cannot contain \"]\".").arg(section));
     if (key.contains(u'='))
         throw VbError(QStringLiteral("The key name %1 cannot contain \"=\".").arg(key));
+    // The reader drops blanks around names and takes a line that starts like a
+    // section or a comment for one, so such a name could never be read back.
+    if (withoutBlanks(section).size() != section.size())
+        throw VbError(QStringLiteral("The section name \"%1\" cannot begin or end with a blank.")
+                          .arg(section));
+    if (withoutBlanks(key).size() != key.size())
+        throw VbError(
+            QStringLiteral("The key name \"%1\" cannot begin or end with a blank.").arg(key));
+    if (key.startsWith(u'[') || key.startsWith(u';') || key.startsWith(u'#'))
+        throw VbError(
+            QStringLiteral("The key name %1 cannot begin with \"[\", \";\" or \"#\".").arg(key));
 
     const qsizetype existing = findKey(section, key);
     if (existing >= 0) {

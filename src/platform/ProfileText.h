@@ -37,8 +37,9 @@ public:
     // Replaces the value of an existing key on its own line, or adds the key at
     // the end of its section, or adds the section at the end of the text.
     // Names are written with the case given. Throws VbError for a name or value
-    // that would break the line structure (a line break, "=" in a key, "]" in a
-    // section name).
+    // that would break the line structure or not read back (a line break, "=" in
+    // a key, "]" in a section name, blanks around a name, a key that begins with
+    // "[", ";" or "#").
     void setValue(const QString& section, const QString& key, const QString& value);
 
     // Removes every line of the key in every section of that name, so no older

@@ -1,0 +1,110 @@
+// Display-line reader: any text in a message box laid out like the main
+// window's (wrapping at its width) and in one that never wrapped (never shown).
+// The lines must cover the text in order without overlap, each at most
+// MaxMemoLineBytes bytes and never ending in half a surrogate pair; text may be
+// skipped only where a line was cut at that limit.
+
+#include "MemoLines.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<QApplication> application;
+std::unique_ptr<QPlainTextEdit> wrappingMemo; // as in the main window, shown once
+std::unique_ptr<QPlainTextEdit> plainMemo;    // never shown: one display line per block
+
+[[noreturn]] void fail(const char* what, qsizetype index)
+{
+    fprintf(stderr, "invariant broken at line %lld: %s\n", static_cast<long long>(index), what);
+    abort();
+}
+
+std::unique_ptr<QPlainTextEdit> makeMemo()
+{
+    auto memo = std::make_unique<QPlainTextEdit>();
+    memo->setGeometry(15, 16, 350, 100);
+    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont font(QStringLiteral("Verdana"));
+    font.setPixelSize(11);
+    memo->setFont(font);
+    return memo;
+}
+
+// The text of every block, one after the other: what the display lines,
+// joined, must give back.
+QString blockTexts(const QPlainTextEdit& memo)
+{
+    QString joined;
+    for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next())
+        joined += block.text();
+    return joined;
+}
+
+void check(QPlainTextEdit& memo, const QString& text)
+{
+    memo.setPlainText(text);
+    const QStringList lines = memoDisplayLines(memo);
+    const QString joined = blockTexts(memo);
+
+    qsizetype pos = 0;
+    bool cutSeen = false; // some line before was cut at the limit
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        const QByteArray bytes = line.toLocal8Bit();
+        if (bytes.size() > MaxMemoLineBytes)
+            fail("line longer than the limit", i);
+        if (!line.isEmpty() && line.back().isHighSurrogate())
+            fail("line ends in half a surrogate pair", i);
+        const qsizetype found = joined.indexOf(line, pos);
+        if (found < 0)
+            fail("line not found in the text after the one before", i);
+        if (!cutSeen && found != pos)
+            fail("text skipped or repeated between two lines", i);
+        pos = found + line.size();
+        // A line cut at the limit leaves the rest of its display line unread;
+        // from there on the lines need only come in order.
+        cutSeen = cutSeen || bytes.size() > MaxMemoLineBytes - 4;
+    }
+    if (!cutSeen && pos != joined.size())
+        fail("text after the last line", lines.size());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    application = std::make_unique<QApplication>(*argc, *argv);
+    wrappingMemo = makeMemo();
+    wrappingMemo->show();
+    QApplication::processEvents();
+    plainMemo = makeMemo();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    // Text as a file gives it (UTF-8) or as typing could (any UTF-16 units).
+    QString text;
+    if (data[0] & 1) {
+        text = QString::fromUtf8(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    } else {
+        std::u16string units((size - 1) / 2, u'\0');
+        memcpy(units.data(), data + 1, units.size() * 2);
+        text = QString::fromStdU16String(units);
+    }
+    check(data[0] & 2 ? *plainMemo : *wrappingMemo, text);
+    return 0;
+}

@@ -1,0 +1,115 @@
+// Message file: bytes -> message box text -> bytes, and text -> bytes -> text.
+// Line breaks of any kind become CR LF on disk and "\n" in the box; nothing
+// else is added, dropped or moved, and one round trip is as good as many.
+
+#include "settings/MessageFile.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+[[noreturn]] void fail(const char* what)
+{
+    fprintf(stderr, "invariant broken: %s\n", what);
+    abort();
+}
+
+bool onlyCrLfBreaks(const QByteArray& bytes)
+{
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))
+            return false;
+        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))
+            return false;
+    }
+    return true;
+}
+
+bool isBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+// The text as the box holds it after a save and a load: every break one "\n".
+QString withPlainBreaks(const QString& text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isBreak(text[i])) {
+            out += text[i];
+            continue;
+        }
+        out += u'\n';
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+    }
+    return out;
+}
+
+bool hasLoneSurrogate(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+void checkFileBytes(const QByteArray& bytes)
+{
+    const QString text = messagesFromFileBytes(bytes);
+    if (text.contains(u'\r') || text.contains(QChar(u'\0')))
+        fail("loaded text holds a CR or a NUL");
+
+    const QByteArray saved = messagesToFileBytes(text);
+    if (!onlyCrLfBreaks(saved))
+        fail("saved bytes hold a lone CR or LF");
+    if (messagesToFileBytes(messagesFromFileBytes(saved)) != saved)
+        fail("a second round trip changed the file");
+
+    // A file the program wrote itself (valid UTF-8, CR LF only, no NUL, no
+    // Unicode separators) must come back byte for byte.
+    const qsizetype nul = bytes.indexOf('\0');
+    const QByteArray kept = nul < 0 ? bytes : bytes.first(nul);
+    const QString decoded = QString::fromUtf8(kept);
+    if (decoded.toUtf8() == kept && onlyCrLfBreaks(kept) &&
+        !decoded.contains(QChar::LineSeparator) && !decoded.contains(QChar::ParagraphSeparator) &&
+        saved != kept)
+        fail("a clean file did not survive a load and a save");
+}
+
+void checkBoxText(const QString& text)
+{
+    const QByteArray bytes = messagesToFileBytes(text);
+    if (!onlyCrLfBreaks(bytes))
+        fail("saved bytes hold a lone CR or LF");
+    // NUL ends the text on loading and a lone surrogate has no encoding: both
+    // are left out of the exact comparison.
+    if (text.contains(QChar(u'\0')) || hasLoneSurrogate(text))
+        return;
+    if (messagesFromFileBytes(bytes) != withPlainBreaks(text))
+        fail("the box text did not survive a save and a load");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    if (data[0] & 1) {
+        checkFileBytes(bytes);
+    } else {
+        std::u16string units(bytes.size() / 2, u'\0');
+        memcpy(units.data(), bytes.constData(), units.size() * 2);
+        checkBoxText(QString::fromStdU16String(units));
+    }
+    return 0;
+}
