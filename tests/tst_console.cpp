@@ -110,6 +110,8 @@ private slots:
     void writesIntoAClosedConnectionRaiseNoSigpipe();
     void neverOpenedConnection();
 
+    void practiceConsoleKeepsToItsRules();
+
     void readChunkReportsACloseOnce();
     void readChunkTimesOutWithoutClosing();
     void discardModeDropsRepliesAndNoticesClose();
@@ -491,6 +493,54 @@ void TestConsole::neverOpenedConnection()
     QVERIFY(!console.Connected());
     QVERIFY(console.Seed().isEmpty());
     QVERIFY(console.Digest().isEmpty());
+}
+
+void TestConsole::practiceConsoleKeepsToItsRules()
+{
+    // The tests here and elsewhere lean on the practice console behaving like a
+    // game server; a plain socket checks the rules they rely on.
+    PracticeConsole server;
+    QVERIFY(server.start({"--keep-open-after-failed-login"}, QStringLiteral("pw")));
+    QTcpSocket socket;
+    socket.connectToHost(server.host(), server.port());
+    QVERIFY(socket.waitForConnected(5000));
+    const auto readUntil = [&socket](const QByteArray& end) {
+        QByteArray received;
+        while (!received.endsWith(end) && socket.waitForReadyRead(5000))
+            received += socket.readAll();
+        return received;
+    };
+
+    const QByteArray greeting = readUntil("\n\n");
+    const QList<QByteArray> lines = greeting.split('\n');
+    QCOMPARE(lines.size(), 4); // banner, seed line, empty line, nothing after the last LF
+    QVERIFY(lines[0].startsWith("### "));
+    QVERIFY(lines[1].startsWith("### Digest seed: "));
+    const QByteArray seed = lines[1].mid(17);
+    QCOMPARE(seed.size(), 16);
+
+    socket.write("login 0123456789abcdef0123456789abcdef\n");
+    QCOMPARE(readUntil("\n"), QByteArray("Authentication failed.\n"));
+    // An upper-case digest is wrong too: the server compares bytes.
+    const QByteArray digest =
+        QCryptographicHash::hash(QByteArray(seed + "pw"), QCryptographicHash::Md5).toHex();
+    socket.write(QByteArray("login " + digest.toUpper() + "\n"));
+    QCOMPARE(readUntil("\n"), QByteArray("Authentication failed.\n"));
+    socket.write(QByteArray("login " + digest + "\n"));
+    QCOMPARE(readUntil("\n"), QByteArray("Authentication successful, rcon ready.\n"));
+
+    socket.write("\x02"
+                 "exec game.sayall \"Server: asked\"\n");
+    QCOMPARE(readUntil("\x04"), QByteArray("\x04"));
+    socket.write("exec game.sayall \"Server: told\"\n"); // no answer to this one
+    QVERIFY(server.waitForSays(2));
+
+    socket.write(QByteArray(129, 'z')); // too much without a line feed: cut off
+    QVERIFY(socket.waitForDisconnected(5000) ||
+            socket.state() == QAbstractSocket::UnconnectedState);
+    QVERIFY(server.waitForEvent(QStringLiteral("disconnected")));
+    QCOMPARE(server.events(), (QStringList{"connected", "login failed", "login failed", "login ok",
+                                           "say asked", "say told", "disconnected"}));
 }
 
 void TestConsole::readChunkReportsACloseOnce()

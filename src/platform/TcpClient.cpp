@@ -39,10 +39,14 @@ QList<QHostAddress> resolve(const QString& host, const QDeadlineTimer& deadline)
 
     std::packaged_task<QHostInfo()> lookup([host] { return QHostInfo::fromName(host); });
     std::future<QHostInfo> answer = lookup.get_future();
-    std::thread(std::move(lookup)).detach();
+    try {
+        std::thread(std::move(lookup)).detach();
+    } catch (const std::system_error&) {
+        throw VbError(QStringLiteral("Could not start looking up \"%1\".").arg(host));
+    }
 
-    if (answer.wait_for(std::chrono::milliseconds(deadline.remainingTime())) !=
-        std::future_status::ready)
+    const auto remaining = std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0));
+    if (answer.wait_for(remaining) != std::future_status::ready)
         throw TcpTimeoutError(
             QStringLiteral("Looking up the server address \"%1\" took too long.").arg(host));
 
@@ -54,11 +58,13 @@ QList<QHostAddress> resolve(const QString& host, const QDeadlineTimer& deadline)
 }
 
 #ifdef Q_OS_UNIX
-// Qt sends with plain send(), so writing into a connection the server has
-// reset raises SIGPIPE, whose default action ends the program without a word.
-// While one of our writes runs, the signal is blocked for this thread, and one
-// that the write raised is taken off again before the block is lifted. No
-// process-wide setting is changed.
+// Qt writes to sockets with plain write(), so writing into a connection the
+// server has reset raises SIGPIPE, whose default action ends the program
+// without a word. Qt 6.4 happens to set SIGPIPE to "ignore" for the whole
+// process at its first socket write, but nothing stops other code from setting
+// it back. So while one of our writes runs, the signal is blocked for this
+// thread, and one that the write raised is taken off again before the block is
+// lifted. No process-wide setting is changed.
 class SigpipeSuppressor
 {
 public:

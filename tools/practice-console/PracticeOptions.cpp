@@ -21,6 +21,9 @@ const char* const Description =
     "                                exec game.sayall command, cut to 243 bytes\n"
     "                                as the game cuts chat lines)\n"
     "\n"
+    "Try it: run \"practice-console --password secret\", then give Vaskel-Bellcast\n"
+    "the server 127.0.0.1, port 4711 and password secret, and press Start.\n"
+    "\n"
     "The other options act out faults of a server or a network, for testing.";
 
 bool parseCount(const QCommandLineParser& parser, const QCommandLineOption& option, int low,
