@@ -1,7 +1,7 @@
 // Display-line reader: any text in a message box laid out like the main
 // window's (wrapping at its width) and in one that never wrapped (never shown).
 // The lines must cover the text in order without overlap, each at most
-// MaxMemoLineBytes bytes and never ending in half a surrogate pair; text may be
+// MaxMemoLineBytes bytes and never splitting a surrogate pair; text may be
 // skipped only where a line was cut at that limit.
 
 #include "MemoLines.h"
@@ -14,13 +14,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 namespace {
 
-std::unique_ptr<QApplication> application;
-std::unique_ptr<QPlainTextEdit> wrappingMemo; // as in the main window, shown once
-std::unique_ptr<QPlainTextEdit> plainMemo;    // never shown: one display line per block
+// Made once and never destroyed: the fuzzer ends the process with exit(), and
+// tearing Qt down from static destructors crashes in its font code.
+QApplication* application = nullptr;
+QPlainTextEdit* wrappingMemo = nullptr; // as in the main window, shown once
+QPlainTextEdit* plainMemo = nullptr;    // never shown: one display line per block
 
 [[noreturn]] void fail(const char* what, qsizetype index)
 {
@@ -28,9 +29,9 @@ std::unique_ptr<QPlainTextEdit> plainMemo;    // never shown: one display line p
     abort();
 }
 
-std::unique_ptr<QPlainTextEdit> makeMemo()
+QPlainTextEdit* makeMemo()
 {
-    auto memo = std::make_unique<QPlainTextEdit>();
+    auto* memo = new QPlainTextEdit;
     memo->setGeometry(15, 16, 350, 100);
     memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -63,14 +64,16 @@ void check(QPlainTextEdit& memo, const QString& text)
         const QByteArray bytes = line.toLocal8Bit();
         if (bytes.size() > MaxMemoLineBytes)
             fail("line longer than the limit", i);
-        if (!line.isEmpty() && line.back().isHighSurrogate())
-            fail("line ends in half a surrogate pair", i);
         const qsizetype found = joined.indexOf(line, pos);
         if (found < 0)
             fail("line not found in the text after the one before", i);
+        const qsizetype after = found + line.size();
+        if (!line.isEmpty() && line.back().isHighSurrogate() && after < joined.size() &&
+            joined[after].isLowSurrogate())
+            fail("line ends in half a surrogate pair", i);
         if (!cutSeen && found != pos)
             fail("text skipped or repeated between two lines", i);
-        pos = found + line.size();
+        pos = after;
         // A line cut at the limit leaves the rest of its display line unread;
         // from there on the lines need only come in order.
         cutSeen = cutSeen || bytes.size() > MaxMemoLineBytes - 4;
@@ -84,7 +87,7 @@ void check(QPlainTextEdit& memo, const QString& text)
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    application = std::make_unique<QApplication>(*argc, *argv);
+    application = new QApplication(*argc, *argv);
     wrappingMemo = makeMemo();
     wrappingMemo->show();
     QApplication::processEvents();

@@ -93,7 +93,12 @@ void checkBoxText(const QString& text)
     // are left out of the exact comparison.
     if (text.contains(QChar(u'\0')) || hasLoneSurrogate(text))
         return;
-    if (messagesFromFileBytes(bytes) != withPlainBreaks(text))
+    // A byte order mark in front is taken as one when the file is read (editors
+    // on Windows write one), so a text that begins with U+FEFF loses it.
+    QString expected = withPlainBreaks(text);
+    if (expected.startsWith(QChar(0xFEFF)))
+        expected.remove(0, 1);
+    if (messagesFromFileBytes(bytes) != expected)
         fail("the box text did not survive a save and a load");
 }
 

@@ -4,13 +4,13 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ clang make
+  cmake g++ clang libclang-rt-14-dev make
   qt6-base-dev qt6-base-dev-tools qtkeychain-qt6-dev
   gnome-keyring dbus fonts-dejavu-core
   xvfb xauth xdotool x11-utils imagemagick jwm
   desktop-file-utils appstream dpkg-dev file
 )
-# Optional extras, e.g. libclang-rt-14-dev for the fuzz targets.
+# Optional extras from the command line.
 packages+=("$@")
 
 missing=()

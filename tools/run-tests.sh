@@ -23,3 +23,9 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$here/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 build_and_test "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVB_SANITIZE=ON
+
+# ---- Fuzzing ------------------------------------------------------------------
+# Short runs of every fuzz target (clang + libFuzzer, build-fuzz/), FUZZ_SECONDS
+# each (default 30). Longer runs: tools/run-fuzz.sh <seconds> [target...].
+echo "== Fuzzing (${FUZZ_SECONDS:-30} s per target)"
+"$here/tools/run-fuzz.sh" "${FUZZ_SECONDS:-30}"

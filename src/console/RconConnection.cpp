@@ -9,10 +9,8 @@
 
 namespace {
 
-// A greeting is two short lines and an empty one. A peer that sends this much
-// without completing the seed line is not a Battlefield 2 console.
-constexpr qsizetype MaxGreetingBytes = 4096;
-// Likewise for the one-line answer to the login.
+// Like a greeting (RconWire::MaxGreetingBytes), the one-line answer to the
+// login is short; a peer that sends more without ending it is not a console.
 constexpr qsizetype MaxLoginReplyBytes = 4096;
 
 std::chrono::milliseconds remaining(const QDeadlineTimer& deadline)
@@ -33,21 +31,16 @@ struct RconConnection::Private
     {
         return QStringLiteral("%1:%2").arg(client.host()).arg(client.port());
     }
-    QByteArray readGreeting();
+    RconWire::GreetingReader readGreeting();
     void awaitLoginReply(QByteArray received);
 };
 
-// Reads until the seed line is complete, whatever the chunking. Returns all
-// bytes received so far (the login reply may follow in the same chunk).
-QByteArray RconConnection::Private::readGreeting()
+// Reads until the seed line is complete, whatever the chunking.
+RconWire::GreetingReader RconConnection::Private::readGreeting()
 {
     const QDeadlineTimer deadline(timeouts.greeting);
-    QByteArray received;
-    while (!RconWire::findSeedLine(received)) {
-        if (received.size() > MaxGreetingBytes)
-            throw VbError(QStringLiteral("%1 did not send a login seed; is it a Battlefield 2 "
-                                         "remote console?")
-                              .arg(endpoint()));
+    RconWire::GreetingReader greeting;
+    for (;;) {
         QByteArray chunk;
         try {
             chunk = client.readChunk(remaining(deadline));
@@ -59,9 +52,17 @@ QByteArray RconConnection::Private::readGreeting()
         if (chunk.isEmpty())
             throw VbError(QStringLiteral("%1 closed the connection before sending its login seed.")
                               .arg(endpoint()));
-        received += chunk;
+        switch (greeting.add(chunk)) {
+        case RconWire::GreetingReader::Progress::Complete:
+            return greeting;
+        case RconWire::GreetingReader::Progress::TooLong:
+            throw VbError(QStringLiteral("%1 did not send a login seed; is it a Battlefield 2 "
+                                         "remote console?")
+                              .arg(endpoint()));
+        case RconWire::GreetingReader::Progress::NeedMore:
+            break;
+        }
     }
-    return received;
 }
 
 void RconConnection::Private::awaitLoginReply(QByteArray received)
@@ -139,8 +140,8 @@ void RconConnection::OpenAndLogin(const QString& password, TMD5& md5)
     d->digest.clear();
     try {
         d->client.connectToServer(d->timeouts.connect);
-        const QByteArray received = d->readGreeting();
-        const RconWire::SeedLine seedLine = *RconWire::findSeedLine(received);
+        const RconWire::GreetingReader greeting = d->readGreeting();
+        const RconWire::SeedLine& seedLine = greeting.seedLine();
 
         d->seed = QString::fromLocal8Bit(RconWire::seedFromLine(seedLine.line));
         md5.SetInputString(d->seed + password);
@@ -148,7 +149,7 @@ void RconConnection::OpenAndLogin(const QString& password, TMD5& md5)
         d->digest = md5.OutputString.toLower();
 
         d->client.writeAll(RconWire::loginLine(d->digest), d->timeouts.write);
-        d->awaitLoginReply(received.mid(seedLine.end));
+        d->awaitLoginReply(greeting.received().mid(seedLine.end));
 
         // From here on, the server's answers to our commands are of no use to us;
         // dropping them as they come keeps memory flat on a connection that lasts weeks.

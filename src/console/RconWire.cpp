@@ -20,6 +20,15 @@ std::optional<SeedLine> findSeedLine(const QByteArray& received)
     return SeedLine{received.mid(seedStart, seedEnd - seedStart), seedEnd + 1};
 }
 
+GreetingReader::Progress GreetingReader::add(const QByteArray& chunk)
+{
+    m_received += chunk;
+    m_seedLine = findSeedLine(m_received);
+    if (m_seedLine)
+        return Progress::Complete;
+    return m_received.size() > MaxGreetingBytes ? Progress::TooLong : Progress::NeedMore;
+}
+
 QByteArray seedFromLine(const QByteArray& line)
 {
     if (line.size() <= SeedPrefixLength)

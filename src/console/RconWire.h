@@ -25,6 +25,34 @@ struct SeedLine
 // greeting was chunked; nothing while it is still incomplete.
 std::optional<SeedLine> findSeedLine(const QByteArray& received);
 
+// A peer that sends this much without completing the seed line is not a
+// Battlefield 2 console.
+inline constexpr qsizetype MaxGreetingBytes = 4096;
+
+// Collects the greeting as it arrives, however it is chunked, until the seed
+// line is complete or the peer has sent too much without one.
+class GreetingReader
+{
+public:
+    enum class Progress
+    {
+        NeedMore, // no complete seed line yet: read another chunk
+        Complete, // seedLine() is there
+        TooLong,  // more than MaxGreetingBytes and still no seed line
+    };
+
+    Progress add(const QByteArray& chunk);
+
+    // Everything received so far (the login reply may follow the seed line).
+    const QByteArray& received() const { return m_received; }
+    // The seed line; only once add() has returned Complete.
+    const SeedLine& seedLine() const { return *m_seedLine; }
+
+private:
+    QByteArray m_received;
+    std::optional<SeedLine> m_seedLine;
+};
+
 // The 16 bytes after the 17-byte prefix of the seed line; shorter (down to
 // empty) when the line ends sooner.
 QByteArray seedFromLine(const QByteArray& line);
