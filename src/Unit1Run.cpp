@@ -1,6 +1,7 @@
 // The broadcast run: Start/Stop, the interval choice and the timer tick.
 
 #include "MemoLines.h"
+#include "MultiLinePause.h"
 #include "Unit1.h"
 #include "console/RconConnection.h"
 #include "platform/IntegerText.h"
@@ -17,6 +18,7 @@
 #include <QScopedValueRollback>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -24,8 +26,8 @@ const QString StartCaption = QStringLiteral("Start");
 const QString StopCaption = QStringLiteral("Stop");
 const QString FailureText = QStringLiteral("Connection failure - Check Settings");
 
-// Pause between the lines of a multi-mode pass.
-constexpr unsigned long MultiLinePauseMs = 3000;
+// Pause between the lines of a multi-mode pass; only tests change it.
+std::chrono::milliseconds pauseBetweenLines{3000};
 
 quint16 consolePort(const QString& text)
 {
@@ -45,6 +47,16 @@ void advanceRotation()
 }
 
 } // namespace
+
+std::chrono::milliseconds multiLinePause()
+{
+    return pauseBetweenLines;
+}
+
+void setMultiLinePause(std::chrono::milliseconds pause)
+{
+    pauseBetweenLines = std::max(pause, std::chrono::milliseconds(0));
+}
 
 bool TForm1::isRunning() const
 {
@@ -147,7 +159,7 @@ void TForm1::runMultiPass()
     for (qsizetype pass = 0; pass < lines.size(); ++pass) {
         RotationState.CurrentLine = memoLineAt(lines, RotationState.LineIndex);
         IdTCPClient1->Say(RotationState.CurrentLine);
-        QThread::msleep(MultiLinePauseMs);
+        QThread::msleep(static_cast<unsigned long>(pauseBetweenLines.count()));
         QCoreApplication::processEvents();
         // Stop (or Stop and Start again) pressed during the pause ends this pass quietly.
         if (!self || generation != m_runGeneration)

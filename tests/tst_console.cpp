@@ -282,6 +282,8 @@ void TestConsole::openFailsInTime_data()
         << QStringList{"--reset-during-greeting"} << local << true << 0;
     QTest::newRow("never answers the login")
         << QStringList{"--silent-login"} << local << true << 800;
+    QTest::newRow("closes right after the login")
+        << QStringList{"--close-after-login"} << local << true << 0;
 }
 
 void TestConsole::openFailsInTime()
@@ -323,18 +325,19 @@ void TestConsole::openFailsInTime()
 void TestConsole::closeByServerIsNoticedByTheEventLoop()
 {
     PracticeConsole server;
-    QVERIFY(server.start({"--close-after-login"}));
+    QVERIFY(server.start({"--close-after-says", "1"}));
     RconConnection console;
     TMD5 md5;
     prepare(console, server);
     console.OpenAndLogin(QString(), md5);
+    console.Say(QStringLiteral("the last one")); // the server closes after it
 
     // Waiting runs the event loop, which reads (and drops) what arrives and so
     // sees the close.
     QVERIFY(server.waitForEvent(QStringLiteral("disconnected")));
     QTRY_VERIFY(!console.Connected());
     QVERIFY(failureOf([&] { console.Say(QStringLiteral("into the void")); }));
-    QVERIFY(server.says().isEmpty());
+    QCOMPARE(server.says(), QStringList{QStringLiteral("the last one")});
 }
 
 void TestConsole::closeByServerIsNoticedBeforeTheNextSay()
@@ -445,7 +448,7 @@ void TestConsole::writesIntoAClosedConnectionRaiseNoSigpipe()
     PracticeConsole server;
     QVERIFY(server.start({"--greeting-chunks", "1"}));
     PracticeConsole closing;
-    QVERIFY(closing.start({"--close-after-login"}));
+    QVERIFY(closing.start({"--close-after-says", "1"}));
 
     // Writing twice into a connection the server has closed: the first write
     // draws the server's reset, the second then fails with EPIPE.
@@ -468,6 +471,7 @@ void TestConsole::writesIntoAClosedConnectionRaiseNoSigpipe()
     TMD5 md5;
     prepare(console, closing);
     console.OpenAndLogin(QString(), md5);
+    console.Say(QStringLiteral("the last one")); // the server closes after it
     QVERIFY(closing.waitForEventBlocking(QStringLiteral("disconnected")));
     failed = false;
     for (int i = 0; i < 5 && !failed; ++i) {

@@ -33,6 +33,7 @@ struct RconConnection::Private
     }
     RconWire::GreetingReader readGreeting();
     void awaitLoginReply(QByteArray received);
+    void checkOpenAfterLogin();
 };
 
 // Reads until the seed line is complete, whatever the chunking.
@@ -99,6 +100,25 @@ void RconConnection::Private::awaitLoginReply(QByteArray received)
     }
 }
 
+// A server that accepts the login and then closes the connection at once would
+// take our lines and throw them away, and so would every new connection to it:
+// each tick would log in again and "send" into the void without a word. Its
+// close follows the login answer directly, so a short look after the login
+// tells. Whatever else arrives meanwhile is of no use and dropped.
+void RconConnection::Private::checkOpenAfterLogin()
+{
+    const QDeadlineTimer deadline(timeouts.afterLogin);
+    while (!deadline.hasExpired()) {
+        try {
+            if (client.readChunk(remaining(deadline)).isEmpty())
+                throw VbError(QStringLiteral("%1 closed the connection right after the login.")
+                                  .arg(endpoint()));
+        } catch (const TcpTimeoutError&) {
+            return; // still open: the good case
+        }
+    }
+}
+
 RconConnection::RconConnection(QObject* parent) : QObject(parent), d(std::make_unique<Private>())
 {}
 
@@ -150,6 +170,7 @@ void RconConnection::OpenAndLogin(const QString& password, TMD5& md5)
 
         d->client.writeAll(RconWire::loginLine(d->digest), d->timeouts.write);
         d->awaitLoginReply(greeting.received().mid(seedLine.end));
+        d->checkOpenAfterLogin();
 
         // From here on, the server's answers to our commands are of no use to us;
         // dropping them as they come keeps memory flat on a connection that lasts weeks.

@@ -16,6 +16,8 @@ struct ConsoleTimeouts
     std::chrono::milliseconds greeting{10000}; // the whole greeting, however it is chunked
     std::chrono::milliseconds login{10000};    // the reply to the login line
     std::chrono::milliseconds write{10000};    // one command line leaving our buffer
+    // How long to watch a freshly accepted login for a close that follows it.
+    std::chrono::milliseconds afterLogin{100};
 };
 
 // One connection to a Battlefield 2 remote console: connect, read the greeting,

@@ -1,0 +1,336 @@
+// The broadcast run of the main window against a practice console that acts
+// out one fault of a server or a network per row. Every row must end in one of
+// two ways, within the time limits: stopped with exactly one "Connection
+// failure - Check Settings" box, or, where the fault heals, still broadcasting
+// with every line received in rotation order. Neither way may lose the message
+// list or the settings. Ticks are driven by calling the timer handler.
+
+#include "MultiLinePause.h"
+#include "PracticeConsole.h"
+#include "TempStartDir.h"
+#include "TestMain.h"
+#include "Unit1.h"
+#include "console/RconConnection.h"
+#include "platform/MessageBox.h"
+#include "settings/Paths.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString Failure = QStringLiteral("Connection failure - Check Settings");
+const QString Password = QStringLiteral("pw");
+const QByteArray SettingsBytes = "[Login]\r\nHost-IP=127.0.0.1\r\nRCON-Port=6711\r\n"
+                                 "[Bellcast]\r\nInterval=15 minutes\r\nMulti=0\r\n";
+const QByteArray MessagesBytes = "first\r\nsecond\r\nthird";
+
+// The limits every row runs with, short so that a failing row fails fast.
+constexpr auto ConnectLimit = 2000ms;
+constexpr auto LoginLimit = 1500ms;
+constexpr auto WriteLimit = 1500ms;
+// What a tick may take beyond the limit that applies to it: scheduling noise on
+// a busy machine, not a second time limit.
+constexpr qint64 SlackMs = 1500;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool UnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool UnderAddressSanitizer = true;
+#else
+constexpr bool UnderAddressSanitizer = false;
+#endif
+#else
+constexpr bool UnderAddressSanitizer = false;
+#endif
+
+// The resident memory of this process, or -1 where the system does not say.
+qint64 residentBytes()
+{
+#ifdef Q_OS_LINUX
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    for (QByteArray line; !(line = status.readLine()).isEmpty();) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+#endif
+    return -1;
+}
+
+// "line 1" ... "line n", one per line.
+QString numberedLines(int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    return lines.join(u'\n');
+}
+
+// Enough text that one multi-mode pass writes far more than a socket buffer
+// holds: every paragraph wraps into several display lines.
+QString bulkyLines()
+{
+    QStringList lines;
+    for (int i = 0; i < 400; ++i)
+        lines << QStringLiteral("bulk %1 ").arg(i) +
+                     QStringLiteral("words to fill a buffer ").repeated(8);
+    return lines.join(u'\n');
+}
+
+} // namespace
+
+class TestFaults final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void faultEndsStoppedOrHeals_data();
+    void faultEndsStoppedOrHeals();
+
+private:
+    // Runs the event loop until the server has reported count says in all.
+    bool awaitSays(int count, int timeoutMs = 3000);
+
+    std::unique_ptr<TempStartDir> m_dir;
+    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<PracticeConsole> m_server;
+    QStringList m_boxes;
+    MessageBox::Interceptor m_previousBoxes;
+    std::chrono::milliseconds m_previousPause{};
+};
+
+void TestFaults::init()
+{
+    m_dir = std::make_unique<TempStartDir>();
+    QVERIFY(m_dir->isValid());
+    writeBytes(SettingsPath(), SettingsBytes);
+    writeBytes(MessagesPath(), MessagesBytes);
+
+    m_boxes.clear();
+    m_previousBoxes = MessageBox::setInterceptor([this](const QString& text) { m_boxes << text; });
+    m_previousPause = multiLinePause();
+    LoginSettings = TLoginSettings{};
+    RotationState = TRotationState{};
+
+    m_form = std::make_unique<TForm1>();
+    Form1 = m_form.get();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QTest::qWait(20); // the work of the first activation, which is queued
+}
+
+void TestFaults::cleanup()
+{
+    m_form.reset();
+    Form1 = nullptr;
+    m_server.reset();
+    setMultiLinePause(m_previousPause);
+    MessageBox::setInterceptor(m_previousBoxes);
+    m_dir.reset();
+}
+
+bool TestFaults::awaitSays(int count, int timeoutMs)
+{
+    // qWaitFor sleeps 10 ms whenever the answer is not there at once; this
+    // spins on the event loop instead, so hundreds of ticks stay quick.
+    QElapsedTimer clock;
+    clock.start();
+    while (m_server->says().size() < count) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+void TestFaults::faultEndsStoppedOrHeals_data()
+{
+    QTest::addColumn<QStringList>("serverArgs");
+    QTest::addColumn<bool>("listening"); // false: the port is closed again before the run
+    QTest::addColumn<QString>("host");   // empty: the practice console's
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("greetingLimitMs");
+    QTest::addColumn<QString>("memo");
+    QTest::addColumn<bool>("multi");
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<int>("restartAfterTick"); // 0: never
+    QTest::addColumn<bool>("heals");
+    QTest::addColumn<int>("limitMs"); // the limit that bounds the slowest tick
+    QTest::addColumn<bool>("flatMemory");
+
+    const QString three = numberedLines(3);
+    const QString none;
+    // clang-format off
+    QTest::newRow("connection refused")
+        << QStringList{} << false << none << Password << 1500 << three << false << 1 << 0
+        << false << int(ConnectLimit.count()) << false;
+    QTest::newRow("host name that does not resolve")
+        << QStringList{} << true << "no such host" << Password << 1500 << three << false << 1 << 0
+        << false << int(ConnectLimit.count()) << false;
+    QTest::newRow("accepts and never greets")
+        << QStringList{"--no-greeting"} << true << none << Password << 1500 << three << false << 1
+        << 0 << false << 1500 << false;
+    QTest::newRow("greeting byte by byte over 5 s, within the limit")
+        << QStringList{"--greeting-bytewise-ms", "5000"} << true << none << Password << 8000
+        << three << false << 4 << 0 << true << 8000 << false;
+    QTest::newRow("greeting byte by byte over 5 s, beyond the limit")
+        << QStringList{"--greeting-bytewise-ms", "5000"} << true << none << Password << 2000
+        << three << false << 1 << 0 << false << 2000 << false;
+    QTest::newRow("64 KiB greeting of garbage")
+        << QStringList{"--garbage-greeting", "65536"} << true << none << Password << 1500 << three
+        << false << 1 << 0 << false << 1500 << false;
+    QTest::newRow("reset during the greeting")
+        << QStringList{"--reset-during-greeting"} << true << none << Password << 1500 << three
+        << false << 1 << 0 << false << 1500 << false;
+    QTest::newRow("wrong password, server closes")
+        << QStringList{} << true << none << "wrong" << 1500 << three << false << 1 << 0 << false
+        << int(LoginLimit.count()) << false;
+    QTest::newRow("wrong password, server keeps the connection")
+        << QStringList{"--keep-open-after-failed-login"} << true << none << "wrong" << 1500
+        << three << false << 1 << 0 << false << int(LoginLimit.count()) << false;
+    QTest::newRow("login never answered")
+        << QStringList{"--silent-login"} << true << none << Password << 1500 << three << false << 1
+        << 0 << false << int(LoginLimit.count()) << false;
+    QTest::newRow("server closes right after the login")
+        << QStringList{"--close-after-login"} << true << none << Password << 1500 << three << false
+        << 3 << 0 << false << int(LoginLimit.count()) << false;
+    QTest::newRow("server restarted between ticks")
+        << QStringList{} << true << none << Password << 1500 << three << false << 7 << 2 << true
+        << int(ConnectLimit.count()) << false;
+    QTest::newRow("server restarted between multi-mode passes")
+        << QStringList{} << true << none << Password << 1500 << three << true << 3 << 1 << true
+        << int(ConnectLimit.count()) << false;
+    QTest::newRow("server stops reading, writes block")
+        << QStringList{"--stop-reading"} << true << none << Password << 1500 << bulkyLines()
+        << true << 100 << 0 << false << int(WriteLimit.count()) << false;
+    QTest::newRow("server floods replies")
+        << QStringList{"--flood-replies"} << true << none << Password << 1500 << three << false
+        << 300 << 0 << true << int(WriteLimit.count()) << true;
+    // clang-format on
+}
+
+void TestFaults::faultEndsStoppedOrHeals()
+{
+    QFETCH(QStringList, serverArgs);
+    QFETCH(bool, listening);
+    QFETCH(QString, host);
+    QFETCH(QString, password);
+    QFETCH(int, greetingLimitMs);
+    QFETCH(QString, memo);
+    QFETCH(bool, multi);
+    QFETCH(int, ticks);
+    QFETCH(int, restartAfterTick);
+    QFETCH(bool, heals);
+    QFETCH(int, limitMs);
+    QFETCH(bool, flatMemory);
+
+    m_server = std::make_unique<PracticeConsole>();
+    QVERIFY(m_server->start(serverArgs, Password));
+    if (!listening)
+        m_server->stop();
+
+    ConsoleTimeouts timeouts;
+    timeouts.connect = ConnectLimit;
+    timeouts.greeting = std::chrono::milliseconds(greetingLimitMs);
+    timeouts.login = LoginLimit;
+    timeouts.write = WriteLimit;
+    m_form->IdTCPClient1->setTimeouts(timeouts);
+    setMultiLinePause(0ms);
+
+    LoginSettings.HostIP = host.isEmpty() ? m_server->host() : host;
+    LoginSettings.RconPort = QString::number(m_server->port());
+    LoginSettings.RconPassword = password;
+    const TLoginSettings settingsBefore = LoginSettings;
+    m_form->Memo1->setPlainText(memo);
+    m_form->CheckBox1->setChecked(multi);
+    m_form->ComboBox1->setCurrentIndex(4); // 15 minutes: the real timer stays out of the way
+    m_form->StartBroadcast();
+
+    const QStringList lines = memo.split(u'\n');
+    QStringList expectedSays;
+    qint64 slowestTickMs = 0;
+    qint64 residentAfterWarmUp = -1;
+    qint64 mostRepliesHeld = 0;
+    int ticked = 0;
+    for (int tick = 1; tick <= ticks && m_form->isRunning(); ++tick) {
+        if (restartAfterTick > 0 && tick == restartAfterTick + 1) {
+            QVERIFY(m_server->restart());
+            // Between ticks the event loop runs for a minute or more; that is
+            // when the client sees the old connection close.
+            QTRY_VERIFY_WITH_TIMEOUT(!m_form->IdTCPClient1->Connected(), 3000);
+        }
+
+        QElapsedTimer clock;
+        clock.start();
+        m_form->Timer1Timer();
+        slowestTickMs = std::max(slowestTickMs, clock.elapsed());
+        ++ticked;
+
+        if (!m_form->isRunning())
+            continue;
+        if (!heals) {
+            // A minute or more passes between ticks, with the event loop running.
+            QTest::qWait(50);
+            continue;
+        }
+        // Rotation order: single mode one line a tick, multi mode every line.
+        for (int i = 0; i < (multi ? lines.size() : 1); ++i)
+            expectedSays << lines[expectedSays.size() % lines.size()];
+        QVERIFY2(awaitSays(int(expectedSays.size())), "a say did not arrive");
+        mostRepliesHeld = std::max(mostRepliesHeld, m_form->IdTCPClient1->pendingReplyBytes());
+        if (tick == 20)
+            residentAfterWarmUp = residentBytes();
+    }
+    qInfo("%d ticks, the slowest %lld ms", ticked, static_cast<long long>(slowestTickMs));
+
+    QVERIFY2(slowestTickMs <= limitMs + SlackMs, "a tick outlasted its time limit");
+    if (heals) {
+        QVERIFY(m_form->isRunning());
+        QVERIFY(m_boxes.isEmpty());
+        QCOMPARE(ticked, ticks);
+        QCOMPARE(m_server->says(), expectedSays);
+    } else {
+        QVERIFY2(!m_form->isRunning(), "the fault did not stop the run");
+        QCOMPARE(m_boxes, QStringList{Failure});
+        QVERIFY(!m_form->Timer1->isActive());
+        QVERIFY(!m_form->IdTCPClient1->Connected());
+    }
+
+    if (flatMemory) {
+        qInfo("most reply bytes held at once: %lld", static_cast<long long>(mostRepliesHeld));
+        QVERIFY(mostRepliesHeld < 64 * 1024);
+        const qint64 residentAtEnd = residentBytes();
+        if (residentAfterWarmUp > 0 && residentAtEnd > 0) {
+            qInfo("resident memory after warm-up %lld KiB, at the end %lld KiB",
+                  static_cast<long long>(residentAfterWarmUp / 1024),
+                  static_cast<long long>(residentAtEnd / 1024));
+            // The sanitizer holds freed memory back on purpose, so growth means nothing there.
+            if (!UnderAddressSanitizer)
+                QVERIFY(residentAtEnd - residentAfterWarmUp < 1024 * 1024);
+        }
+    }
+
+    // The run never touches what the user keeps.
+    QCOMPARE(m_form->Memo1->toPlainText(), memo);
+    QCOMPARE(LoginSettings.HostIP, settingsBefore.HostIP);
+    QCOMPARE(LoginSettings.RconPort, settingsBefore.RconPort);
+    QCOMPARE(LoginSettings.RconPassword, settingsBefore.RconPassword);
+    QCOMPARE(readBytes(SettingsPath()), SettingsBytes);
+    QCOMPARE(readBytes(MessagesPath()), MessagesBytes);
+}
+
+VB_TEST_MAIN(TestFaults)
+#include "tst_faults.moc"
