@@ -15,7 +15,8 @@ QPointer<QWidget>& reportParent()
 }
 } // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{}
 
 void Application::setReportParent(QWidget* window)
 {

@@ -36,7 +36,8 @@ std::optional<qint32> integerFromText(QStringView text)
     if (pos < size && (text[pos] == u'$' || text[pos] == u'x' || text[pos] == u'X')) {
         base = 16;
         ++pos;
-    } else if (pos + 1 < size && text[pos] == u'0' && (text[pos + 1] == u'x' || text[pos + 1] == u'X')) {
+    } else if (pos + 1 < size && text[pos] == u'0' &&
+               (text[pos + 1] == u'x' || text[pos + 1] == u'X')) {
         base = 16;
         pos += 2;
     }
