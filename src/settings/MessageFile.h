@@ -1,16 +1,33 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
 // The message file: the message box's whole text in the local 8-bit encoding
 // with CR LF line breaks.
+//
+// The message box (a QPlainTextEdit) keeps its lines apart with "\n" (and
+// U+2029 inside its document), so the texts here use "\n": hand the text of
+// loadMessages() to setPlainText() and the text of toPlainText() to
+// saveMessages(). A file "a\r\nb\r\n" loads as "a\nb\n" and saves back as the
+// same bytes; no line break is added or dropped at the end.
 
-// The file's text with every lone CR or LF turned into CR LF and cut at the
-// first NUL; no value when there is no message file. Throws VbError naming the
-// file when it cannot be read or is too large for the message box.
+// The largest message file that is loaded into the message box.
+inline constexpr qint64 MaxMessagesFileSize = 4 * 1024 * 1024;
+
+// The file's text, cut at the first NUL byte, with every CR LF, lone CR and lone
+// LF as one "\n"; no value when there is no message file. Throws VbError naming
+// the file when it cannot be read or is larger than MaxMessagesFileSize; the
+// caller's message box then stays as it was.
 std::optional<QString> loadMessages();
 
-// Replaces the message file atomically with the text, byte for byte. Throws
-// VbError naming the file when it cannot be written.
+// Replaces the message file atomically with the text, every line break ("\n",
+// "\r\n", a lone "\r", U+2028, U+2029) written as CR LF and nothing else
+// changed; an empty text gives an empty file. Throws VbError naming the file
+// when it cannot be written; the old file is then intact.
 void saveMessages(const QString& text);
+
+// The conversions between the file's bytes and the message box's text.
+QString messagesFromFileBytes(const QByteArray& bytes);
+QByteArray messagesToFileBytes(const QString& text);

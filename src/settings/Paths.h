@@ -3,11 +3,19 @@
 #include <QString>
 
 // The directory the program keeps its two files in: the working directory the
-// program was started from, captured once before any window exists.
+// program was started from, captured once before any window exists, in the
+// platform's own separators.
 extern QString StartDir;
 
 // Captures the current working directory into StartDir.
 void captureStartDir();
+
+// The start directory for a working directory as the system reports it. When
+// the system cannot tell (the text is empty, e.g. the directory was deleted),
+// the files go to the user's home directory, or to the temporary directory when
+// the home directory is unknown or is the file-system root: never into the
+// root of a drive, where the files would be shared or not writable at all.
+QString startDirFor(const QString& workingDirectory);
 
 QString SettingsPath(); // <StartDir>/VaskelBellcast.ini
 QString MessagesPath(); // <StartDir>/VaskelBellcast_Messages.txt

@@ -14,7 +14,8 @@ struct RunSettings
     bool Multi = false;
 };
 
-enum class PasswordSaveResult {
+enum class PasswordSaveResult
+{
     Stored,       // the password is in the desktop's secret store
     NotRemembered // no secret store could be reached: the password was not stored anywhere
 };
@@ -25,6 +26,10 @@ bool settingsFileExists();
 TLoginSettings loadLoginSettings();
 // Host-IP, RCON-Port, then the password into the secret store; any Password key
 // in the file is removed. The password is never written into the file.
+// NotRemembered is no failure: the caller still takes the settings into use and
+// shows passwordNotRememberedText(). Throws VbError naming the file when the
+// file cannot be written; the secret store is only changed once the file's
+// place has been found writable.
 PasswordSaveResult saveLoginSettings(const TLoginSettings& settings);
 
 RunSettings loadRunSettings();

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSaveFile>
+#include <QString>
+#include <functional>
+
+// Replaces a file so that a crash, a killed process or a full disk midway leaves
+// either the old file or the new one whole, never a mix: the bytes go to a
+// temporary file beside it, are flushed to disk, and only then is the temporary
+// file renamed over the old one. Every failure throws VbError
+// "Cannot write <path>: <reason>" and leaves the old file untouched.
+//
+// A process killed midway may leave its temporary file ("<name>.XXXXXX") beside
+// the target (not on Linux, where the temporary file has no name until it is put
+// in place); the target itself stays whole.
+class AtomicFileWriter
+{
+public:
+    // Creates the temporary file at once, so that a place that cannot be written
+    // is reported before anything else is changed.
+    explicit AtomicFileWriter(const QString& path);
+    // Writes the bytes and puts them in place of the old file.
+    void commit(const QByteArray& bytes);
+
+private:
+    [[noreturn]] void fail();
+
+    QString m_path;
+    QSaveFile m_file;
+};
+
+void writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+// Test seam: runs after the new content is written and before it replaces the
+// old file, so a test can interrupt a save at the worst moment (throw to
+// simulate a failure, or end the process). An empty function removes it.
+void setBeforeAtomicReplaceHook(std::function<void()> hook);

@@ -1,0 +1,92 @@
+#include "platform/ProfileFile.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/IntegerText.h"
+#include "platform/VbError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString NoValue; // null, to tell a missing key from an empty value
+
+QString valueOr(const std::optional<QString>& value, const QString& defaultValue)
+{
+    return value ? *value : defaultValue;
+}
+
+} // namespace
+
+ProfileFile::ProfileFile(QString path) : m_path(std::move(path))
+{}
+
+QString ProfileFile::ReadString(const QString& section, const QString& key,
+                                const QString& defaultValue) const
+{
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return defaultValue;
+    return valueOr(ProfileText(file.readAll()).value(section, key), defaultValue);
+}
+
+bool ProfileFile::ReadBool(const QString& section, const QString& key, bool defaultValue) const
+{
+    const QString text = ReadString(section, key, NoValue);
+    if (text.isNull())
+        return defaultValue;
+    const std::optional<qint32> number = integerFromText(text);
+    return number ? *number != 0 : defaultValue;
+}
+
+void ProfileFile::WriteString(const QString& section, const QString& key, const QString& value)
+{
+    Edit([&](ProfileText& text) { text.setValue(section, key, value); });
+}
+
+void ProfileFile::WriteBool(const QString& section, const QString& key, bool value)
+{
+    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void ProfileFile::DeleteKey(const QString& section, const QString& key)
+{
+    Edit([&](ProfileText& text) { text.removeKey(section, key); });
+}
+
+namespace {
+
+QByteArray currentBytesForEdit(const QString& path)
+{
+    const QFileInfo info(path);
+    // A directory in the way is left for the write to report.
+    if (!info.exists() || info.isDir())
+        return {};
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw VbError(QStringLiteral("Cannot write %1: %2")
+                          .arg(QDir::toNativeSeparators(path), file.errorString()));
+    return bytes;
+}
+
+} // namespace
+
+ProfileText ProfileFile::ReadForEdit() const
+{
+    return ProfileText(currentBytesForEdit(m_path));
+}
+
+void ProfileFile::Edit(const std::function<void(ProfileText&)>& change)
+{
+    const QByteArray before = currentBytesForEdit(m_path);
+    ProfileText text(before);
+    change(text);
+    const QByteArray after = text.toBytes();
+    if (after == before && (QFileInfo::exists(m_path) || after.isEmpty()))
+        return;
+    writeFileAtomically(m_path, after);
+}

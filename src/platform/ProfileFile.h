@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/ProfileText.h"
+
+#include <QString>
+#include <functional>
+
+// A profile ("INI") file on disk, read and written by the rules of ProfileText.
+// Every read opens the file anew and every write replaces it atomically, so
+// nothing is cached between calls and one object per handler is enough.
+class ProfileFile
+{
+public:
+    explicit ProfileFile(QString path);
+
+    const QString& FileName() const { return m_path; }
+
+    // A missing or unreadable file reads as an empty one: every key gives its
+    // default, as the platform's profile functions do.
+    QString ReadString(const QString& section, const QString& key,
+                       const QString& defaultValue) const;
+    // The value as a signed 32-bit integer (see integerFromText); a value that is
+    // not one, or a missing key, gives the default. Any non-zero integer is true.
+    bool ReadBool(const QString& section, const QString& key, bool defaultValue) const;
+
+    // Each write creates the file, the section or the key as needed and replaces
+    // the file atomically. Throws VbError "Cannot write <file>: <reason>".
+    void WriteString(const QString& section, const QString& key, const QString& value);
+    void WriteBool(const QString& section, const QString& key, bool value); // "1" or "0"
+    // Removes every occurrence of the key from the section. No file is created.
+    void DeleteKey(const QString& section, const QString& key);
+
+    // Applies several changes in one replacement of the file, so a failure
+    // leaves none of them. The file is left alone when nothing changed.
+    void Edit(const std::function<void(ProfileText&)>& change);
+
+    // The file's current text, to be changed and written back with
+    // AtomicFileWriter when Edit is not enough. A missing file gives an empty
+    // text; a file that exists but cannot be read throws VbError
+    // "Cannot write <file>: <reason>", since writing without its old content
+    // would throw away every other key.
+    ProfileText ReadForEdit() const;
+
+private:
+    QString m_path;
+};

@@ -1,0 +1,87 @@
+#include "settings/MessageFile.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/VbError.h"
+#include "settings/Paths.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+[[noreturn]] void throwCannotRead(const QString& path, const QString& reason)
+{
+    throw VbError(QStringLiteral("Cannot read %1: %2").arg(path, reason));
+}
+
+[[noreturn]] void throwTooLarge(const QString& path)
+{
+    throwCannotRead(path, QStringLiteral("the file is larger than %1 MiB, more than the message "
+                                         "box can hold.")
+                              .arg(MaxMessagesFileSize / (1024 * 1024)));
+}
+
+bool isLineBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+} // namespace
+
+QString messagesFromFileBytes(const QByteArray& bytes)
+{
+    const qsizetype nul = bytes.indexOf('\0');
+    const QString text = QString::fromLocal8Bit(nul < 0 ? bytes : bytes.first(nul));
+    QString lines;
+    lines.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r') {
+            lines += u'\n';
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        } else {
+            lines += text[i];
+        }
+    }
+    return lines;
+}
+
+QByteArray messagesToFileBytes(const QString& text)
+{
+    QString crlf;
+    crlf.reserve(text.size() + text.size() / 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isLineBreak(text[i])) {
+            crlf += text[i];
+            continue;
+        }
+        crlf += u"\r\n";
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+    }
+    return crlf.toLocal8Bit();
+}
+
+std::optional<QString> loadMessages()
+{
+    const QString path = MessagesPath();
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throwCannotRead(path, file.errorString());
+    if (file.size() > MaxMessagesFileSize)
+        throwTooLarge(path);
+    // Bounded also when the file grows while it is read.
+    const QByteArray bytes = file.read(MaxMessagesFileSize + 1);
+    if (file.error() != QFileDevice::NoError)
+        throwCannotRead(path, file.errorString());
+    if (bytes.size() > MaxMessagesFileSize)
+        throwTooLarge(path);
+    return messagesFromFileBytes(bytes);
+}
+
+void saveMessages(const QString& text)
+{
+    writeFileAtomically(MessagesPath(), messagesToFileBytes(text));
+}

@@ -1,0 +1,44 @@
+#include "settings/Paths.h"
+
+#include <QDir>
+
+QString StartDir;
+
+namespace {
+
+bool isUsableDirectory(const QString& path)
+{
+    return !path.isEmpty() && !QDir(path).isRoot();
+}
+
+// Joined with QDir so a start directory that ends in a separator (a root such
+// as "/" or "C:\") does not give a doubled one.
+QString inStartDir(const QString& fileName)
+{
+    return QDir::toNativeSeparators(QDir(StartDir).filePath(fileName));
+}
+
+} // namespace
+
+QString startDirFor(const QString& workingDirectory)
+{
+    QString dir = workingDirectory;
+    if (dir.isEmpty())
+        dir = isUsableDirectory(QDir::homePath()) ? QDir::homePath() : QDir::tempPath();
+    return QDir::toNativeSeparators(dir);
+}
+
+void captureStartDir()
+{
+    StartDir = startDirFor(QDir::currentPath());
+}
+
+QString SettingsPath()
+{
+    return inStartDir(QStringLiteral("VaskelBellcast.ini"));
+}
+
+QString MessagesPath()
+{
+    return inStartDir(QStringLiteral("VaskelBellcast_Messages.txt"));
+}

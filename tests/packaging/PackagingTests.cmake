@@ -1,0 +1,10 @@
+# The Debian package, built with cpack from this build tree and inspected
+# without installing it. Packaging does not depend on how the code was
+# instrumented, so the sanitizer build leaves it to the normal one.
+find_program(VB_DPKG_DEB dpkg-deb)
+if(UNIX AND NOT APPLE AND NOT VB_SANITIZE AND CMAKE_CPACK_COMMAND AND VB_DPKG_DEB)
+  add_test(NAME packaging_deb
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check-deb-package.sh
+      ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
+  set_tests_properties(packaging_deb PROPERTIES TIMEOUT 300 LABELS packaging)
+endif()

@@ -1,0 +1,37 @@
+#include "TempStartDir.h"
+
+#include "settings/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <stdexcept>
+
+TempStartDir::TempStartDir() : m_previousStartDir(StartDir)
+{
+    StartDir = QDir::toNativeSeparators(m_dir.path());
+}
+
+TempStartDir::~TempStartDir()
+{
+    StartDir = m_previousStartDir;
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path.toStdString());
+    return file.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+QStringList directoryEntries(const QString& path)
+{
+    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
