@@ -285,12 +285,10 @@ void TForm1::FormActivate()
 
 QString TForm1::memoText() const
 {
-    // The raw text keeps every character as typed (a no-break space stays one);
-    // lines, also those broken with Shift+Enter, are stored with CR LF.
-    QString text = Memo1->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-    text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
-    return text;
+    // The raw text keeps every character as typed, where the plain text would turn a
+    // no-break space into a space; its line and paragraph separators are written as
+    // CR LF with the message file.
+    return Memo1->document()->toRawText();
 }
 
 void TForm1::Button1Click()

@@ -276,10 +276,11 @@ void TestMainWindow::saveWritesRunSettingsThenMessages()
     const RunSettings saved = loadRunSettings();
     QCOMPARE(saved.Interval, QStringLiteral("10 minutes"));
     QCOMPARE(saved.Multi, true);
-    const QString expected = QStringLiteral("alpha\r\nbeta\u00a0gamma\r\nsoft\r\nend");
-    QCOMPARE(loadMessages().value_or(QString()), expected);
     // Written as the box's text with CR LF line breaks and no line break added at the end.
+    const QString expected = QStringLiteral("alpha\r\nbeta\u00a0gamma\r\nsoft\r\nend");
     QCOMPARE(readFile(MessagesPath()), expected.toLocal8Bit());
+    QCOMPARE(loadMessages().value_or(QString()),
+             QStringLiteral("alpha\nbeta\u00a0gamma\nsoft\nend"));
 
     // Unchecked and emptied: "0" and an empty file.
     m_form->CheckBox1->setChecked(false);
