@@ -15,6 +15,8 @@ int main(int argc, char* argv[])
     Application::setApplicationDisplayName(
         QStringLiteral("Vaskel-Bellcast - Version 0.2 for Battlefield 2"));
     Application::setWindowIcon(programIcon());
+    // Ties the windows to the installed desktop entry and its icon.
+    Application::setDesktopFileName(QStringLiteral("org.vaskelbellcast.VaskelBellcast"));
     // The program keeps its files in the directory it was started from; this is read
     // once, before any window exists.
     captureStartDir();
