@@ -1,10 +1,152 @@
-// Placeholder until the settings dialog lands.
 #include "Unit2.h"
+
+#include "DialogLook.h"
+#include "Unit1.h"
+#include "platform/Application.h"
+#include "platform/MessageBox.h"
+#include "settings/SettingsFile.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <limits>
 
 TForm2* Form2 = nullptr;
 
-TForm2::TForm2(QWidget* parent) : QDialog(parent) {}
-void TForm2::Open() {}
-void TForm2::FirstRunOpen() {}
-void TForm2::Button1Click() {}
-void TForm2::Button2Click() {}
+TForm2::TForm2(QWidget* parent) : QDialog(parent)
+{
+    DialogLook::makeFixedDialog(this, QStringLiteral("Vaskel-Bellcast - Settings"), {320, 110});
+    setFont(DialogLook::msSansSerif());
+    createControls();
+}
+
+void TForm2::createControls()
+{
+    Image1 = new QLabel(this);
+    Image1->setGeometry(0, 0, 320, 110);
+    DialogLook::showPicture(Image1, QStringLiteral(":/art/settings-background.png"));
+
+    const auto label = [this](const QString& text, int left, int top, int width) {
+        auto* created = new QLabel(text, this);
+        created->setGeometry(left, top, width, 13);
+        DialogLook::makeSilverLabel(created);
+        return created;
+    };
+    Label1 = label(QStringLiteral("Host-IP:"), 14, 15, 47);
+    Label3 = label(QStringLiteral("RCON-Port:"), 192, 15, 67);
+    Label2 = label(QStringLiteral("Password:"), 6, 40, 59);
+
+    const auto field = [this](int left, int top, int width) {
+        auto* created = new QLineEdit(this);
+        created->setGeometry(left, top, width, 21);
+        DialogLook::makeSilverField(created);
+        // Whatever is typed is kept: QLineEdit would otherwise cut it at 32767 characters.
+        created->setMaxLength(std::numeric_limits<int>::max());
+        return created;
+    };
+    Edit1 = field(70, 11, 110);
+    Edit2 = field(264, 11, 50);
+    Edit3 = field(70, 36, 110);
+    Edit3->setEchoMode(QLineEdit::Password);
+
+    const auto button = [this](const QString& text, int left) {
+        auto* created = new QPushButton(text, this);
+        created->setGeometry(left, 72, 75, 25);
+        // Neither button answers Enter: a dialog makes its buttons auto-default otherwise.
+        created->setAutoDefault(false);
+        created->setDefault(false);
+        return created;
+    };
+    Button1 = button(QStringLiteral("Save"), 78);
+    Button2 = button(QStringLiteral("Cancel"), 166);
+    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
+
+    Image1->lower();
+    setTabOrder(Edit1, Edit2);
+    setTabOrder(Edit2, Edit3);
+    setTabOrder(Edit3, Button1);
+    setTabOrder(Button1, Button2);
+}
+
+void TForm2::Open()
+{
+    loadFields();
+    showModally();
+}
+
+void TForm2::FirstRunOpen()
+{
+    loadFields();
+    if (Form1)
+        Form1->ComboBox1->setCurrentIndex(DefaultIntervalRow);
+    showModally();
+}
+
+void TForm2::loadFields()
+{
+    // Always from the file, so that what was typed and cancelled last time is gone.
+    const TLoginSettings stored = loadLoginSettings();
+    Edit1->setText(stored.HostIP);
+    Edit2->setText(stored.RconPort);
+    Edit3->setText(stored.RconPassword);
+}
+
+void TForm2::showModally()
+{
+    Edit1->setFocus();
+    DialogLook::centreOnScreen(this);
+    exec();
+}
+
+void TForm2::Button1Click()
+{
+    if (m_saving)
+        return;
+    const QScopedValueRollback saving(m_saving, true);
+
+    const TLoginSettings typed{Edit1->text(), Edit2->text(), Edit3->text()};
+    try {
+        if (saveLoginSettings(typed) == PasswordSaveResult::NotRemembered)
+            MessageBox::show(this, passwordNotRememberedText());
+    } catch (...) {
+        // The dialog stays open with what was typed, and the connection keeps the
+        // settings it had, so the user can put the problem right and save again.
+        Application::reportCurrentException();
+        return;
+    }
+    LoginSettings = typed;
+    accept();
+}
+
+void TForm2::Button2Click()
+{
+    if (m_saving)
+        return;
+    reject();
+}
+
+void TForm2::keyPressEvent(QKeyEvent* event)
+{
+    // Escape is no shortcut for Cancel here; Enter is ignored by QDialog already,
+    // as there is no default button.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TForm2::closeEvent(QCloseEvent* event)
+{
+    // The close box is Cancel, except while a save is under way.
+    if (m_saving) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}

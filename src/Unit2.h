@@ -17,9 +17,9 @@ public:
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;
-    QLineEdit* Edit1 = nullptr; // Host-IP
-    QLineEdit* Edit2 = nullptr; // RCON-Port
-    QLineEdit* Edit3 = nullptr; // password, masked
+    QLineEdit* Edit1 = nullptr;     // Host-IP
+    QLineEdit* Edit2 = nullptr;     // RCON-Port
+    QLineEdit* Edit3 = nullptr;     // password, masked
     QPushButton* Button1 = nullptr; // Save
     QPushButton* Button2 = nullptr; // Cancel
 
@@ -30,6 +30,20 @@ public:
 
     void Button1Click();
     void Button2Click();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createControls();
+    void loadFields();
+    void showModally();
+
+    // True while Save waits for the settings file and the secret store; the
+    // secret store answers through the event loop, so the dialog must not go
+    // away or save twice meanwhile.
+    bool m_saving = false;
 };
 
 extern TForm2* Form2;

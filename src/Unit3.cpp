@@ -1,11 +1,112 @@
-// Placeholder until the info dialog lands.
 #include "Unit3.h"
+
+#include "DialogLook.h"
+#include "WebAddresses.h"
+#include "platform/Browser.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
 
 TForm3* Form3 = nullptr;
 
-TForm3::TForm3(QWidget* parent) : QDialog(parent) {}
-void TForm3::Open() {}
-void TForm3::Image1Click() {}
-void TForm3::Image2Click() {}
-void TForm3::Label1Click() {}
-void TForm3::Label2Click() {}
+TForm3::TForm3(QWidget* parent) : QDialog(parent)
+{
+    DialogLook::makeFixedDialog(this, QStringLiteral("Vaskel-Bellcast - Info"), {400, 280});
+    setFont(DialogLook::arial());
+    createControls();
+}
+
+void TForm3::createControls()
+{
+    Image3 = new QLabel(this);
+    Image3->setGeometry(0, 0, 400, 280);
+    DialogLook::showPicture(Image3, QStringLiteral(":/art/info-background.png"));
+    Image3->lower();
+
+    Image1 = createLink(16, 16, 149, 198);
+    DialogLook::showPicture(Image1, QStringLiteral(":/art/group.png"));
+    Image1->setToolTip(WebAddresses::groupPage().toString());
+
+    Image2 = createLink(184, 16, 200, 198);
+    DialogLook::showPicture(Image2, QStringLiteral(":/art/programmer.png"));
+    Image2->setToolTip(WebAddresses::programmerPage().toString());
+
+    Label1 = createLink(86, 232, 227, 13);
+    Label1->setText(QStringLiteral("Programmed by Jarek Vaskel"));
+    Label2 = createLink(86, 256, 227, 13);
+    Label2->setText(QStringLiteral("Sponsored by the Bellcast Squad"));
+    for (QLabel* credit : {Label1, Label2}) {
+        DialogLook::makeSilverLabel(credit);
+        credit->setAlignment(Qt::AlignCenter);
+    }
+}
+
+// A picture or a credit line that opens a web page when clicked.
+QLabel* TForm3::createLink(int left, int top, int width, int height)
+{
+    auto* link = new QLabel(this);
+    link->setGeometry(left, top, width, height);
+    link->setCursor(Qt::PointingHandCursor);
+    link->installEventFilter(this);
+    return link;
+}
+
+void TForm3::Open()
+{
+    DialogLook::centreOnScreen(this);
+    exec();
+}
+
+void TForm3::Image1Click()
+{
+    Browser::open(WebAddresses::groupPage());
+}
+
+void TForm3::Image2Click()
+{
+    Browser::open(WebAddresses::programmerPage());
+}
+
+void TForm3::Label1Click()
+{
+    Browser::open(WebAddresses::programmerPage());
+}
+
+void TForm3::Label2Click()
+{
+    Browser::open(WebAddresses::groupPage());
+}
+
+bool TForm3::eventFilter(QObject* watched, QEvent* event)
+{
+    // A click is a left-button release over the link it was pressed on (the press
+    // grabs the mouse, so the release comes to the same link).
+    if (event->type() != QEvent::MouseButtonRelease)
+        return QDialog::eventFilter(watched, event);
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const auto* link = qobject_cast<QLabel*>(watched);
+    if (!link || mouse->button() != Qt::LeftButton ||
+        !link->rect().contains(mouse->position().toPoint()))
+        return QDialog::eventFilter(watched, event);
+
+    if (link == Image1)
+        Image1Click();
+    else if (link == Image2)
+        Image2Click();
+    else if (link == Label1)
+        Label1Click();
+    else if (link == Label2)
+        Label2Click();
+    return true;
+}
+
+void TForm3::keyPressEvent(QKeyEvent* event)
+{
+    // Only the close box closes the dialog; Escape is no shortcut for it.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -24,6 +24,14 @@ public:
     void Image2Click();
     void Label1Click();
     void Label2Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void createControls();
+    QLabel* createLink(int left, int top, int width, int height);
 };
 
 extern TForm3* Form3;

@@ -1,0 +1,163 @@
+#include "DialogTestHelpers.h"
+#include "TestMain.h"
+#include "Unit3.h"
+#include "WebAddresses.h"
+#include "platform/Browser.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+class TestInfoDialog final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void looksAsDesigned();
+    void clickOpensWebPage_data();
+    void clickOpensWebPage();
+    void onlyTheCloseBoxCloses();
+    void timerKeepsFiringWhileOpen();
+
+private:
+    QList<QUrl> m_opened;
+    Browser::Interceptor m_previousBrowser;
+};
+
+void TestInfoDialog::init()
+{
+    m_opened.clear();
+    m_previousBrowser = Browser::setInterceptor([this](const QUrl& url) { m_opened << url; });
+}
+
+void TestInfoDialog::cleanup()
+{
+    Browser::setInterceptor(std::move(m_previousBrowser));
+}
+
+void TestInfoDialog::looksAsDesigned()
+{
+    TForm3 dialog;
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Vaskel-Bellcast - Info"));
+    QCOMPARE(dialog.minimumSize(), QSize(400, 280));
+    QCOMPARE(dialog.maximumSize(), QSize(400, 280));
+    QVERIFY(
+        !(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(dialog.findChildren<QPushButton*>().isEmpty());
+
+    struct Expected
+    {
+        QLabel* control;
+        QRect geometry;
+        bool link;
+    };
+    const Expected controls[] = {
+        {dialog.Image3, {0, 0, 400, 280}, false},   {dialog.Image1, {16, 16, 149, 198}, true},
+        {dialog.Image2, {184, 16, 200, 198}, true}, {dialog.Label1, {86, 232, 227, 13}, true},
+        {dialog.Label2, {86, 256, 227, 13}, true},
+    };
+    for (const Expected& expected : controls) {
+        QVERIFY(expected.control);
+        QCOMPARE(expected.control->geometry(), expected.geometry);
+        QCOMPARE(expected.control->cursor().shape(),
+                 expected.link ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    }
+    // The background lies under everything else.
+    QCOMPARE(dialog.children().constFirst(), dialog.Image3);
+
+    QCOMPARE(dialog.Image1->toolTip(), WebAddresses::groupPage().toString());
+    QCOMPARE(dialog.Image2->toolTip(), WebAddresses::programmerPage().toString());
+    QVERIFY(!dialog.Label1->text().isEmpty());
+    QVERIFY(!dialog.Label2->text().isEmpty());
+    QCOMPARE(dialog.Label1->font().pixelSize(), 11);
+}
+
+void TestInfoDialog::clickOpensWebPage_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<QList<QUrl>>("opened");
+
+    const QList<QUrl> group{WebAddresses::groupPage()};
+    const QList<QUrl> programmer{WebAddresses::programmerPage()};
+    QTest::newRow("group picture") << "Image1" << Qt::LeftButton << group;
+    QTest::newRow("programmer picture") << "Image2" << Qt::LeftButton << programmer;
+    QTest::newRow("programmer credit") << "Label1" << Qt::LeftButton << programmer;
+    QTest::newRow("group credit") << "Label2" << Qt::LeftButton << group;
+    QTest::newRow("right button") << "Image1" << Qt::RightButton << QList<QUrl>{};
+    QTest::newRow("background") << "Image3" << Qt::LeftButton << QList<QUrl>{};
+}
+
+void TestInfoDialog::clickOpensWebPage()
+{
+    QFETCH(QString, link);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(QList<QUrl>, opened);
+
+    TForm3 dialog;
+    const QHash<QString, QLabel*> links{{"Image1", dialog.Image1},
+                                        {"Image2", dialog.Image2},
+                                        {"Image3", dialog.Image3},
+                                        {"Label1", dialog.Label1},
+                                        {"Label2", dialog.Label2}};
+    QLabel* target = links.value(link);
+    QVERIFY(target);
+
+    // Clicked while the dialog runs modally, the way the user sees it.
+    const WhenModal clickThenClose(&dialog, [&] {
+        // A point away from the middle, where a credit line's text may not reach.
+        QTest::mouseClick(target, button, {}, QPoint(3, 3));
+        clickCloseBox(&dialog);
+    });
+    dialog.Open();
+
+    QVERIFY(clickThenClose.acted());
+    QVERIFY(!clickThenClose.leftOpen());
+    QCOMPARE(m_opened, opened);
+}
+
+void TestInfoDialog::onlyTheCloseBoxCloses()
+{
+    TForm3 dialog;
+    bool openAfterKeys = false;
+    const WhenModal pressKeys(&dialog, [&] {
+        for (const auto key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space})
+            QTest::keyClick(&dialog, key);
+        openAfterKeys = dialog.isVisible();
+        clickCloseBox(&dialog);
+    });
+    dialog.Open();
+
+    QVERIFY(openAfterKeys);
+    QVERIFY(!pressKeys.leftOpen());
+    QVERIFY(m_opened.isEmpty());
+}
+
+void TestInfoDialog::timerKeepsFiringWhileOpen()
+{
+    // Stands for the broadcast timer: the dialog must not stall a run.
+    TForm3 dialog;
+    int ticksWhileOpen = 0;
+    QTimer broadcastTimer;
+    broadcastTimer.setInterval(10);
+    connect(&broadcastTimer, &QTimer::timeout, &dialog, [&] {
+        if (QApplication::activeModalWidget() == &dialog && ++ticksWhileOpen == 3)
+            clickCloseBox(&dialog);
+    });
+    broadcastTimer.start();
+    bool gaveUp = false;
+    QTimer::singleShot(20000, &dialog, [&] {
+        gaveUp = true;
+        dialog.reject();
+    });
+
+    dialog.Open();
+
+    QVERIFY(!gaveUp);
+    QCOMPARE(ticksWhileOpen, 3);
+}
+
+VB_TEST_MAIN(TestInfoDialog)
+#include "tst_infodialog.moc"
