@@ -451,6 +451,7 @@ void TestMainWindow::controlsSitAtTheirPlaces()
 
 void TestMainWindow::windowLook()
 {
+    writeFile(SettingsPath(), settingsText("1 minute", "0"));
     createWindows();
     showAndActivate();
     QCOMPARE(m_form->windowTitle(),
