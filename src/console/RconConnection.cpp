@@ -1,29 +1,190 @@
-// Placeholder until the console client lands.
 #include "console/RconConnection.h"
 
+#include "Tmd5.h"
+#include "console/RconWire.h"
+#include "platform/TcpClient.h"
 #include "platform/VbError.h"
+
+#include <QDeadlineTimer>
+
+namespace {
+
+// A greeting is two short lines and an empty one. A peer that sends this much
+// without completing the seed line is not a Battlefield 2 console.
+constexpr qsizetype MaxGreetingBytes = 4096;
+// Likewise for the one-line answer to the login.
+constexpr qsizetype MaxLoginReplyBytes = 4096;
+
+std::chrono::milliseconds remaining(const QDeadlineTimer& deadline)
+{
+    return std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0));
+}
+
+} // namespace
 
 struct RconConnection::Private
 {
-    QString host;
-    quint16 port = 0;
+    TcpClient client;
     ConsoleTimeouts timeouts;
+    QString seed;
+    QString digest;
+
+    QString endpoint() const
+    {
+        return QStringLiteral("%1:%2").arg(client.host()).arg(client.port());
+    }
+    QByteArray readGreeting();
+    void awaitLoginReply(QByteArray received);
 };
 
-RconConnection::RconConnection(QObject* parent) : QObject(parent), d(std::make_unique<Private>()) {}
+// Reads until the seed line is complete, whatever the chunking. Returns all
+// bytes received so far (the login reply may follow in the same chunk).
+QByteArray RconConnection::Private::readGreeting()
+{
+    const QDeadlineTimer deadline(timeouts.greeting);
+    QByteArray received;
+    while (!RconWire::findSeedLine(received)) {
+        if (received.size() > MaxGreetingBytes)
+            throw VbError(QStringLiteral("%1 did not send a login seed; is it a Battlefield 2 "
+                                         "remote console?")
+                              .arg(endpoint()));
+        QByteArray chunk;
+        try {
+            chunk = client.readChunk(remaining(deadline));
+        } catch (const TcpTimeoutError&) {
+            throw VbError(QStringLiteral("%1 did not send its login seed within %2 ms.")
+                              .arg(endpoint())
+                              .arg(timeouts.greeting.count()));
+        }
+        if (chunk.isEmpty())
+            throw VbError(QStringLiteral("%1 closed the connection before sending its login seed.")
+                              .arg(endpoint()));
+        received += chunk;
+    }
+    return received;
+}
+
+void RconConnection::Private::awaitLoginReply(QByteArray received)
+{
+    const QDeadlineTimer deadline(timeouts.login);
+    for (;;) {
+        switch (RconWire::classifyLoginReply(received)) {
+        case RconWire::LoginReply::Accepted:
+            return;
+        case RconWire::LoginReply::Refused:
+            throw VbError(QStringLiteral("%1 refused the login; check the console password.")
+                              .arg(endpoint()));
+        case RconWire::LoginReply::Unexpected:
+            throw VbError(
+                QStringLiteral("%1 gave an unexpected answer to the login.").arg(endpoint()));
+        case RconWire::LoginReply::Pending:
+            break;
+        }
+        if (received.size() > MaxLoginReplyBytes)
+            throw VbError(
+                QStringLiteral("%1 gave an unexpected answer to the login.").arg(endpoint()));
+        QByteArray chunk;
+        try {
+            chunk = client.readChunk(remaining(deadline));
+        } catch (const TcpTimeoutError&) {
+            throw VbError(QStringLiteral("%1 did not answer the login within %2 ms.")
+                              .arg(endpoint())
+                              .arg(timeouts.login.count()));
+        }
+        if (chunk.isEmpty())
+            throw VbError(QStringLiteral("%1 closed the connection instead of answering the login.")
+                              .arg(endpoint()));
+        received += chunk;
+    }
+}
+
+RconConnection::RconConnection(QObject* parent) : QObject(parent), d(std::make_unique<Private>())
+{}
+
 RconConnection::~RconConnection() = default;
+
 void RconConnection::setEndpoint(const QString& host, quint16 port)
 {
-    d->host = host;
-    d->port = port;
+    d->client.setEndpoint(host, port);
 }
-QString RconConnection::host() const { return d->host; }
-quint16 RconConnection::port() const { return d->port; }
-void RconConnection::setTimeouts(const ConsoleTimeouts& timeouts) { d->timeouts = timeouts; }
-const ConsoleTimeouts& RconConnection::timeouts() const { return d->timeouts; }
-bool RconConnection::Connected() const { return false; }
-void RconConnection::OpenAndLogin(const QString&, TMD5&) { throw VbError(QStringLiteral("not yet")); }
-void RconConnection::Say(const QString&) { throw VbError(QStringLiteral("not yet")); }
-void RconConnection::Disconnect() {}
-QString RconConnection::Seed() const { return {}; }
-QString RconConnection::Digest() const { return {}; }
+
+QString RconConnection::host() const
+{
+    return d->client.host();
+}
+
+quint16 RconConnection::port() const
+{
+    return d->client.port();
+}
+
+void RconConnection::setTimeouts(const ConsoleTimeouts& timeouts)
+{
+    d->timeouts = timeouts;
+}
+
+const ConsoleTimeouts& RconConnection::timeouts() const
+{
+    return d->timeouts;
+}
+
+bool RconConnection::Connected() const
+{
+    return d->client.connected();
+}
+
+void RconConnection::OpenAndLogin(const QString& password, TMD5& md5)
+{
+    d->seed.clear();
+    d->digest.clear();
+    try {
+        d->client.connectToServer(d->timeouts.connect);
+        const QByteArray received = d->readGreeting();
+        const RconWire::SeedLine seedLine = *RconWire::findSeedLine(received);
+
+        d->seed = QString::fromLocal8Bit(RconWire::seedFromLine(seedLine.line));
+        md5.SetInputString(d->seed + password);
+        md5.HashString();
+        d->digest = md5.OutputString.toLower();
+
+        d->client.writeAll(RconWire::loginLine(d->digest), d->timeouts.write);
+        d->awaitLoginReply(received.mid(seedLine.end));
+
+        // From here on, the server's answers to our commands are of no use to us;
+        // dropping them as they come keeps memory flat on a connection that lasts weeks.
+        d->client.setDiscardReplies(true);
+    } catch (...) {
+        d->client.close();
+        throw;
+    }
+}
+
+void RconConnection::Say(const QString& text)
+{
+    // Notice a close that has already arrived, so a line is not "sent" into a
+    // connection the server has dropped.
+    d->client.takeInPending();
+    if (!d->client.connected())
+        throw VbError(QStringLiteral("The connection to %1 is closed.").arg(d->endpoint()));
+    d->client.writeAll(RconWire::sayLine(text), d->timeouts.write);
+}
+
+void RconConnection::Disconnect()
+{
+    d->client.close();
+}
+
+QString RconConnection::Seed() const
+{
+    return d->seed;
+}
+
+QString RconConnection::Digest() const
+{
+    return d->digest;
+}
+
+qint64 RconConnection::pendingReplyBytes() const
+{
+    return d->client.bufferedBytes();
+}

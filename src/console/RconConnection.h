@@ -53,6 +53,10 @@ public:
     QString Seed() const;   // the 16 characters cut from the last greeting
     QString Digest() const; // lower-case hex digest sent in the last login
 
+    // Received bytes held in memory and not yet dropped; stays small however
+    // much the server answers.
+    qint64 pendingReplyBytes() const;
+
 private:
     struct Private;
     std::unique_ptr<Private> d;

@@ -1,0 +1,279 @@
+#include "platform/TcpClient.h"
+
+#include <QDeadlineTimer>
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QTcpSocket>
+#include <algorithm>
+#include <climits>
+#include <future>
+#include <thread>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <pthread.h>
+#endif
+
+namespace {
+
+// Qt's waits take whole milliseconds, and 0 would mean "do not wait at all".
+int waitMs(const QDeadlineTimer& deadline)
+{
+    return static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 1, INT_MAX));
+}
+
+QDeadlineTimer deadlineAfter(std::chrono::milliseconds limit)
+{
+    return QDeadlineTimer(std::max<qint64>(limit.count(), 0));
+}
+
+// The system resolver can stall for a long time on a broken DNS set-up, and it
+// cannot be interrupted. It runs on a thread of its own so that we can stop
+// waiting at the deadline; a lookup we gave up on finishes in the background
+// and its answer is thrown away.
+QList<QHostAddress> resolve(const QString& host, const QDeadlineTimer& deadline)
+{
+    QHostAddress literal;
+    if (literal.setAddress(host))
+        return {literal};
+
+    std::packaged_task<QHostInfo()> lookup([host] { return QHostInfo::fromName(host); });
+    std::future<QHostInfo> answer = lookup.get_future();
+    try {
+        std::thread(std::move(lookup)).detach();
+    } catch (const std::system_error&) {
+        throw VbError(QStringLiteral("Could not start looking up \"%1\".").arg(host));
+    }
+
+    const auto remaining = std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0));
+    if (answer.wait_for(remaining) != std::future_status::ready)
+        throw TcpTimeoutError(
+            QStringLiteral("Looking up the server address \"%1\" took too long.").arg(host));
+
+    const QHostInfo info = answer.get();
+    if (info.error() != QHostInfo::NoError || info.addresses().isEmpty())
+        throw VbError(QStringLiteral("The server address \"%1\" could not be found (%2).")
+                          .arg(host, info.errorString()));
+    return info.addresses();
+}
+
+#ifdef Q_OS_UNIX
+// Qt writes to sockets with plain write(), so writing into a connection the
+// server has reset raises SIGPIPE, whose default action ends the program
+// without a word. Qt 6.4 happens to set SIGPIPE to "ignore" for the whole
+// process at its first socket write, but nothing stops other code from setting
+// it back. So while one of our writes runs, the signal is blocked for this
+// thread, and one that the write raised is taken off again before the block is
+// lifted. No process-wide setting is changed.
+class SigpipeSuppressor
+{
+public:
+    SigpipeSuppressor()
+    {
+        sigemptyset(&m_sigpipe);
+        sigaddset(&m_sigpipe, SIGPIPE);
+        m_alreadyPending = isPending();
+        pthread_sigmask(SIG_BLOCK, &m_sigpipe, &m_previousMask);
+    }
+    ~SigpipeSuppressor()
+    {
+        if (!m_alreadyPending && isPending()) {
+            int taken = 0;
+            sigwait(&m_sigpipe, &taken); // returns at once: the signal is pending
+        }
+        pthread_sigmask(SIG_SETMASK, &m_previousMask, nullptr);
+    }
+    SigpipeSuppressor(const SigpipeSuppressor&) = delete;
+    SigpipeSuppressor& operator=(const SigpipeSuppressor&) = delete;
+
+private:
+    static bool isPending()
+    {
+        sigset_t pending;
+        sigemptyset(&pending);
+        sigpending(&pending);
+        return sigismember(&pending, SIGPIPE) == 1;
+    }
+
+    sigset_t m_sigpipe;
+    sigset_t m_previousMask;
+    bool m_alreadyPending = false;
+};
+#else
+// No SIGPIPE on this platform.
+class SigpipeSuppressor
+{
+};
+#endif
+
+} // namespace
+
+TcpClient::TcpClient(QObject* parent) : QObject(parent), m_socket(new QTcpSocket(this))
+{
+    connect(m_socket, &QTcpSocket::readyRead, this, [this] {
+        if (m_discard)
+            dropReceived();
+    });
+}
+
+TcpClient::~TcpClient() = default;
+
+void TcpClient::setEndpoint(const QString& host, quint16 port)
+{
+    m_host = host;
+    m_port = port;
+}
+
+QString TcpClient::host() const
+{
+    return m_host;
+}
+
+quint16 TcpClient::port() const
+{
+    return m_port;
+}
+
+bool TcpClient::connected() const
+{
+    return m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+QString TcpClient::endpointText() const
+{
+    return QStringLiteral("%1:%2").arg(m_host).arg(m_port);
+}
+
+void TcpClient::connectToServer(std::chrono::milliseconds limit)
+{
+    close();
+    m_discard = false;
+
+    const QString host = m_host.trimmed();
+    if (host.isEmpty())
+        throw VbError(QStringLiteral("No server address is set."));
+
+    const QDeadlineTimer deadline = deadlineAfter(limit);
+    // A name can stand for several addresses (localhost: ::1 and 127.0.0.1);
+    // try each in turn, as long as time is left.
+    QString lastError;
+    for (const QHostAddress& address : resolve(host, deadline)) {
+        m_socket->connectToHost(address, m_port);
+        if (m_socket->waitForConnected(waitMs(deadline))) {
+            // Each command line should leave at once, not wait for the last one's ACK.
+            m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            // Lets the system notice a server that vanished during weeks of quiet.
+            m_socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+            return;
+        }
+        lastError = m_socket->error() == QAbstractSocket::SocketTimeoutError
+                        ? QStringLiteral("no answer in time")
+                        : m_socket->errorString();
+        m_socket->abort();
+        if (deadline.hasExpired())
+            break;
+    }
+    throw VbError(QStringLiteral("Could not connect to %1 (%2).").arg(endpointText(), lastError));
+}
+
+QByteArray TcpClient::readChunk(std::chrono::milliseconds limit)
+{
+    Q_ASSERT(!m_discard);
+    if (m_socket->bytesAvailable() == 0) {
+        if (!connected())
+            return {};
+        if (!m_socket->waitForReadyRead(waitMs(deadlineAfter(limit)))) {
+            if (m_socket->bytesAvailable() == 0) {
+                switch (m_socket->error()) {
+                case QAbstractSocket::SocketTimeoutError:
+                    if (connected())
+                        throw TcpTimeoutError(QStringLiteral("%1 sent nothing for %2 ms.")
+                                                  .arg(endpointText())
+                                                  .arg(limit.count()));
+                    break;
+                case QAbstractSocket::RemoteHostClosedError:
+                    break;
+                default: {
+                    const QString reason = m_socket->errorString();
+                    close();
+                    throw VbError(QStringLiteral("Receiving from %1 failed (%2).")
+                                      .arg(endpointText(), reason));
+                }
+                }
+                close();
+                return {};
+            }
+        }
+    }
+    return m_socket->read(MaxChunk);
+}
+
+void TcpClient::writeAll(const QByteArray& data, std::chrono::milliseconds limit)
+{
+    if (!connected())
+        throw VbError(QStringLiteral("The connection to %1 is closed.").arg(endpointText()));
+
+    const QDeadlineTimer deadline = deadlineAfter(limit);
+    const SigpipeSuppressor noSigpipe;
+    if (m_socket->write(data) != data.size()) {
+        const QString reason = m_socket->errorString();
+        close();
+        throw VbError(QStringLiteral("Sending to %1 failed (%2).").arg(endpointText(), reason));
+    }
+    // Hand over what the system takes at once; wait only for the rest.
+    m_socket->flush();
+    while (m_socket->bytesToWrite() > 0) {
+        if (m_socket->waitForBytesWritten(waitMs(deadline)))
+            continue;
+        const bool timedOut =
+            m_socket->error() == QAbstractSocket::SocketTimeoutError && connected();
+        const QString reason = m_socket->errorString();
+        close();
+        if (timedOut)
+            throw TcpTimeoutError(QStringLiteral("%1 did not take our data within %2 ms.")
+                                      .arg(endpointText())
+                                      .arg(limit.count()));
+        throw VbError(QStringLiteral("Sending to %1 failed (%2).").arg(endpointText(), reason));
+    }
+}
+
+void TcpClient::close()
+{
+    // abort() rather than disconnectFromHost(): nothing we still hold unsent is
+    // worth waiting for, and the socket must be closed when this returns.
+    if (m_socket->state() != QAbstractSocket::UnconnectedState)
+        m_socket->abort();
+}
+
+void TcpClient::setDiscardReplies(bool discard)
+{
+    m_discard = discard;
+    if (m_discard)
+        dropReceived();
+}
+
+bool TcpClient::discardsReplies() const
+{
+    return m_discard;
+}
+
+void TcpClient::takeInPending()
+{
+    // Each look takes what is there without waiting; a server that keeps
+    // sending cannot hold us here for ever.
+    constexpr int MaxLooks = 64;
+    for (int look = 0; look < MaxLooks && connected(); ++look) {
+        if (!m_socket->waitForReadyRead(0))
+            break;
+    }
+}
+
+qint64 TcpClient::bufferedBytes() const
+{
+    return m_socket->bytesAvailable();
+}
+
+void TcpClient::dropReceived()
+{
+    m_socket->skip(m_socket->bytesAvailable());
+}

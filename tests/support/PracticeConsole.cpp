@@ -1,0 +1,157 @@
+#include "PracticeConsole.h"
+
+#include <QDeadlineTimer>
+#include <QTest>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
+#ifndef VB_PRACTICE_CONSOLE
+#error "VB_PRACTICE_CONSOLE must name the practice-console executable"
+#endif
+
+namespace {
+
+const QByteArray ListeningPrefix = "listening 127.0.0.1:";
+const QString SayPrefix = QStringLiteral("say ");
+constexpr int StartTimeoutMs = 10000;
+
+} // namespace
+
+PracticeConsole::PracticeConsole(QObject* parent) : QObject(parent)
+{
+    // The server's complaints go to the test's own log.
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    connect(&m_process, &QProcess::readyReadStandardOutput, this, &PracticeConsole::readOutput);
+#ifdef Q_OS_LINUX
+    // A test that crashes must not leave its server running.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#endif
+}
+
+PracticeConsole::~PracticeConsole()
+{
+    stop();
+}
+
+bool PracticeConsole::start(const QStringList& extraArgs, const QString& password)
+{
+    stop();
+    m_arguments = QStringList{QStringLiteral("--password"), password} + extraArgs;
+    return launch(QStringList{QStringLiteral("--port"), QStringLiteral("0")} + m_arguments);
+}
+
+bool PracticeConsole::restart()
+{
+    if (m_port == 0)
+        return false;
+    const quint16 port = m_port;
+    stop();
+    return launch(QStringList{QStringLiteral("--port"), QString::number(port)} + m_arguments);
+}
+
+bool PracticeConsole::launch(const QStringList& arguments)
+{
+    m_listening = false;
+    m_partialLine.clear();
+    m_process.start(QStringLiteral(VB_PRACTICE_CONSOLE), arguments);
+    if (!m_process.waitForStarted(StartTimeoutMs)) {
+        qWarning("practice console did not start: %s", qPrintable(m_process.errorString()));
+        return false;
+    }
+    // Blocking here is fine: nothing of the test needs to run before the server is up.
+    const QDeadlineTimer deadline(StartTimeoutMs);
+    while (!m_listening && m_process.state() == QProcess::Running && !deadline.hasExpired())
+        m_process.waitForReadyRead(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)));
+    readOutput();
+    if (!m_listening) {
+        qWarning("practice console did not report its port");
+        stop();
+        return false;
+    }
+    return true;
+}
+
+void PracticeConsole::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(5000)) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    readOutput();
+}
+
+bool PracticeConsole::isRunning() const
+{
+    return m_process.state() == QProcess::Running;
+}
+
+quint16 PracticeConsole::port() const
+{
+    return m_port;
+}
+
+QStringList PracticeConsole::events() const
+{
+    return m_events;
+}
+
+QStringList PracticeConsole::says() const
+{
+    QStringList texts;
+    for (const QString& event : m_events) {
+        if (event.startsWith(SayPrefix))
+            texts += event.mid(SayPrefix.size());
+    }
+    return texts;
+}
+
+void PracticeConsole::clearEvents()
+{
+    readOutput();
+    m_events.clear();
+}
+
+bool PracticeConsole::waitForSays(int count, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return says().size() >= count; }, timeoutMs);
+}
+
+bool PracticeConsole::waitForEvent(const QString& event, int timeoutMs, int occurrence)
+{
+    return QTest::qWaitFor([&] { return m_events.count(event) >= occurrence; }, timeoutMs);
+}
+
+bool PracticeConsole::waitForEventBlocking(const QString& event, int timeoutMs, int occurrence)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        readOutput();
+        if (m_events.count(event) >= occurrence)
+            return true;
+        if (deadline.hasExpired() || m_process.state() != QProcess::Running)
+            return false;
+        m_process.waitForReadyRead(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)));
+    }
+}
+
+void PracticeConsole::readOutput()
+{
+    m_partialLine += m_process.readAllStandardOutput();
+    qsizetype start = 0;
+    for (qsizetype end; (end = m_partialLine.indexOf('\n', start)) >= 0; start = end + 1) {
+        const QByteArray line = m_partialLine.mid(start, end - start);
+        if (!m_listening && line.startsWith(ListeningPrefix)) {
+            m_port = static_cast<quint16>(line.mid(ListeningPrefix.size()).toUInt());
+            m_listening = true;
+        } else {
+            m_events += QString::fromLocal8Bit(line);
+        }
+    }
+    m_partialLine.remove(0, start);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QObject>
+#include <QProcess>
+#include <QStringList>
+
+// Runs the practice console (a stand-in for a Battlefield 2 remote console) as
+// a separate process on a free loopback port, and collects the events it
+// prints. Being another process, it keeps answering while a test blocks in a
+// client call. Waits run the event loop, so timers and sockets of the test keep
+// working meanwhile.
+class PracticeConsole : public QObject
+{
+    Q_OBJECT
+public:
+    explicit PracticeConsole(QObject* parent = nullptr);
+    ~PracticeConsole() override; // stops the server
+
+    // Starts the server with "--port 0", the password and the extra arguments
+    // (fault switches), and waits for its "listening" line. False on failure.
+    bool start(const QStringList& extraArgs = {}, const QString& password = {});
+    // Stops the server and starts it again with the same arguments on the same
+    // port, as a game server restarted between ticks. Events are kept.
+    bool restart();
+    // Ends the server (SIGTERM, then kill); harmless when it is not running.
+    void stop();
+
+    bool isRunning() const;
+    quint16 port() const;
+    QString host() const { return QStringLiteral("127.0.0.1"); }
+
+    // Every event line after the "listening" line, in order: "connected",
+    // "login ok", "login failed", "say <text>", "disconnected".
+    QStringList events() const;
+    // The texts of the "say" events.
+    QStringList says() const;
+    void clearEvents();
+
+    // Wait until at least count say events (or occurrence times the event) have
+    // been seen; false on time-out.
+    bool waitForSays(int count, int timeoutMs = 5000);
+    bool waitForEvent(const QString& event, int timeoutMs = 5000, int occurrence = 1);
+    // Like waitForEvent, but without running the test's event loop (only the
+    // server's output is read): for checking what a blocking client notices by itself.
+    bool waitForEventBlocking(const QString& event, int timeoutMs = 5000, int occurrence = 1);
+
+private:
+    bool launch(const QStringList& arguments);
+    void readOutput();
+
+    QProcess m_process;
+    QStringList m_arguments; // without --port
+    quint16 m_port = 0;
+    bool m_listening = false;
+    QByteArray m_partialLine;
+    QStringList m_events;
+};

@@ -1,0 +1,193 @@
+#include "console/RconWire.h"
+
+#include <QTest>
+
+using namespace RconWire;
+
+Q_DECLARE_METATYPE(RconWire::LoginReply)
+
+class TestWire final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void loginLine();
+    void sayLine_data();
+    void sayLine();
+    void seedCut_data();
+    void seedCut();
+    void greetingCompletion_data();
+    void greetingCompletion();
+    void loginReply_data();
+    void loginReply();
+};
+
+void TestWire::loginLine()
+{
+    const QString digest = QStringLiteral("0123456789abcdef0123456789abcdef");
+    QCOMPARE(RconWire::loginLine(digest), QByteArray("login 0123456789abcdef0123456789abcdef\n"));
+}
+
+void TestWire::sayLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("line");
+
+    QTest::newRow("plain") << QStringLiteral("Welcome!")
+                           << QByteArray("exec game.sayall \"Server: Welcome!\"\n");
+    QTest::newRow("empty") << QString() << QByteArray("exec game.sayall \"Server: \"\n");
+    QTest::newRow("quotes unchanged")
+        << QStringLiteral("say \"hi\" now")
+        << QByteArray("exec game.sayall \"Server: say \"hi\" now\"\n");
+    QTest::newRow("backslashes unchanged")
+        << QStringLiteral("C:\\maps\\ \\\"")
+        << QByteArray("exec game.sayall \"Server: C:\\maps\\ \\\"\"\n");
+    QTest::newRow("leading and trailing blanks")
+        << QStringLiteral("  x  ") << QByteArray("exec game.sayall \"Server:   x  \"\n");
+    QTest::newRow("tab kept") << QStringLiteral("a\tb")
+                              << QByteArray("exec game.sayall \"Server: a\tb\"\n");
+    // A line feed would end the command and run the rest as a command of its own.
+    QTest::newRow("line feed becomes a blank")
+        << QStringLiteral("one\nexec admin.kick x")
+        << QByteArray("exec game.sayall \"Server: one exec admin.kick x\"\n");
+    QTest::newRow("carriage return becomes a blank")
+        << QStringLiteral("one\r\ntwo") << QByteArray("exec game.sayall \"Server: one  two\"\n");
+    QTest::newRow("local 8-bit") << QStringLiteral("Gr\u00fc\u00dfe")
+                                 << QByteArray("exec game.sayall \"Server: ") +
+                                        QStringLiteral("Gr\u00fc\u00dfe").toLocal8Bit() + "\"\n";
+}
+
+void TestWire::sayLine()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, line);
+
+    const QByteArray actual = RconWire::sayLine(text);
+    QCOMPARE(actual, line);
+    QVERIFY(actual.startsWith("exec game.sayall \"Server: "));
+    QCOMPARE(QByteArray("exec game.sayall \"Server: ").size(), 26);
+    QCOMPARE(actual.count('\n'), 1);
+    QVERIFY(!actual.contains('\r'));
+}
+
+void TestWire::seedCut_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("seed");
+
+    QTest::newRow("33 characters")
+        << QByteArray("### Digest seed: AbCdEfGhIjKlMnOp") << QByteArray("AbCdEfGhIjKlMnOp");
+    QTest::newRow("longer than 33")
+        << QByteArray("### Digest seed: AbCdEfGhIjKlMnOpQrSt") << QByteArray("AbCdEfGhIjKlMnOp");
+    QTest::newRow("20 characters") << QByteArray("### Digest seed: xyz") << QByteArray("xyz");
+    QTest::newRow("18 characters") << QByteArray("### Digest seed: x") << QByteArray("x");
+    QTest::newRow("17 characters") << QByteArray("### Digest seed: ") << QByteArray();
+    QTest::newRow("shorter") << QByteArray("###") << QByteArray();
+    QTest::newRow("empty") << QByteArray() << QByteArray();
+    // The prefix is not checked: it is the position that counts.
+    QTest::newRow("other prefix") << QByteArray("01234567890123456SEEDSEEDSEEDSEED")
+                                  << QByteArray("SEEDSEEDSEEDSEED");
+}
+
+void TestWire::seedCut()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, seed);
+    QCOMPARE(RconWire::seedFromLine(line), seed);
+}
+
+void TestWire::greetingCompletion_data()
+{
+    QTest::addColumn<QList<QByteArray>>("chunks");
+    QTest::addColumn<int>("completeAfter"); // chunk index that completes the seed line; -1 never
+    QTest::addColumn<QByteArray>("seed");
+    QTest::addColumn<QByteArray>("rest"); // bytes after the seed line
+
+    const QByteArray banner = "### Battlefield 2 practice console.\n";
+    const QByteArray seedLine = "### Digest seed: AbCdEfGhIjKlMnOp\n";
+    const QByteArray seed = "AbCdEfGhIjKlMnOp";
+
+    QTest::newRow("one chunk") << QList<QByteArray>{banner + seedLine + "\n"} << 0 << seed
+                               << QByteArray("\n");
+    QTest::newRow("two chunks") << QList<QByteArray>{banner, seedLine + "\n"} << 1 << seed
+                                << QByteArray("\n");
+    QTest::newRow("three chunks") << QList<QByteArray>{banner, seedLine, "\n"} << 1 << seed
+                                  << QByteArray();
+    QTest::newRow("seed line split")
+        << QList<QByteArray>{banner + "### Digest seed: AbCd", "EfGhIjKlMnOp", "\n"} << 2 << seed
+        << QByteArray();
+    QTest::newRow("banner split") << QList<QByteArray>{"### Battle", "field\n" + seedLine} << 1
+                                  << seed << QByteArray();
+    QTest::newRow("login reply in the same chunk")
+        << QList<QByteArray>{banner + seedLine + "\nAuthentication successful, rcon ready.\n"} << 0
+        << seed << QByteArray("\nAuthentication successful, rcon ready.\n");
+    QTest::newRow("banner only") << QList<QByteArray>{banner} << -1 << QByteArray() << QByteArray();
+    QTest::newRow("no line feed at all")
+        << QList<QByteArray>{QByteArray(500, 'x'), QByteArray(500, 'y')} << -1 << QByteArray()
+        << QByteArray();
+    QTest::newRow("short seed line") << QList<QByteArray>{banner, "### Digest seed: abc\n"} << 1
+                                     << QByteArray("abc") << QByteArray();
+
+    QList<QByteArray> bytewise;
+    const QByteArray greeting = banner + seedLine + "\n";
+    for (const char byte : greeting)
+        bytewise += QByteArray(1, byte);
+    QTest::newRow("one byte at a time")
+        << bytewise << int(banner.size() + seedLine.size() - 1) << seed << QByteArray();
+}
+
+void TestWire::greetingCompletion()
+{
+    QFETCH(QList<QByteArray>, chunks);
+    QFETCH(int, completeAfter);
+    QFETCH(QByteArray, seed);
+    QFETCH(QByteArray, rest);
+
+    QByteArray received;
+    for (int i = 0; i < chunks.size(); ++i) {
+        received += chunks[i];
+        const auto seedLine = RconWire::findSeedLine(received);
+        if (completeAfter < 0 || i < completeAfter) {
+            QVERIFY2(!seedLine,
+                     qPrintable(QStringLiteral("complete too early at chunk %1").arg(i)));
+            continue;
+        }
+        QVERIFY(seedLine);
+        if (i == completeAfter) {
+            QCOMPARE(RconWire::seedFromLine(seedLine->line), seed);
+            QCOMPARE(received.mid(seedLine->end), rest);
+        }
+        break;
+    }
+}
+
+void TestWire::loginReply_data()
+{
+    QTest::addColumn<QByteArray>("received");
+    QTest::addColumn<LoginReply>("reply");
+
+    QTest::newRow("nothing yet") << QByteArray() << LoginReply::Pending;
+    QTest::newRow("greeting's empty line only") << QByteArray("\n") << LoginReply::Pending;
+    QTest::newRow("partial") << QByteArray("\nAuthentication succ") << LoginReply::Pending;
+    QTest::newRow("complete phrase, no line feed yet")
+        << QByteArray("Authentication successful, rcon ready.") << LoginReply::Pending;
+    QTest::newRow("accepted") << QByteArray("Authentication successful, rcon ready.\n")
+                              << LoginReply::Accepted;
+    QTest::newRow("accepted after the empty line")
+        << QByteArray("\nAuthentication successful, rcon ready.\n") << LoginReply::Accepted;
+    QTest::newRow("accepted with CR")
+        << QByteArray("Authentication successful, rcon ready.\r\n") << LoginReply::Accepted;
+    QTest::newRow("refused") << QByteArray("\nAuthentication failed.\n") << LoginReply::Refused;
+    QTest::newRow("other line") << QByteArray("\nUnknown command\n") << LoginReply::Unexpected;
+    QTest::newRow("near miss") << QByteArray("Authentication successful\n")
+                               << LoginReply::Unexpected;
+}
+
+void TestWire::loginReply()
+{
+    QFETCH(QByteArray, received);
+    QFETCH(LoginReply, reply);
+    QCOMPARE(RconWire::classifyLoginReply(received), reply);
+}
+
+QTEST_GUILESS_MAIN(TestWire)
+#include "tst_wire.moc"

@@ -1,0 +1,267 @@
+#include "ConsoleSession.h"
+
+#include "EventLog.h"
+#include "NativeSocket.h"
+
+#include <QCryptographicHash>
+#include <QRandomGenerator>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+
+const QByteArray Banner = "### Vaskel-Bellcast practice console, Battlefield 2 rcon style.\n";
+const QByteArray SeedPrefix = "### Digest seed: ";
+const QByteArray LoginPrefix = "login ";
+const QByteArray SayPrefix = "exec game.sayall \"";
+const QByteArray ServerPrefix = "Server: ";
+const QByteArray LoginAccepted = "Authentication successful, rcon ready.\n";
+const QByteArray LoginRefused = "Authentication failed.\n";
+
+// A command prefixed with this byte asks for an answer, which ends with 0x04.
+constexpr char AnswerRequest = '\x02';
+constexpr char AnswerEnd = '\x04';
+
+// A client that sends this much without a line feed is cut off.
+constexpr qsizetype MaxPendingBytes = 128;
+// The game shows at most this much of a chat line.
+constexpr qsizetype MaxSayBytes = 243;
+constexpr qsizetype FloodReplyBytes = 64 * 1024;
+// Small enough that a client writing to a console that stopped reading soon blocks.
+constexpr int DeafReceiveBuffer = 4096;
+
+QByteArray randomSeed()
+{
+    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    QByteArray seed;
+    for (int i = 0; i < 16; ++i)
+        seed += letters[QRandomGenerator::global()->bounded(52)];
+    return seed;
+}
+
+// Random bytes that never contain a line feed, so no seed line can ever end.
+QByteArray randomGarbage(int size)
+{
+    QByteArray bytes(size, '\0');
+    for (char& byte : bytes) {
+        do
+            byte = static_cast<char>(QRandomGenerator::global()->bounded(256));
+        while (byte == '\n');
+    }
+    return bytes;
+}
+
+} // namespace
+
+ConsoleSession::ConsoleSession(QTcpSocket* socket, const PracticeOptions& options, EventLog& log,
+                               QObject* parent)
+    : QObject(parent), m_socket(socket), m_options(options), m_log(log), m_seed(randomSeed())
+{
+    m_socket->setParent(this);
+    // Each greeting piece should leave as its own segment.
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    connect(m_socket, &QTcpSocket::readyRead, this, &ConsoleSession::onReadyRead);
+    connect(m_socket, &QTcpSocket::disconnected, this, &ConsoleSession::onDisconnected);
+
+    m_log.event("connected");
+    greet();
+}
+
+ConsoleSession::~ConsoleSession()
+{
+    // The socket dies with us; its last signals must not reach a half-destroyed session.
+    if (m_socket)
+        m_socket->disconnect(this);
+}
+
+void ConsoleSession::greet()
+{
+    if (m_options.noGreeting)
+        return;
+    if (m_options.garbageGreetingBytes >= 0) {
+        send(randomGarbage(m_options.garbageGreetingBytes));
+        return;
+    }
+
+    const QByteArray seedLine = SeedPrefix + m_seed + '\n';
+    if (m_options.resetDuringGreeting) {
+        resetAfterBanner(Banner);
+        return;
+    }
+    if (m_options.greetingBytewiseMs >= 0) {
+        sendGreetingBytewise(Banner + seedLine + '\n');
+        return;
+    }
+    switch (m_options.greetingChunks) {
+    case 1:
+        sendGreetingPieces({Banner + seedLine + '\n'});
+        break;
+    case 2:
+        sendGreetingPieces({Banner, seedLine + '\n'});
+        break;
+    default:
+        sendGreetingPieces({Banner, seedLine, QByteArray("\n")});
+        break;
+    }
+}
+
+void ConsoleSession::sendGreetingPieces(QList<QByteArray> pieces)
+{
+    if (pieces.isEmpty())
+        return;
+    send(pieces.takeFirst());
+    if (pieces.isEmpty())
+        return;
+    if (m_options.chunkDelayMs == 0) {
+        // flush() in send() hands each piece to the system as a write of its own.
+        for (const QByteArray& piece : std::as_const(pieces))
+            send(piece);
+        return;
+    }
+    QTimer::singleShot(m_options.chunkDelayMs, this,
+                       [this, pieces] { sendGreetingPieces(pieces); });
+}
+
+void ConsoleSession::sendGreetingBytewise(const QByteArray& greeting)
+{
+    auto* timer = new QTimer(this);
+    timer->setInterval(m_options.greetingBytewiseMs / static_cast<int>(greeting.size()));
+    connect(timer, &QTimer::timeout, this, [this, timer, greeting, next = qsizetype(0)]() mutable {
+        send(greeting.mid(next++, 1));
+        if (next == greeting.size())
+            timer->deleteLater();
+    });
+    timer->start();
+}
+
+void ConsoleSession::resetAfterBanner(const QByteArray& banner)
+{
+    send(banner);
+    // Give the banner time to reach the client: a reset throws away unsent bytes.
+    QTimer::singleShot(50, this, [this] {
+        if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        setResetOnClose(m_socket->socketDescriptor());
+        m_socket->abort();
+    });
+}
+
+void ConsoleSession::onReadyRead()
+{
+    if (m_stage == Stage::Deaf || m_closing)
+        return;
+    m_received += m_socket->readAll();
+
+    qsizetype start = 0;
+    for (qsizetype end; (end = m_received.indexOf('\n', start)) >= 0; start = end + 1) {
+        handleLine(m_received.mid(start, end - start));
+        if (m_closing || m_stage == Stage::Deaf) {
+            m_received.clear();
+            return;
+        }
+    }
+    m_received.remove(0, start);
+
+    if (m_received.size() > MaxPendingBytes) {
+        qWarning("practice-console: %lld bytes without a line feed; closing",
+                 static_cast<long long>(m_received.size()));
+        m_received.clear();
+        closeConnection();
+    }
+}
+
+void ConsoleSession::handleLine(const QByteArray& line)
+{
+    if (m_stage == Stage::AwaitingLogin) {
+        if (line.startsWith(LoginPrefix)) {
+            handleLogin(line);
+        } else if (!m_options.ignoreLinesBeforeLogin) {
+            qWarning("practice-console: a line other than a login before the login; closing");
+            closeConnection();
+        }
+        return;
+    }
+    handleCommand(line);
+}
+
+void ConsoleSession::handleLogin(const QByteArray& line)
+{
+    const QByteArray seedAndPassword = m_seed + m_options.password;
+    const QByteArray expected =
+        LoginPrefix + QCryptographicHash::hash(seedAndPassword, QCryptographicHash::Md5).toHex();
+    const bool accepted = line == expected;
+    m_log.event(accepted ? "login ok" : "login failed");
+
+    if (!accepted) {
+        if (m_options.silentLogin)
+            return;
+        send(LoginRefused);
+        if (!m_options.keepOpenAfterFailedLogin)
+            closeConnection();
+        return;
+    }
+
+    m_stage = Stage::LoggedIn;
+    if (!m_options.silentLogin)
+        send(LoginAccepted);
+    if (m_options.closeAfterLogin) {
+        closeConnection();
+    } else if (m_options.stopReading) {
+        m_stage = Stage::Deaf;
+        // Qt stops taking data off the socket once its buffer holds one byte; the
+        // small system buffer then fills quickly and the client's writes stall.
+        m_socket->setReadBufferSize(1);
+        m_socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption,
+                                  DeafReceiveBuffer);
+    }
+}
+
+void ConsoleSession::handleCommand(const QByteArray& line)
+{
+    const bool wantsAnswer = line.startsWith(AnswerRequest);
+    const QByteArray command = wantsAnswer ? line.mid(1) : line;
+
+    if (m_options.floodReplies)
+        send(QByteArray(FloodReplyBytes - 1, 'x') + '\n');
+    else if (wantsAnswer)
+        send(QByteArray(1, AnswerEnd));
+
+    if (!command.startsWith(SayPrefix))
+        return;
+
+    QByteArray text = command.mid(SayPrefix.size());
+    const qsizetype closingQuote = text.lastIndexOf('"');
+    if (closingQuote >= 0)
+        text.truncate(closingQuote);
+    if (text.startsWith(ServerPrefix))
+        text.remove(0, ServerPrefix.size());
+    m_log.event("say " + text.left(MaxSayBytes));
+
+    ++m_says;
+    if (m_options.closeAfterSays > 0 && m_says >= m_options.closeAfterSays)
+        closeConnection();
+}
+
+void ConsoleSession::send(const QByteArray& bytes)
+{
+    if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState || bytes.isEmpty())
+        return;
+    m_socket->write(bytes);
+    m_socket->flush();
+}
+
+void ConsoleSession::closeConnection()
+{
+    m_closing = true;
+    if (m_socket)
+        m_socket->disconnectFromHost();
+}
+
+void ConsoleSession::onDisconnected()
+{
+    if (!m_reportedDisconnect) {
+        m_reportedDisconnect = true;
+        m_log.event("disconnected");
+    }
+    deleteLater();
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "PracticeOptions.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+
+class EventLog;
+class QTcpSocket;
+class QTimer;
+
+// One client connection to the practice console: greets it with a fresh seed,
+// checks its login and shows its say commands, acting out whatever faults the
+// options ask for. Deletes itself once the connection is gone.
+class ConsoleSession : public QObject
+{
+    Q_OBJECT
+public:
+    ConsoleSession(QTcpSocket* socket, const PracticeOptions& options, EventLog& log,
+                   QObject* parent);
+    ~ConsoleSession() override;
+
+private:
+    enum class Stage
+    {
+        AwaitingLogin,
+        LoggedIn,
+        Deaf, // --stop-reading after the login: nothing is read any more
+    };
+
+    void greet();
+    void sendGreetingPieces(QList<QByteArray> pieces);
+    void sendGreetingBytewise(const QByteArray& greeting);
+    void resetAfterBanner(const QByteArray& banner);
+
+    void onReadyRead();
+    void handleLine(const QByteArray& line);
+    void handleLogin(const QByteArray& line);
+    void handleCommand(const QByteArray& line);
+
+    void send(const QByteArray& bytes);
+    void closeConnection(); // after whatever is queued has gone out
+    void onDisconnected();
+
+    QPointer<QTcpSocket> m_socket; // a child of this session
+    const PracticeOptions& m_options;
+    EventLog& m_log;
+    QByteArray m_seed;
+    QByteArray m_received; // bytes of a line still waiting for its line feed
+    Stage m_stage = Stage::AwaitingLogin;
+    int m_says = 0;
+    bool m_closing = false;
+    bool m_reportedDisconnect = false;
+};

@@ -1,0 +1,24 @@
+#include "EventLog.h"
+
+#include <QtGlobal>
+#include <cstdio>
+
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+EventLog::EventLog()
+{
+#ifdef Q_OS_WIN
+    // Say texts are written byte for byte; no CR may be slipped in before the LF.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+}
+
+void EventLog::event(const QByteArray& line)
+{
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}

@@ -1,0 +1,150 @@
+#include "PracticeOptions.h"
+
+#include <QCommandLineParser>
+#include <cstdio>
+
+namespace {
+
+const char* const Description =
+    "A practice stand-in for the remote console (rcon) of a Battlefield 2 server,\n"
+    "so Vaskel-Bellcast can be tried without a game server.\n"
+    "\n"
+    "It listens on 127.0.0.1 only. Each connection gets a greeting with a new\n"
+    "random login seed; a client logs in with \"login \" + the lower-case MD5 of\n"
+    "seed + password. After the login, say commands are shown instead of going\n"
+    "to players.\n"
+    "\n"
+    "Output, one line per event, flushed at once:\n"
+    "  listening 127.0.0.1:<port>   (always the first line)\n"
+    "  connected | login ok | login failed | disconnected\n"
+    "  say <text>                   (the text after \"Server: \" in an\n"
+    "                                exec game.sayall command, cut to 243 bytes\n"
+    "                                as the game cuts chat lines)\n"
+    "\n"
+    "Try it: run \"practice-console --password secret\", then give Vaskel-Bellcast\n"
+    "the server 127.0.0.1, port 4711 and password secret, and press Start.\n"
+    "\n"
+    "The other options act out faults of a server or a network, for testing.";
+
+bool parseCount(const QCommandLineParser& parser, const QCommandLineOption& option, int low,
+                int high, int& value)
+{
+    if (!parser.isSet(option))
+        return true;
+    bool ok = false;
+    const int parsed = parser.value(option).toInt(&ok);
+    if (!ok || parsed < low || parsed > high) {
+        std::fprintf(stderr, "practice-console: --%s takes a number from %d to %d\n",
+                     qPrintable(option.names().constFirst()), low, high);
+        return false;
+    }
+    value = parsed;
+    return true;
+}
+
+} // namespace
+
+std::optional<PracticeOptions> parsePracticeOptions(const QStringList& arguments, int& exitCode)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromLatin1(Description));
+    parser.addHelpOption();
+
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("Port to listen on (0: any free port)."),
+                                  QStringLiteral("N"), QStringLiteral("4711"));
+    const QCommandLineOption password(QStringLiteral("password"),
+                                      QStringLiteral("Console password (default: empty)."),
+                                      QStringLiteral("TEXT"));
+    const QCommandLineOption chunks(
+        QStringLiteral("greeting-chunks"),
+        QStringLiteral(
+            "Send the greeting's three lines in 1, 2 (banner, then the rest) or 3 writes "
+            "(default 3)."),
+        QStringLiteral("1|2|3"));
+    const QCommandLineOption chunkDelay(
+        QStringLiteral("chunk-delay-ms"),
+        QStringLiteral(
+            "Pause between the greeting's writes (default 0 for 1 or 2 writes, 25 for 3)."),
+        QStringLiteral("N"));
+    const QCommandLineOption noGreeting(QStringLiteral("no-greeting"),
+                                        QStringLiteral("Accept, but never greet."));
+    const QCommandLineOption bytewise(
+        QStringLiteral("greeting-bytewise-ms"),
+        QStringLiteral("Send the greeting one byte at a time over N ms."), QStringLiteral("N"));
+    const QCommandLineOption garbage(
+        QStringLiteral("garbage-greeting"),
+        QStringLiteral("Greet with that many random bytes and no seed line (never a line feed)."),
+        QStringLiteral("BYTES"));
+    const QCommandLineOption reset(
+        QStringLiteral("reset-during-greeting"),
+        QStringLiteral("Send the banner line, then reset the connection (RST)."));
+    const QCommandLineOption keepOpen(
+        QStringLiteral("keep-open-after-failed-login"),
+        QStringLiteral("After a failed login keep the connection open "
+                       "(default: close it)."));
+    const QCommandLineOption ignoreBeforeLogin(
+        QStringLiteral("ignore-lines-before-login"),
+        QStringLiteral("Ignore lines other than a login before the login (default: close)."));
+    const QCommandLineOption silentLogin(QStringLiteral("silent-login"),
+                                         QStringLiteral("Never answer a login line."));
+    const QCommandLineOption closeAfterLogin(
+        QStringLiteral("close-after-login"),
+        QStringLiteral("Close the connection right after a login."));
+    const QCommandLineOption closeAfterSays(
+        QStringLiteral("close-after-says"),
+        QStringLiteral("Close the connection after N say commands."), QStringLiteral("N"));
+    const QCommandLineOption stopReading(
+        QStringLiteral("stop-reading"),
+        QStringLiteral("After a login never read again (with a small receive buffer, so a client's "
+                       "writes soon block)."));
+    const QCommandLineOption flood(
+        QStringLiteral("flood-replies"),
+        QStringLiteral("After a login answer every command with 64 KiB."));
+
+    parser.addOptions({port, password, chunks, chunkDelay, noGreeting, bytewise, garbage, reset,
+                       keepOpen, ignoreBeforeLogin, silentLogin, closeAfterLogin, closeAfterSays,
+                       stopReading, flood});
+
+    exitCode = 2;
+    if (!parser.parse(arguments)) {
+        std::fprintf(stderr, "practice-console: %s\n", qPrintable(parser.errorText()));
+        return std::nullopt;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "practice-console: unexpected argument \"%s\"\n",
+                     qPrintable(parser.positionalArguments().constFirst()));
+        return std::nullopt;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        std::fprintf(stdout, "%s", qPrintable(parser.helpText()));
+        exitCode = 0;
+        return std::nullopt;
+    }
+
+    PracticeOptions options;
+    int portNumber = options.port;
+    if (!parseCount(parser, port, 0, 65535, portNumber) ||
+        !parseCount(parser, chunks, 1, 3, options.greetingChunks))
+        return std::nullopt;
+    options.port = static_cast<quint16>(portNumber);
+    options.chunkDelayMs = options.greetingChunks == 3 ? 25 : 0;
+    if (!parseCount(parser, chunkDelay, 0, 600000, options.chunkDelayMs) ||
+        !parseCount(parser, bytewise, 0, 600000, options.greetingBytewiseMs) ||
+        !parseCount(parser, garbage, 0, 16 * 1024 * 1024, options.garbageGreetingBytes) ||
+        !parseCount(parser, closeAfterSays, 1, 1000000000, options.closeAfterSays))
+        return std::nullopt;
+
+    options.password = parser.value(password).toLocal8Bit();
+    options.noGreeting = parser.isSet(noGreeting);
+    options.resetDuringGreeting = parser.isSet(reset);
+    options.keepOpenAfterFailedLogin = parser.isSet(keepOpen);
+    options.ignoreLinesBeforeLogin = parser.isSet(ignoreBeforeLogin);
+    options.silentLogin = parser.isSet(silentLogin);
+    options.closeAfterLogin = parser.isSet(closeAfterLogin);
+    options.stopReading = parser.isSet(stopReading);
+    options.floodReplies = parser.isSet(flood);
+
+    exitCode = 0;
+    return options;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+#include <optional>
+
+// What the practice console is told on its command line: where to listen, the
+// password, and the faults it should act out.
+struct PracticeOptions
+{
+    quint16 port = 4711; // 0: any free port (the first output line tells which)
+    QByteArray password; // as local 8-bit bytes, as a client digests it
+
+    int greetingChunks = 3;        // the greeting's three lines in 1, 2 or 3 writes
+    int chunkDelayMs = 25;         // pause between those writes
+    bool noGreeting = false;       // accept and never greet
+    int greetingBytewiseMs = -1;   // >= 0: the greeting one byte at a time over that long
+    int garbageGreetingBytes = -1; // >= 0: that many random bytes, never a seed line
+    bool resetDuringGreeting = false;
+
+    bool keepOpenAfterFailedLogin = false;
+    bool ignoreLinesBeforeLogin = false;
+    bool silentLogin = false;
+
+    bool closeAfterLogin = false;
+    int closeAfterSays = -1; // >= 1: close after that many say commands
+    bool stopReading = false;
+    bool floodReplies = false;
+};
+
+// Parses the arguments (including the program name). On --help, prints the help
+// and returns nothing with exitCode 0; on a bad argument, prints why to stderr
+// and returns nothing with exitCode 2.
+std::optional<PracticeOptions> parsePracticeOptions(const QStringList& arguments, int& exitCode);

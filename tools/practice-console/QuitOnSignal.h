@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QObject>
+
+// Ends the event loop cleanly on SIGTERM or SIGINT (Ctrl+C, or Ctrl+Break on
+// Windows), so the practice console can be stopped like any server.
+class QuitOnSignal : public QObject
+{
+    Q_OBJECT
+public:
+    explicit QuitOnSignal(QObject* parent = nullptr);
+    ~QuitOnSignal() override;
+};
