@@ -144,11 +144,7 @@ start_app "$run"
 wait_for 20 window_shown 'Vaskel-Bellcast - Version' ||
   { cat "$run/app.log" >&2; fail "the main window did not appear"; }
 main="$(window_named 'Vaskel-Bellcast - Version')"
-sleep 1 # let it paint before looking at it
-if [ -n "$screenshot" ]; then
-  import -frame -window "$main" "$screenshot"
-  echo "screenshot: $screenshot"
-fi
+sleep 0.5 # let it settle before clicking
 
 # The menu bar sits above the 380 x 240 client area; click the middle of Start.
 height="$(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\)/\1/p')"
@@ -180,4 +176,21 @@ wait_for 10 map_state_is "$main" IsViewable || fail "double-click on the tray ic
 # The broadcast went on meanwhile.
 kill -0 "$app_pid" || fail "the program ended"
 stop_app
+
+if [ -n "$screenshot" ]; then
+  step "screenshot of the main window"
+  shot="$scratch/shot"
+  mkdir -p "$shot"
+  printf '[Login]\r\nHost-IP=127.0.0.1\r\nRCON-Port=4711\r\n[Bellcast]\r\nInterval=3 minutes\r\nMulti=0\r\n' \
+    >"$shot/VaskelBellcast.ini"
+  printf '%s\r\n' "Welcome to our server - play fair and have fun!" \
+    "No spawn killing, no team killing." "Join us on voice: see the server name." \
+    >"$shot/VaskelBellcast_Messages.txt"
+  start_app "$shot"
+  wait_for 20 window_shown 'Vaskel-Bellcast - Version' || fail "the main window did not appear"
+  sleep 1 # let it paint before looking at it
+  import -frame -window "$(window_named 'Vaskel-Bellcast - Version')" "$screenshot"
+  echo "screenshot: $screenshot"
+  stop_app
+fi
 step "all passed"
