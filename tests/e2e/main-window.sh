@@ -5,7 +5,8 @@
 #   b) with saved settings and messages, Start clicked with the mouse makes a
 #      practice console broadcast the first message one interval later;
 #   c) minimizing hides the window into the tray, and a double-click on the tray
-#      icon brings it back.
+#      icon brings it back;
+#   d) closing the main window ends the program, with exit code 0.
 # The program runs in a private D-Bus session with its own unlocked keyring, so
 # it never touches the user's secret store and no password prompt can appear.
 #
@@ -111,7 +112,7 @@ export DISPLAY=":$(head -1 "$scratch/display")"
 wait_for 10 xdpyinfo >/dev/null 2>&1 || fail "display $DISPLAY does not answer"
 cat >"$scratch/jwmrc" <<'EOF'
 <?xml version="1.0"?>
-<JWM><Tray x="0" y="-1" height="24" autohide="off"><TaskList maxwidth="200"/><Dock/></Tray><Desktops width="1" height="1"/></JWM>
+<JWM><Tray x="0" y="-1" height="24" autohide="off"><TaskList maxwidth="200"/><Dock/></Tray><Desktops width="1" height="1"/><Key mask="A" key="F4">close</Key></JWM>
 EOF
 jwm -f "$scratch/jwmrc" >"$scratch/jwm.log" 2>&1 &
 pids+=($!)
@@ -173,9 +174,17 @@ tray="$(xwininfo -root -tree | awk '/"Vaskel-Bellcast/ {
 xdotool mousemove --window "$tray" 8 8 click --repeat 2 --delay 80 1
 wait_for 10 map_state_is "$main" IsViewable || fail "double-click on the tray icon did not restore"
 [ "$(wm_state "$main")" = Normal ] || fail "restored window is $(wm_state "$main")"
-# The broadcast went on meanwhile.
 kill -0 "$app_pid" || fail "the program ended"
-stop_app
+
+# d) Closing the window through the window manager ends the program, also while
+#    the broadcast runs, with exit code 0.
+step "d) closing the main window ends the program"
+xdotool windowactivate --sync "$main"
+xdotool key alt+F4
+wait_for 10 eval '! kill -0 "$app_pid" 2>/dev/null' || fail "the program still runs after its window closed"
+app_status=0
+wait "$app_pid" || app_status=$?
+[ "$app_status" -eq 0 ] || { cat "$run/app.log" >&2; fail "the program ended with exit code $app_status"; }
 
 if [ -n "$screenshot" ]; then
   step "screenshot of the main window"
