@@ -35,8 +35,6 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-const QString MainCaption = QStringLiteral("Vaskel-Bellcast - Version 0.2 for Battlefield 2");
-
 // Light grey of the labels' text and the message box's background.
 const QColor Silver(0xc0, 0xc0, 0xc0);
 
@@ -100,7 +98,7 @@ QIcon programIcon()
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 {
-    setWindowTitle(MainCaption);
+    setWindowTitle(programTitle());
     setWindowIcon(programIcon());
     createControls();
     applyLook();

@@ -12,8 +12,7 @@
 int main(int argc, char* argv[])
 {
     Application app(argc, argv);
-    Application::setApplicationDisplayName(
-        QStringLiteral("Vaskel-Bellcast - Version 0.2 for Battlefield 2"));
+    Application::setTitle(programTitle());
     Application::setWindowIcon(programIcon());
     // Ties the windows to the installed desktop entry and its icon.
     Application::setDesktopFileName(QStringLiteral("org.vaskelbellcast.VaskelBellcast"));

@@ -3,6 +3,7 @@
 // the interval; one test lets the real timer fire.
 
 #include "PracticeConsole.h"
+#include "TempStartDir.h"
 #include "TestMain.h"
 #include "Unit1.h"
 #include "console/RconConnection.h"
@@ -62,6 +63,7 @@ private:
     QStringList says() const { return m_server->says(); }
     void shortenTimeouts();
 
+    std::unique_ptr<TempStartDir> m_startDir; // no settings files: defaults everywhere
     std::unique_ptr<TForm1> m_form;
     std::unique_ptr<PracticeConsole> m_server;
     QStringList m_boxes;
@@ -74,10 +76,12 @@ void TestRun::init()
     m_previousBoxes = MessageBox::setInterceptor([this](const QString& text) { m_boxes << text; });
     LoginSettings = TLoginSettings{};
     RotationState = TRotationState{};
+    m_startDir = std::make_unique<TempStartDir>();
     m_form = std::make_unique<TForm1>();
     Form1 = m_form.get();
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QCoreApplication::processEvents(); // the first activation loads the saved state
     shortenTimeouts();
 }
 
@@ -85,6 +89,7 @@ void TestRun::cleanup()
 {
     m_form.reset();
     Form1 = nullptr;
+    m_startDir.reset();
     m_server.reset();
     MessageBox::setInterceptor(m_previousBoxes);
 }
@@ -417,6 +422,7 @@ void TestRun::realTimerFiresAfterOneInterval()
     setLines(QStringLiteral("on time"));
     QElapsedTimer clock;
     clock.start();
+    m_form->ComboBox1->setCurrentIndex(-1);
     m_form->Button2->click(); // nothing chosen: the 5000 ms start-up interval
     QTest::qWait(1000);
     QVERIFY2(says().isEmpty(), "nothing is sent at start");

@@ -167,7 +167,7 @@ wait_for 10 wm_state_is "$main" Withdrawn ||
   fail "minimized window still managed as $(wm_state "$main") (task-bar entry left)"
 [ "$(map_state "$main")" = IsUnMapped ] || fail "minimized window still mapped"
 # The icon is a small window of the program docked inside the window manager's tray.
-tray="$(xwininfo -root -tree | awk '/"Vaskel-Bellcast/ {
+tray="$(xwininfo -root -tree | awk '/"Vaskel-?Bellcast/ {
   if (match($0, / [0-9]+x[0-9]+\+/)) { split(substr($0, RSTART + 1, RLENGTH - 2), size, "x");
     if (size[1] >= 8 && size[1] <= 48 && size[2] <= 48) { print $1; exit } } }')"
 [ -n "$tray" ] || fail "no tray icon docked"
