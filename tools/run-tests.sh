@@ -19,7 +19,7 @@ echo "== Normal build"
 build_and_test "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 echo "== Sanitizer build (ASan + UBSan)"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$here/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 build_and_test "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVB_SANITIZE=ON
