@@ -5,13 +5,13 @@
 // with every line received in rotation order. Neither way may lose the message
 // list or the settings. Ticks are driven by calling the timer handler.
 
+#include "MessageBoxRecorder.h"
 #include "MultiLinePause.h"
 #include "PracticeConsole.h"
 #include "TempStartDir.h"
 #include "TestMain.h"
 #include "Unit1.h"
 #include "console/RconConnection.h"
-#include "platform/MessageBox.h"
 #include "settings/Paths.h"
 
 #include <QCheckBox>
@@ -107,8 +107,7 @@ private:
     std::unique_ptr<TempStartDir> m_dir;
     std::unique_ptr<TForm1> m_form;
     std::unique_ptr<PracticeConsole> m_server;
-    QStringList m_boxes;
-    MessageBox::Interceptor m_previousBoxes;
+    std::unique_ptr<MessageBoxRecorder> m_boxes;
     std::chrono::milliseconds m_previousPause{};
 };
 
@@ -119,8 +118,7 @@ void TestFaults::init()
     writeBytes(SettingsPath(), SettingsBytes);
     writeBytes(MessagesPath(), MessagesBytes);
 
-    m_boxes.clear();
-    m_previousBoxes = MessageBox::setInterceptor([this](const QString& text) { m_boxes << text; });
+    m_boxes = std::make_unique<MessageBoxRecorder>();
     m_previousPause = multiLinePause();
     LoginSettings = TLoginSettings{};
     RotationState = TRotationState{};
@@ -138,7 +136,7 @@ void TestFaults::cleanup()
     Form1 = nullptr;
     m_server.reset();
     setMultiLinePause(m_previousPause);
-    MessageBox::setInterceptor(m_previousBoxes);
+    m_boxes.reset();
     m_dir.reset();
 }
 
@@ -299,12 +297,12 @@ void TestFaults::faultEndsStoppedOrHeals()
     QVERIFY2(slowestTickMs <= limitMs + SlackMs, "a tick outlasted its time limit");
     if (heals) {
         QVERIFY(m_form->isRunning());
-        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(m_boxes->texts.isEmpty());
         QCOMPARE(ticked, ticks);
         QCOMPARE(m_server->says(), expectedSays);
     } else {
         QVERIFY2(!m_form->isRunning(), "the fault did not stop the run");
-        QCOMPARE(m_boxes, QStringList{Failure});
+        QCOMPARE(m_boxes->texts, QStringList{Failure});
         QVERIFY(!m_form->Timer1->isActive());
         QVERIFY(!m_form->IdTCPClient1->Connected());
     }

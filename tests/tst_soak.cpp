@@ -5,13 +5,13 @@
 // calling the timer handler; the event loop runs between them as it would in
 // the minutes between real ticks.
 
+#include "MessageBoxRecorder.h"
 #include "MultiLinePause.h"
 #include "PracticeConsole.h"
 #include "TempStartDir.h"
 #include "TestMain.h"
 #include "Unit1.h"
 #include "console/RconConnection.h"
-#include "platform/MessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -85,8 +85,7 @@ private:
     std::unique_ptr<TempStartDir> m_dir;
     std::unique_ptr<TForm1> m_form;
     std::unique_ptr<PracticeConsole> m_server;
-    QStringList m_boxes;
-    MessageBox::Interceptor m_previousBoxes;
+    std::unique_ptr<MessageBoxRecorder> m_boxes;
     std::chrono::milliseconds m_previousPause{};
 };
 
@@ -94,8 +93,7 @@ void TestSoak::init()
 {
     m_dir = std::make_unique<TempStartDir>();
     QVERIFY(m_dir->isValid());
-    m_boxes.clear();
-    m_previousBoxes = MessageBox::setInterceptor([this](const QString& text) { m_boxes << text; });
+    m_boxes = std::make_unique<MessageBoxRecorder>();
     m_previousPause = multiLinePause();
     LoginSettings = TLoginSettings{};
     RotationState = TRotationState{};
@@ -113,7 +111,7 @@ void TestSoak::cleanup()
     Form1 = nullptr;
     m_server.reset();
     setMultiLinePause(m_previousPause);
-    MessageBox::setInterceptor(m_previousBoxes);
+    m_boxes.reset();
     m_dir.reset();
 }
 
@@ -208,7 +206,7 @@ void TestSoak::soak()
     const Footprint atEnd = footprint();
     const qint64 elapsedMs = clock.elapsed();
 
-    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(m_boxes->texts.isEmpty());
     QCOMPARE(saysChecked, qint64(ticks) * saysPerTick);
     qInfo("%d ticks, %lld says, %d connections in %lld ms (%.0f ticks/s)", ticks,
           static_cast<long long>(saysChecked), int(saysChecked / SaysPerConnection),
