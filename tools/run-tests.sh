@@ -8,11 +8,20 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$here/tools/install-deps.sh"
 jobs="$(nproc)"
 
+passed=0
+failed=0
 build_and_test() { # build-dir, extra cmake args...
   local dir="$1"; shift
   cmake -S "$here" -B "$dir" "$@" >/dev/null
   cmake --build "$dir" --parallel "$jobs"
-  "$here/tools/with-test-session.sh" ctest --test-dir "$dir" --output-on-failure --parallel "$jobs"
+  local log="$dir/ctest-summary.log"
+  "$here/tools/with-test-session.sh" ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" |
+    tee "$log"
+  # "100% tests passed, 0 tests failed out of 17": keep the counts for the closing line.
+  local counts
+  counts="$(sed -n 's/.*tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\).*/\1 \2/p' "$log")"
+  passed=$((passed + ${counts#* } - ${counts% *}))
+  failed=$((failed + ${counts% *}))
 }
 
 echo "== Normal build"
@@ -29,3 +38,6 @@ build_and_test "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVB_SANITIZE=ON
 # each (default 30). Longer runs: tools/run-fuzz.sh <seconds> [target...].
 echo "== Fuzzing (${FUZZ_SECONDS:-30} s per target)"
 "$here/tools/run-fuzz.sh" "${FUZZ_SECONDS:-30}"
+
+echo "== All stages done"
+echo "Summary: ${passed} passed, ${failed} failed"
