@@ -5,6 +5,13 @@
 
 // Program-wide types shared by the windows, the settings files and the console.
 
+// The application title: the main window's caption and the caption of the program's
+// message boxes.
+inline QString programTitle()
+{
+    return QStringLiteral("Vaskel-Bellcast - Version 0.2 for Battlefield 2");
+}
+
 // The login settings in memory: what the next connection uses.
 struct TLoginSettings
 {

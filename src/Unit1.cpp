@@ -1,17 +1,32 @@
+// The main window: its look, the loading of the saved state at start-up, Save,
+// the menu and the banner. The run itself is in Unit1Run.cpp, the tray icon in
+// Unit1Tray.cpp.
+
 #include "Unit1.h"
 
 #include "Tmd5.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "WebAddresses.h"
 #include "console/RconConnection.h"
 #include "platform/Application.h"
+#include "platform/Browser.h"
+#include "settings/MessageFile.h"
+#include "settings/SettingsFile.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
-#include <QEvent>
+#include <QFontInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QTextDocument>
 #include <QTimer>
 
 TLoginSettings LoginSettings;
@@ -19,25 +34,88 @@ TRotationState RotationState;
 TForm1* Form1 = nullptr;
 
 namespace {
-const QString MainCaption = QStringLiteral("Vaskel-Bellcast - Version 0.2 for Battlefield 2");
+
+// Light grey of the labels' text and the message box's background.
+const QColor Silver(0xc0, 0xc0, 0xc0);
+
+// The window's fonts are 11 pixels high whatever the screen's DPI. The named families
+// are the program's own choice; where they are missing, DejaVu Sans stands in.
+QFont pixelFont(const QString& family)
+{
+    QFont font;
+    font.setFamilies({family, QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(11);
+    return font;
+}
+
+// The window font. "MS Sans Serif" is a narrow face: where DejaVu Sans stands in for
+// it, its condensed face keeps the texts inside their controls ("15 minutes" in the
+// 80-pixel interval choice).
+QFont windowFont()
+{
+    QFont font = pixelFont(QStringLiteral("MS Sans Serif"));
+    if (QFontInfo(font).family() == QLatin1String("DejaVu Sans"))
+        font.setStretch(QFont::Condensed);
+    return font;
+}
+
+// A picture from the program's artwork, the @2x variant on high-DPI screens.
+QPixmap artwork(const QString& name, QSize size, qreal devicePixelRatio)
+{
+    return QIcon(QStringLiteral(":/art/%1.png").arg(name)).pixmap(size, devicePixelRatio);
+}
+
+// Connects a handler so that its failure reaches the default error report here,
+// instead of unwinding through the toolkit's signal machinery.
+auto reported(TForm1* form, void (TForm1::*handler)())
+{
+    return [form, handler] {
+        try {
+            (form->*handler)();
+        } catch (...) {
+            Application::reportCurrentException();
+        }
+    };
+}
+
+void makeSilverText(QWidget* widget)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, Silver);
+    widget->setPalette(palette);
+    widget->setFont(pixelFont(QStringLiteral("Verdana")));
+}
+
+} // namespace
+
+QIcon programIcon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/art/icon-%1.png").arg(size), QSize(size, size));
+    return icon;
 }
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 {
-    setWindowTitle(MainCaption);
+    setWindowTitle(programTitle());
+    setWindowIcon(programIcon());
     createControls();
+    applyLook();
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(5000);
     // A coarse timer may fire up to 5% off: 45 s on a 15-minute interval.
     Timer1->setTimerType(Qt::PreciseTimer);
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(Timer1, &QTimer::timeout, this, reported(this, &TForm1::Timer1Timer));
 
     IdTCPClient1 = new RconConnection(this);
     MD51 = new TMD5(this);
+    createTray();
 
     Application::setReportParent(this);
-    FormCreate();
+    // A failed load leaves the default login settings; the program goes on.
+    reported(this, &TForm1::FormCreate)();
 }
 
 TForm1::~TForm1() = default;
@@ -59,6 +137,9 @@ void TForm1::createControls()
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // An always-on bar keeps the display lines from changing with the amount of text.
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab moves on to the next control; a message never needs a tab character.
+    Memo1->setTabChangesFocus(true);
 
     Label2 = new QLabel(QStringLiteral("Time-Interval:"), client);
     Label2->setGeometry(43, 124, 83, 13);
@@ -69,26 +150,27 @@ void TForm1::createControls()
         ComboBox1->addItem(intervalLabel(choice));
     ComboBox1->setCurrentIndex(-1);
     // Only a choice made by the user applies the interval; choosing from code does not.
-    connect(ComboBox1, &QComboBox::activated, this, &TForm1::ComboBox1Change);
+    connect(ComboBox1, &QComboBox::activated, this, reported(this, &TForm1::ComboBox1Change));
 
     CheckBox1 = new QCheckBox(QStringLiteral("Multi-Bellcast"), client);
     CheckBox1->setGeometry(240, 122, 97, 17);
 
     Button1 = new QPushButton(QStringLiteral("Save"), client);
     Button1->setGeometry(112, 146, 75, 25);
-    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, reported(this, &TForm1::Button1Click));
 
     Button2 = new QPushButton(QStringLiteral("Start"), client);
     Button2->setGeometry(192, 146, 75, 25);
-    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(Button2, &QPushButton::clicked, this, reported(this, &TForm1::Button2Click));
 
     Image2 = new QLabel(client);
     Image2->setGeometry(69, 176, 243, 60);
+    Image2->installEventFilter(this);
 
     Settings1 = menuBar()->addAction(QStringLiteral("Settings"));
-    connect(Settings1, &QAction::triggered, this, &TForm1::Settings1Click);
+    connect(Settings1, &QAction::triggered, this, reported(this, &TForm1::Settings1Click));
     Info1 = menuBar()->addAction(QStringLiteral("Info"));
-    connect(Info1, &QAction::triggered, this, &TForm1::Info1Click);
+    connect(Info1, &QAction::triggered, this, reported(this, &TForm1::Info1Click));
 
     setTabOrder(Memo1, ComboBox1);
     setTabOrder(ComboBox1, Button1);
@@ -96,25 +178,140 @@ void TForm1::createControls()
     setTabOrder(Button2, CheckBox1);
 }
 
+void TForm1::applyLook()
+{
+    // A fixed window with a minimize box and no maximize box.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(windowFont());
+
+    const qreal ratio = devicePixelRatioF();
+    Image1->setPixmap(artwork(QStringLiteral("main-background"), Image1->size(), ratio));
+    Image2->setPixmap(artwork(QStringLiteral("banner"), Image2->size(), ratio));
+    Image2->setCursor(Qt::PointingHandCursor);
+    Image2->setToolTip(WebAddresses::programmerPage().toString());
+
+    // Label backgrounds stay unfilled, so the background picture shows through.
+    for (QWidget* onPicture : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2),
+                               static_cast<QWidget*>(CheckBox1)})
+        makeSilverText(onPicture);
+
+    QPalette memoPalette = Memo1->palette();
+    memoPalette.setColor(QPalette::Base, Silver);
+    memoPalette.setColor(QPalette::Disabled, QPalette::Base, Silver);
+    memoPalette.setColor(QPalette::Text, Qt::black);
+    Memo1->setPalette(memoPalette);
+    Memo1->setFont(pixelFont(QStringLiteral("Verdana")));
+
+    // The client area keeps its 380 x 240 below the menu bar.
+    setFixedSize(sizeHint());
+    centreOnScreen();
+}
+
+void TForm1::centreOnScreen()
+{
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
 bool TForm1::event(QEvent* event)
 {
     const bool result = QMainWindow::event(event);
-    if (event->type() == QEvent::WindowActivate && !m_activated) {
-        m_activated = true;
-        FormActivate();
-    }
+    // The first activation comes while the window is first shown; a desktop that
+    // does not hand focus to new windows still gets the saved state loaded.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show)
+        scheduleFirstActivation();
     return result;
 }
 
-void TForm1::changeEvent(QEvent* event)
+void TForm1::scheduleFirstActivation()
 {
-    QMainWindow::changeEvent(event);
+    if (m_activated)
+        return;
+    m_activated = true;
+    // Queued, so that the first-run dialog does not open inside the show or the
+    // activation that is still being handled.
+    QTimer::singleShot(0, this, reported(this, &TForm1::FormActivate));
 }
 
-void TForm1::FormCreate() {}
-void TForm1::FormActivate() {}
-void TForm1::Button1Click() {}
-void TForm1::Settings1Click() {}
-void TForm1::Info1Click() {}
-void TForm1::Image2Click() {}
-void TForm1::createTray() {}
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    TrayIcon1->hide();
+    // A window hidden in the tray does not count as the last one closing, so the
+    // program is ended here; this also ends any message box still open.
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Image2 && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton &&
+            Image2->rect().contains(mouse->position().toPoint())) {
+            reported(this, &TForm1::Image2Click)();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::FormCreate()
+{
+    LoginSettings = loadLoginSettings();
+}
+
+void TForm1::FormActivate()
+{
+    if (!settingsFileExists() && Form2)
+        Form2->FirstRunOpen();
+
+    const RunSettings run = loadRunSettings();
+    CheckBox1->setChecked(run.Multi);
+    // An interval that is none of the labels leaves the choice as it was.
+    for (int row = 0; row < int(IntervalChoices.size()); ++row) {
+        if (run.Interval == intervalLabel(IntervalChoices[row]))
+            ComboBox1->setCurrentIndex(row);
+    }
+
+    if (const std::optional<QString> messages = loadMessages())
+        Memo1->setPlainText(*messages);
+}
+
+QString TForm1::memoText() const
+{
+    // The raw text keeps every character as typed, where the plain text would turn a
+    // no-break space into a space; its line and paragraph separators are written as
+    // CR LF with the message file.
+    return Memo1->document()->toRawText();
+}
+
+void TForm1::Button1Click()
+{
+    RunSettings run;
+    run.Interval = ComboBox1->currentIndex() < 0 ? QString() : ComboBox1->currentText();
+    run.Multi = CheckBox1->isChecked();
+    // A failed write throws, so the messages are not saved after a failed settings write.
+    saveRunSettings(run);
+    saveMessages(memoText());
+}
+
+void TForm1::Settings1Click()
+{
+    if (Form2)
+        Form2->Open();
+}
+
+void TForm1::Info1Click()
+{
+    if (Form3)
+        Form3->Open();
+}
+
+void TForm1::Image2Click()
+{
+    Browser::open(WebAddresses::programmerPage());
+}

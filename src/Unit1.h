@@ -2,7 +2,10 @@
 
 #include "SharedTypes.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
+#include <QSystemTrayIcon>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -10,7 +13,6 @@ class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QSystemTrayIcon;
 class QTimer;
 class RconConnection;
 class TMD5;
@@ -63,20 +65,47 @@ public:
 protected:
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createControls();
+    void applyLook();
+    void centreOnScreen();
+    void scheduleFirstActivation();
+    QString memoText() const;
+
+    // Notification area (Unit1Tray.cpp).
     void createTray();
+    bool trayUsable() const;
+    void TrayIcon1Activated(QSystemTrayIcon::ActivationReason reason);
+    void restoreFromTray();
+    void removeTrayIcon();
+
     void failurePath();
     void runMultiPass();
     void sendNextLine();
     void applyIntervalChoice();
     void setEditingEnabled(bool enabled);
 
-    bool m_activated = false;
+    bool m_activated = false; // the first activation's work has been scheduled
+    // The last right or middle click on the tray icon, to see a double-click in two of them.
+    QElapsedTimer m_lastTrayClick;
+    QSystemTrayIcon::ActivationReason m_lastTrayReason = QSystemTrayIcon::Unknown;
     bool m_inTick = false;
     quint64 m_runGeneration = 0; // changes at every Start and Stop
 };
+
+// Whether minimizing may hide the main window into the notification area: only
+// when the desktop has one, or the window could not be brought back. Tests
+// override it, as the offscreen platform has no tray.
+namespace TrayAvailability {
+bool isAvailable();
+void setOverride(std::optional<bool> available);
+} // namespace TrayAvailability
+
+// The program's icon in every size it is drawn in.
+QIcon programIcon();
 
 // Program-wide state.
 extern TLoginSettings LoginSettings;

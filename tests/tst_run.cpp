@@ -2,11 +2,12 @@
 // Ticks are driven by calling the timer handler, so the tests do not wait for
 // the interval; one test lets the real timer fire.
 
+#include "MessageBoxRecorder.h"
 #include "PracticeConsole.h"
+#include "TempStartDir.h"
 #include "TestMain.h"
 #include "Unit1.h"
 #include "console/RconConnection.h"
-#include "platform/MessageBox.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -62,22 +63,24 @@ private:
     QStringList says() const { return m_server->says(); }
     void shortenTimeouts();
 
+    std::unique_ptr<TempStartDir> m_startDir; // no settings files: defaults everywhere
     std::unique_ptr<TForm1> m_form;
     std::unique_ptr<PracticeConsole> m_server;
-    QStringList m_boxes;
-    MessageBox::Interceptor m_previousBoxes;
+    std::unique_ptr<MessageBoxRecorder> m_recorder;
+    const QStringList& boxes() const { return m_recorder->texts; }
 };
 
 void TestRun::init()
 {
-    m_boxes.clear();
-    m_previousBoxes = MessageBox::setInterceptor([this](const QString& text) { m_boxes << text; });
+    m_recorder = std::make_unique<MessageBoxRecorder>();
     LoginSettings = TLoginSettings{};
     RotationState = TRotationState{};
+    m_startDir = std::make_unique<TempStartDir>();
     m_form = std::make_unique<TForm1>();
     Form1 = m_form.get();
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QCoreApplication::processEvents(); // the first activation loads the saved state
     shortenTimeouts();
 }
 
@@ -85,8 +88,9 @@ void TestRun::cleanup()
 {
     m_form.reset();
     Form1 = nullptr;
+    m_startDir.reset();
     m_server.reset();
-    MessageBox::setInterceptor(m_previousBoxes);
+    m_recorder.reset();
 }
 
 void TestRun::shortenTimeouts()
@@ -135,7 +139,7 @@ void TestRun::startAndStopLockTheEditingControls()
     QVERIFY(!f.Timer1->isActive());
     for (QObject* o : editing)
         QVERIFY(enabled(o));
-    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(boxes().isEmpty());
 }
 
 void TestRun::startAppliesTheChosenInterval_data()
@@ -180,7 +184,7 @@ void TestRun::singleModeRotates()
     tick();
     QVERIFY(m_server->waitForSays(5, 5000));
     QCOMPARE(says().last(), QStringLiteral("first"));
-    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(boxes().isEmpty());
 }
 
 void TestRun::singleModeWithOneLineRepeatsIt()
@@ -205,7 +209,7 @@ void TestRun::singleModeWithEmptyListSendsEmptyText()
     QVERIFY(m_server->waitForSays(2, 5000));
     QCOMPARE(says(), (QStringList{"", ""}));
     QCOMPARE(RotationState.LineIndex, 2); // never wraps with no lines
-    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(boxes().isEmpty());
 }
 
 void TestRun::multiModeSendsEveryLineInOrder()
@@ -225,7 +229,7 @@ void TestRun::multiModeSendsEveryLineInOrder()
     QVERIFY2(passMs >= 9000 && passMs < 20000, qPrintable(QString::number(passMs)));
     QCOMPARE(RotationState.LineIndex, 0);
     QVERIFY(m_form->isRunning());
-    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(boxes().isEmpty());
 }
 
 void TestRun::multiModeWithEmptyListOnlyLogsIn()
@@ -238,7 +242,7 @@ void TestRun::multiModeWithEmptyListOnlyLogsIn()
     QTest::qWait(100);
     QVERIFY(says().isEmpty());
     QVERIFY(m_form->IdTCPClient1->Connected());
-    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(boxes().isEmpty());
 }
 
 void TestRun::longLineGoesOutAsSeveralMessages()
@@ -287,7 +291,7 @@ void TestRun::failureEndsStopped()
     tick();
     QVERIFY2(clock.elapsed() < 10000, "a failing tick must end within its time limits");
 
-    QCOMPARE(m_boxes, QStringList{Failure});
+    QCOMPARE(boxes(), QStringList{Failure});
     QVERIFY(!m_form->isRunning());
     QVERIFY(!m_form->Timer1->isActive());
     QVERIFY(m_form->Button1->isEnabled());
@@ -328,11 +332,11 @@ void TestRun::portTexts()
 
     if (accepted) {
         QVERIFY(m_server->waitForSays(1, 5000));
-        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(boxes().isEmpty());
         QVERIFY(m_form->isRunning());
     } else {
         // A bad port is a failure of the tick like any other: one box, stopped, timer off.
-        QCOMPARE(m_boxes, QStringList{Failure});
+        QCOMPARE(boxes(), QStringList{Failure});
         QVERIFY(!m_form->isRunning());
         QVERIFY(!m_form->Timer1->isActive());
     }
@@ -351,7 +355,7 @@ void TestRun::serverClosingBetweenTicksIsReconnected()
     QVERIFY(m_server->waitForSays(2, 5000));
     QCOMPARE(says(), (QStringList{"a", "b"}));
     QCOMPARE(m_server->events().count(QStringLiteral("login ok")), 2);
-    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(boxes().isEmpty());
 }
 
 void TestRun::serverRestartedBetweenTicksKeepsRotation()
@@ -366,7 +370,7 @@ void TestRun::serverRestartedBetweenTicksKeepsRotation()
     tick();
     QVERIFY(m_server->waitForSays(2, 5000)); // the events of both server runs
     QCOMPARE(says(), (QStringList{"a", "b"}));
-    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(boxes().isEmpty());
 }
 
 void TestRun::serverClosingDuringPassTakesFailurePath()
@@ -376,7 +380,7 @@ void TestRun::serverClosingDuringPassTakesFailurePath()
     m_form->CheckBox1->setChecked(true);
     m_form->StartBroadcast();
     tick();
-    QCOMPARE(m_boxes, QStringList{Failure});
+    QCOMPARE(boxes(), QStringList{Failure});
     QVERIFY(!m_form->isRunning());
     QCOMPARE(says(), QStringList{"a"});
 }
@@ -390,7 +394,7 @@ void TestRun::stopDuringPassEndsQuietly()
     // The click is processed during the events handled after the first pause.
     QTimer::singleShot(0, m_form.get(), [this] { m_form->Button2->click(); });
     tick();
-    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(boxes().isEmpty());
     QVERIFY(!m_form->isRunning());
     QVERIFY(!m_form->IdTCPClient1->Connected());
     QTest::qWait(200);
@@ -408,7 +412,7 @@ void TestRun::tickDueDuringPassIsSkipped()
     QVERIFY(m_server->waitForSays(2, 5000));
     QTest::qWait(200);
     QCOMPARE(says(), (QStringList{"a", "b"}));
-    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(boxes().isEmpty());
 }
 
 void TestRun::realTimerFiresAfterOneInterval()
@@ -417,6 +421,7 @@ void TestRun::realTimerFiresAfterOneInterval()
     setLines(QStringLiteral("on time"));
     QElapsedTimer clock;
     clock.start();
+    m_form->ComboBox1->setCurrentIndex(-1);
     m_form->Button2->click(); // nothing chosen: the 5000 ms start-up interval
     QTest::qWait(1000);
     QVERIFY2(says().isEmpty(), "nothing is sent at start");

@@ -13,10 +13,26 @@ QPointer<QWidget>& reportParent()
     static QPointer<QWidget> window;
     return window;
 }
+
+QString& titleStorage()
+{
+    static QString title;
+    return title;
+}
 } // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {}
+
+void Application::setTitle(const QString& title)
+{
+    titleStorage() = title;
+}
+
+QString Application::title()
+{
+    return titleStorage();
+}
 
 void Application::setReportParent(QWidget* window)
 {

@@ -16,6 +16,11 @@ public:
     // Shows the text of the exception currently being handled; call from a catch block.
     static void reportCurrentException();
 
+    // The caption of the program's message boxes. Kept apart from Qt's application
+    // display name, which some platforms append to every window's caption.
+    static void setTitle(const QString& title);
+    static QString title();
+
     // The window that error reports are parented on (the main window).
     static void setReportParent(QWidget* window);
 };

@@ -1,6 +1,7 @@
 #include "platform/MessageBox.h"
 
-#include <QApplication>
+#include "platform/Application.h"
+
 #include <QMessageBox>
 #include <utility>
 
@@ -20,8 +21,7 @@ void show(QWidget* parent, const QString& text)
         interceptor()(text);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
-                    QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::NoIcon, Application::title(), text, QMessageBox::Ok, parent);
     box.exec();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SharedTypes.h"
 #include "platform/Application.h"
 
 #include <QTest>
@@ -11,6 +12,7 @@
     {                                                                                              \
         Application app(argc, argv);                                                               \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
+        Application::setTitle(programTitle());                                                     \
         TestObject test;                                                                           \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
         return QTest::qExec(&test, argc, argv);                                                    \

@@ -1,0 +1,205 @@
+#!/usr/bin/env bash
+# End-to-end run of the real program on a virtual X display with a small window
+# manager that has a tray:
+#   a) started in an empty directory it asks for the login settings first;
+#   b) with saved settings and messages, Start clicked with the mouse makes a
+#      practice console broadcast the first message one interval later;
+#   c) minimizing hides the window into the tray, and a double-click on the tray
+#      icon brings it back;
+#   d) closing the main window ends the program, with exit code 0.
+# The program runs in a private D-Bus session with its own unlocked keyring, so
+# it never touches the user's secret store and no password prompt can appear.
+#
+# Usage: main-window.sh --app PATH --console PATH [--screenshot PNG]
+#   --screenshot writes a picture of the main window (with its frame) to PNG.
+set -euo pipefail
+
+app="" console="" screenshot=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --app) app="$2"; shift 2 ;;
+    --console) console="$2"; shift 2 ;;
+    --screenshot) screenshot="$2"; shift 2 ;;
+    *) echo "unknown argument: $1" >&2; exit 2 ;;
+  esac
+done
+[ -x "$app" ] && [ -x "$console" ] || { echo "usage: $0 --app PATH --console PATH [--screenshot PNG]" >&2; exit 2; }
+app="$(realpath "$app")" console="$(realpath "$console")"
+[ -z "$screenshot" ] || screenshot="$(realpath -m "$screenshot")"
+
+# Outer part: a scratch directory and a private session bus with an unlocked
+# keyring, created while no display is set, so the keyring cannot prompt.
+if [ -z "${VB_E2E_SCRATCH:-}" ]; then
+  scratch="$(mktemp -d)"
+  trap 'rm -rf "$scratch"' EXIT
+  mkdir -p "$scratch/data" "$scratch/runtime"
+  chmod 700 "$scratch/runtime"
+  unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM
+  status=0
+  VB_E2E_SCRATCH="$scratch" XDG_DATA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch/runtime" \
+    dbus-run-session -- sh -c \
+      'echo -n vb-e2e-keyring | gnome-keyring-daemon --unlock --components=secrets >/dev/null; exec "$@"' \
+      sh bash "$0" --app "$app" --console "$console" ${screenshot:+--screenshot "$screenshot"} \
+    || status=$?
+  exit "$status"
+fi
+
+scratch="$VB_E2E_SCRATCH"
+pids=()
+cleanup() {
+  # Newest first: the program before the window manager before the display.
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+step() { echo "== $*"; }
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Polls a command every 0.1 s for at most the given number of seconds.
+wait_for() { # seconds, command...
+  local tries=$(($1 * 10)); shift
+  for ((n = 0; n < tries; n++)); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+
+# The visible window at least 200 pixels wide whose title starts with the text
+# (the tray icon's little window carries the program's name too).
+window_named() { # title-prefix
+  local w
+  for w in $(xdotool search --onlyvisible --name "^$1" 2>/dev/null); do
+    [ "$(xwininfo -id "$w" | sed -n 's/.*Width: //p')" -ge 200 ] && { echo "$w"; return; }
+  done
+}
+
+# "Normal", "Iconic", or "Withdrawn" when the window manager does not manage the
+# window any more (hidden by the program: no task-bar entry).
+wm_state() { # window
+  local state
+  state="$(xprop -id "$1" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p')"
+  echo "${state:-Withdrawn}"
+}
+
+map_state() { # window
+  xwininfo -id "$1" | sed -n 's/.*Map State: //p'
+}
+
+# Checks for wait_for, which runs them again at every poll.
+window_shown() { [ -n "$(window_named "$1")" ]; }
+wm_state_is() { [ "$(wm_state "$1")" = "$2" ]; }
+map_state_is() { [ "$(map_state "$1")" = "$2" ]; }
+
+start_app() { # directory
+  (cd "$1" && exec "$app") >"$1/app.log" 2>&1 &
+  app_pid=$!
+  pids+=("$app_pid")
+}
+
+stop_app() {
+  kill "$app_pid" 2>/dev/null || true
+  wait "$app_pid" 2>/dev/null || true
+}
+
+# The display and a window manager with a tray and a task list.
+step "starting the display"
+exec 3>"$scratch/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+pids+=($!)
+exec 3>&-
+wait_for 10 test -s "$scratch/display" || fail "Xvfb did not start"
+export DISPLAY=":$(head -1 "$scratch/display")"
+wait_for 10 xdpyinfo >/dev/null 2>&1 || fail "display $DISPLAY does not answer"
+cat >"$scratch/jwmrc" <<'EOF'
+<?xml version="1.0"?>
+<JWM><Tray x="0" y="-1" height="24" autohide="off"><TaskList maxwidth="200"/><Dock/></Tray><Desktops width="1" height="1"/><Key mask="A" key="F4">close</Key></JWM>
+EOF
+jwm -f "$scratch/jwmrc" >"$scratch/jwm.log" 2>&1 &
+pids+=($!)
+sleep 0.5
+
+# a) First start in an empty directory.
+step "a) first start asks for the login settings"
+first="$scratch/first"
+mkdir -p "$first"
+start_app "$first"
+wait_for 20 window_shown 'Vaskel-Bellcast - Settings' ||
+  { cat "$first/app.log" >&2; fail "no settings dialog on the first start"; }
+[ ! -e "$first/VaskelBellcast.ini" ] || fail "a settings file appeared before anything was saved"
+stop_app
+
+# b) A practice console, saved settings pointing at it, and two messages.
+step "b) Start broadcasts the first message one interval later"
+run="$scratch/run"
+mkdir -p "$run"
+"$console" --port 0 --password "" >"$scratch/console.log" 2>&1 &
+pids+=($!)
+wait_for 10 grep -q '^listening ' "$scratch/console.log" ||
+  { cat "$scratch/console.log" >&2; fail "the practice console did not start"; }
+port="$(sed -n 's/^listening .*:\([0-9]*\)$/\1/p' "$scratch/console.log" | head -1)"
+# An interval that is none of the choices: the run keeps the timer's 5 s.
+printf '[Login]\r\nHost-IP=127.0.0.1\r\nRCON-Port=%s\r\n[Bellcast]\r\nInterval=5 seconds\r\nMulti=0\r\n' \
+  "$port" >"$run/VaskelBellcast.ini"
+printf 'Welcome to the practice server\r\nNo spawn killing, please' >"$run/VaskelBellcast_Messages.txt"
+start_app "$run"
+wait_for 20 window_shown 'Vaskel-Bellcast - Version' ||
+  { cat "$run/app.log" >&2; fail "the main window did not appear"; }
+main="$(window_named 'Vaskel-Bellcast - Version')"
+sleep 0.5 # let it settle before clicking
+
+# The menu bar sits above the 380 x 240 client area; click the middle of Start.
+height="$(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\)/\1/p')"
+menu=$((height - 240))
+xdotool mousemove --window "$main" $((192 + 37)) $((menu + 146 + 12)) click 1
+clicked=$(date +%s%N)
+wait_for 20 grep -q '^say Welcome to the practice server$' "$scratch/console.log" ||
+  { cat "$scratch/console.log" "$run/app.log" >&2; fail "the first message was not broadcast"; }
+elapsed_ms=$((($(date +%s%N) - clicked) / 1000000))
+echo "first say after ${elapsed_ms} ms"
+grep -q '^login ok$' "$scratch/console.log" || fail "no login before the message"
+# Nothing is sent at Start: the first tick comes one full interval later.
+[ "$elapsed_ms" -ge 4500 ] || fail "the first message came ${elapsed_ms} ms after Start, before the interval"
+
+# c) Minimize into the tray, then bring the window back with a double-click on the icon.
+step "c) minimize into the tray and restore from it"
+xdotool windowminimize "$main"
+wait_for 10 wm_state_is "$main" Withdrawn ||
+  fail "minimized window still managed as $(wm_state "$main") (task-bar entry left)"
+[ "$(map_state "$main")" = IsUnMapped ] || fail "minimized window still mapped"
+# The icon is a small window of the program docked inside the window manager's tray.
+tray="$(xwininfo -root -tree | awk '/"Vaskel-?Bellcast/ {
+  if (match($0, / [0-9]+x[0-9]+\+/)) { split(substr($0, RSTART + 1, RLENGTH - 2), size, "x");
+    if (size[1] >= 8 && size[1] <= 48 && size[2] <= 48) { print $1; exit } } }')"
+[ -n "$tray" ] || fail "no tray icon docked"
+xdotool mousemove --window "$tray" 8 8 click --repeat 2 --delay 80 1
+wait_for 10 map_state_is "$main" IsViewable || fail "double-click on the tray icon did not restore"
+[ "$(wm_state "$main")" = Normal ] || fail "restored window is $(wm_state "$main")"
+kill -0 "$app_pid" || fail "the program ended"
+
+# d) Closing the window through the window manager ends the program, also while
+#    the broadcast runs, with exit code 0.
+step "d) closing the main window ends the program"
+xdotool windowactivate --sync "$main"
+xdotool key alt+F4
+wait_for 10 eval '! kill -0 "$app_pid" 2>/dev/null' || fail "the program still runs after its window closed"
+app_status=0
+wait "$app_pid" || app_status=$?
+[ "$app_status" -eq 0 ] || { cat "$run/app.log" >&2; fail "the program ended with exit code $app_status"; }
+
+if [ -n "$screenshot" ]; then
+  step "screenshot of the main window"
+  shot="$scratch/shot"
+  mkdir -p "$shot"
+  printf '[Login]\r\nHost-IP=127.0.0.1\r\nRCON-Port=4711\r\n[Bellcast]\r\nInterval=3 minutes\r\nMulti=0\r\n' \
+    >"$shot/VaskelBellcast.ini"
+  printf '%s\r\n' "Welcome to our server - play fair and have fun!" \
+    "No spawn killing, no team killing." "Join us on voice: see the server name." \
+    >"$shot/VaskelBellcast_Messages.txt"
+  start_app "$shot"
+  wait_for 20 window_shown 'Vaskel-Bellcast - Version' || fail "the main window did not appear"
+  sleep 1 # let it paint before looking at it
+  import -frame -window "$(window_named 'Vaskel-Bellcast - Version')" "$screenshot"
+  echo "screenshot: $screenshot"
+  stop_app
+fi
+step "all passed"

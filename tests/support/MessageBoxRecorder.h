@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/MessageBox.h"
+
+#include <QStringList>
+
+// Records the texts of the program's message boxes instead of showing them, for
+// as long as it lives.
+class MessageBoxRecorder
+{
+public:
+    MessageBoxRecorder()
+        : m_previous(MessageBox::setInterceptor([this](const QString& text) { texts << text; }))
+    {}
+    ~MessageBoxRecorder() { MessageBox::setInterceptor(std::move(m_previous)); }
+    MessageBoxRecorder(const MessageBoxRecorder&) = delete;
+    MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
+
+    QStringList texts;
+
+private:
+    MessageBox::Interceptor m_previous;
+};
