@@ -20,7 +20,8 @@ const char* const Usage =
     "  idle [60]      CPU time and wake-ups over that many seconds on the 1-minute interval\n"
     "  memo           reading the display lines of long message lists\n"
     "  rcon [200]     login plus one say on loopback, against plain clients\n"
-    "  startup [7]    start-up time and memory of the program, against a minimal window\n";
+    "  startup [7]    start-up time and memory of the program, against a minimal window\n"
+    "  steps          where the program's start-up time goes, step by step\n";
 
 int countArgument(int argc, char* argv[], int fallback)
 {
@@ -36,6 +37,14 @@ int main(int argc, char* argv[])
         return 2;
     }
     const char* const name = argv[1];
+    if (!std::strcmp(name, "steps")) {
+        try {
+            return runStartupSteps(argc, argv);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "vb-bench steps: %s\n", error.what());
+            return 1;
+        }
+    }
     const bool needsWindows = !std::strcmp(name, "ticks") || !std::strcmp(name, "multi") ||
                               !std::strcmp(name, "idle") || !std::strcmp(name, "memo");
     // The window benchmarks run inside the program's own application object, so a

@@ -9,3 +9,5 @@ int runIdleCost(int windowSeconds);
 int runMemoLines();
 int runConsoleRoundTrip(int rounds);
 int runStartup(int runs);
+// Makes its own application object, like the program's entry.
+int runStartupSteps(int argc, char* argv[]);

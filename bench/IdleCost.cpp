@@ -119,6 +119,20 @@ QString eventSummary(const QList<EventCensus::Entry>& entries, double fromMs, do
     return parts.isEmpty() ? QStringLiteral("none") : parts.join(QStringLiteral(", "));
 }
 
+// When each event came, in seconds after Start: tells which work woke the program.
+QString eventTimes(const QList<EventCensus::Entry>& entries, double startMs, double fromMs,
+                   double toMs)
+{
+    QStringList parts;
+    for (const EventCensus::Entry& entry : entries) {
+        if (entry.atMs >= fromMs && entry.atMs < toMs && entry.type == QEvent::Timer)
+            parts.append(QStringLiteral("%1 at %2 s")
+                             .arg(entry.receiver)
+                             .arg((entry.atMs - startMs) / 1000, 0, 'f', 2));
+    }
+    return parts.isEmpty() ? QStringLiteral("none") : parts.join(QStringLiteral(", "));
+}
+
 int countEvents(const QList<EventCensus::Entry>& entries, double fromMs, double toMs)
 {
     return int(std::count_if(entries.begin(), entries.end(), [&](const EventCensus::Entry& entry) {
@@ -193,6 +207,8 @@ int runIdleCost(int windowSeconds)
     printThreads(QStringLiteral("around the tick"), tick, mainTid);
     Bench::printDetail(QStringLiteral("main-thread events between ticks: %1")
                            .arg(eventSummary(census.entries, windowStartMs, beforeTickMs)));
+    Bench::printDetail(QStringLiteral("timer events between ticks, after Start: %1")
+                           .arg(eventTimes(census.entries, startMs, windowStartMs, beforeTickMs)));
     Bench::printDetail(QStringLiteral("main-thread events around the tick: %1")
                            .arg(eventSummary(census.entries, beforeTickMs, windowEndMs)));
     const QList<BenchConsole::Event> says = console.says();

@@ -46,8 +46,8 @@ int runMultiSpacing(int lineCount)
         passEndMs = Bench::nowMs();
         loop.quit();
     });
+    form.Button2Click(); // Start: the timer's interval begins as it returns
     const double startMs = Bench::nowMs();
-    form.Button2Click(); // Start
     QTimer::singleShot(StartIntervalMs + int(PauseMs) * lineCount + 15000, &loop,
                        &QEventLoop::quit);
     loop.exec();

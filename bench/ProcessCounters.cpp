@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 
+#ifdef Q_OS_UNIX
+#include <time.h>
+#endif
 #ifdef Q_OS_LINUX
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -68,6 +71,16 @@ qint64 currentThreadId()
 #else
     return 0;
 #endif
+}
+
+double threadCpuMs()
+{
+#ifdef Q_OS_UNIX
+    timespec used{};
+    if (::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used) == 0)
+        return double(used.tv_sec) * 1e3 + double(used.tv_nsec) / 1e6;
+#endif
+    return -1;
 }
 
 qint64 residentKib()

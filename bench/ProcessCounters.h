@@ -20,5 +20,8 @@ QList<ThreadCounters> sampleThreads();
 bool threadCountersAvailable();
 // This thread's id as the system names it in the list above.
 qint64 currentThreadId();
+// CPU time this thread has used, in milliseconds: unlike the wall clock it
+// leaves out the time other processes had the CPU. Negative where unknown.
+double threadCpuMs();
 // Resident memory of this process, in KiB (0 where unknown).
 qint64 residentKib();

@@ -2,7 +2,7 @@
 // with one window, both started the same way: offscreen, from a directory with
 // a settings file (so no first-run dialog), with the start-up probe plugin
 // loaded into them. Measured from just before the process is started to the
-// first window's first paint being finished, and resident memory a second later.
+// first window's first paint being finished, and resident memory half a second later.
 
 #include "BenchSupport.h"
 #include "Benchmarks.h"
@@ -26,14 +26,17 @@
 
 namespace {
 
-constexpr int SettleMs = 1000;
+constexpr int SettleMs = 500;
 
 struct Program
 {
     QString name;
     QString path;
-    QList<double> shownMs;
-    QList<double> residentMib;
+    QStringList arguments;
+    QList<double> shownMs = {};
+    QList<double> residentMib = {};
+    QList<double> anonMib = {};
+    QList<double> fileMib = {};
 };
 
 struct Launch
@@ -41,6 +44,8 @@ struct Launch
     bool ok = false;
     double shownMs = 0;
     double residentMib = 0;
+    double anonMib = 0;
+    double fileMib = 0;
 };
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -64,7 +69,7 @@ QMap<QByteArray, double> readReport(const QString& path)
     return values;
 }
 
-Launch launch(const QString& program, const QString& directory, int run)
+Launch launch(const Program& program, const QString& directory, int run)
 {
     const QString report = QDir(directory).filePath(QStringLiteral("probe-%1.txt").arg(run));
     QFile::remove(report);
@@ -85,7 +90,7 @@ Launch launch(const QString& program, const QString& directory, int run)
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QDir(directory).filePath(QStringLiteral("stderr.txt")));
     const double startMs = Bench::nowMs();
-    process.start(program, {});
+    process.start(program.path, program.arguments);
     const bool finished = process.waitForFinished(30000);
     if (!finished) {
         process.kill();
@@ -96,6 +101,8 @@ Launch launch(const QString& program, const QString& directory, int run)
     result.ok = finished && values.contains("shown") && values.value("rss_settled_kib") > 0;
     result.shownMs = values.value("shown") - startMs;
     result.residentMib = values.value("rss_settled_kib") / 1024;
+    result.anonMib = values.value("rss_anon_kib") / 1024;
+    result.fileMib = values.value("rss_file_kib") / 1024;
     return result;
 }
 
@@ -115,14 +122,17 @@ int runStartup(int runs)
               "Welcome to the server\r\nNo team killing\r\nVisit our site for ban appeals");
 
     QList<Program> programs{
-        {QStringLiteral("VaskelBellcast"), QStringLiteral(VB_PROGRAM), {}, {}},
-        {QStringLiteral("minimal window"), QStringLiteral(VB_MINIMAL_WINDOW), {}, {}}};
+        {QStringLiteral("VaskelBellcast"), QStringLiteral(VB_PROGRAM), {}},
+        {QStringLiteral("minimal window"), QStringLiteral(VB_MINIMAL_WINDOW), {}},
+        {QStringLiteral("minimal window with a line of text"),
+         QStringLiteral(VB_MINIMAL_WINDOW),
+         {QStringLiteral("--label")}}};
     // One start of each first that is not counted: it loads the libraries into the page cache.
     for (int run = -1; run < runs; ++run) {
         for (int i = 0; i < programs.size(); ++i) {
             // Alternate which goes first, so a change of load falls on both alike.
             Program& program = programs[(run % 2 == 0) ? i : programs.size() - 1 - i];
-            const Launch result = launch(program.path, directory.path(), run);
+            const Launch result = launch(program, directory.path(), run);
             if (!result.ok) {
                 Bench::printDetail(QStringLiteral("%1 did not report a shown window; its errors:")
                                        .arg(program.name));
@@ -134,6 +144,8 @@ int runStartup(int runs)
             if (run >= 0) {
                 program.shownMs.append(result.shownMs);
                 program.residentMib.append(result.residentMib);
+                program.anonMib.append(result.anonMib);
+                program.fileMib.append(result.fileMib);
             }
         }
     }
@@ -145,8 +157,11 @@ int runStartup(int runs)
         for (double value : program.residentMib)
             sizes.append(QString::number(value, 'f', 1));
         Bench::printDetail(
-            QStringLiteral("%1: shown after %2 ms; resident %3 MiB")
-                .arg(program.name, times.join(QLatin1Char(' ')), sizes.join(QLatin1Char(' '))));
+            QStringLiteral("%1: shown after %2 ms; resident %3 MiB, of it private "
+                           "(heap) %4 MiB and mapped files (libraries, fonts) %5 MiB")
+                .arg(program.name, times.join(QLatin1Char(' ')), sizes.join(QLatin1Char(' ')))
+                .arg(Bench::median(program.anonMib), 0, 'f', 1)
+                .arg(Bench::median(program.fileMib), 0, 'f', 1));
     }
     const double ourTime = Bench::median(programs[0].shownMs);
     const double referenceTime = Bench::median(programs[1].shownMs);
@@ -159,10 +174,21 @@ int runStartup(int runs)
         Bench::ratio(ourTime / referenceTime), QStringLiteral("within 1.2x"),
         ourTime <= 1.2 * referenceTime);
     Bench::printRow(
-        QStringLiteral("Resident memory 1 s after the window is shown, median of %1").arg(runs),
+        QStringLiteral("Resident memory 0.5 s after the window is shown, median of %1").arg(runs),
         QStringLiteral("%1 MiB").arg(ourMemory, 0, 'f', 1),
         QStringLiteral("minimal window: %1 MiB").arg(referenceMemory, 0, 'f', 1),
         Bench::ratio(ourMemory / referenceMemory), QStringLiteral("within 1.2x"),
         ourMemory <= 1.2 * referenceMemory);
+    const double textTime = Bench::median(programs[2].shownMs);
+    const double textMemory = Bench::median(programs[2].residentMib);
+    Bench::printRow(
+        QStringLiteral("Start-up and memory against a minimal window that shows one "
+                       "line of text, medians of %1")
+            .arg(runs),
+        QStringLiteral("%1 / %2 MiB").arg(Bench::ms(ourTime, 0)).arg(ourMemory, 0, 'f', 1),
+        QStringLiteral("%1 / %2 MiB").arg(Bench::ms(textTime, 0)).arg(textMemory, 0, 'f', 1),
+        QStringLiteral("%1 / %2").arg(Bench::ratio(ourTime / textTime),
+                                      Bench::ratio(ourMemory / textMemory)),
+        QStringLiteral("within 1.2x"), ourTime <= 1.2 * textTime && ourMemory <= 1.2 * textMemory);
     return 0;
 }

@@ -55,8 +55,11 @@ int runTickTiming(int ticks)
     TimerStamps preciseStamps(*form.Timer1);
     TimerStamps coarseStamps(coarse);
 
-    const double startMs = Bench::nowMs();
+    // Starting the timer is the last step of Start, so the time just after it
+    // returns is when the timer's first interval began, give or take the return.
+    const double beforeStartMs = Bench::nowMs();
     form.Button2Click(); // Start
+    const double startMs = Bench::nowMs();
     coarse.start();
     const double coarseStartMs = Bench::nowMs();
     if (form.Timer1->interval() != StartIntervalMs || !form.isRunning()) {
@@ -88,6 +91,8 @@ int runTickTiming(int ticks)
     for (int k = 0; k < ticks && k < says.size(); ++k)
         arrivals.append(says[k].atMs - (startMs + (k + 1) * double(StartIntervalMs)));
 
+    Bench::printDetail(QStringLiteral("Start took %1; due times count from its end")
+                           .arg(Bench::ms(startMs - beforeStartMs, 2)));
     Bench::printDetail(
         QStringLiteral("Timer1 (precise), ms off the due time: %1").arg(describe(precise)));
     Bench::printDetail(

@@ -20,16 +20,20 @@ double nowMs()
     return std::chrono::duration<double, std::milli>(sinceEpoch).count();
 }
 
-qint64 residentKib()
+// A field of /proc/self/status in KiB: VmRSS is all resident memory, RssAnon the
+// heap and other private memory, RssFile the pages of mapped files (libraries, fonts).
+qint64 residentKib(const QByteArray& field = "VmRSS")
 {
 #ifdef Q_OS_LINUX
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith(QByteArray(field + ':')))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
     }
+#else
+    Q_UNUSED(field);
 #endif
     return 0;
 }
@@ -75,12 +79,14 @@ private:
         QFile report(m_reportPath);
         if (report.open(QIODevice::WriteOnly)) {
             report.write(QStringLiteral("exposed %1\npainted %2\nshown %3\nrss_shown_kib %4\n"
-                                        "rss_settled_kib %5\n")
+                                        "rss_settled_kib %5\nrss_anon_kib %6\nrss_file_kib %7\n")
                              .arg(m_exposedMs, 0, 'f', 3)
                              .arg(m_paintedMs, 0, 'f', 3)
                              .arg(m_shownMs, 0, 'f', 3)
                              .arg(m_shownKib)
                              .arg(residentKib())
+                             .arg(residentKib("RssAnon"))
+                             .arg(residentKib("RssFile"))
                              .toLatin1());
         }
         QCoreApplication::quit();
