@@ -17,7 +17,8 @@ const char* const Usage =
     "usage: vb-bench BENCHMARK [COUNT]\n"
     "  ticks [20]     tick timing of the main window's timer at 5000 ms, against a coarse timer\n"
     "  multi [10]     spacing of the say lines of one multi-mode pass\n"
-    "  idle [60]      CPU time and wake-ups over that many seconds on the 1-minute interval\n"
+    "  idle [2]       CPU time and wake-ups over that many minutes of a run on the 1-minute "
+    "interval\n"
     "  memo           reading the display lines of long message lists\n"
     "  rcon [200]     login plus one say on loopback, against plain clients\n"
     "  startup [7]    start-up time and memory of the program, against a minimal window\n"
@@ -61,7 +62,7 @@ int main(int argc, char* argv[])
         if (!std::strcmp(name, "multi"))
             return runMultiSpacing(countArgument(argc, argv, 10));
         if (!std::strcmp(name, "idle"))
-            return runIdleCost(countArgument(argc, argv, 60));
+            return runIdleCost(countArgument(argc, argv, 2));
         if (!std::strcmp(name, "memo"))
             return runMemoLines();
         if (!std::strcmp(name, "rcon"))

@@ -5,7 +5,7 @@
 // application object to exist already.
 int runTickTiming(int ticks);
 int runMultiSpacing(int lines);
-int runIdleCost(int windowSeconds);
+int runIdleCost(int minutes);
 int runMemoLines();
 int runConsoleRoundTrip(int rounds);
 int runStartup(int runs);

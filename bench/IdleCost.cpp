@@ -142,11 +142,21 @@ int countEvents(const QList<EventCensus::Entry>& entries, double fromMs, double 
 
 } // namespace
 
-int runIdleCost(int windowSeconds)
+// What one minute of the run cost: the part before its tick and the tick.
+struct Minute
+{
+    double fromMs;
+    double beforeTickMs;
+    double toMs;
+    QMap<qint64, ThreadCounters> idle;
+    QMap<qint64, ThreadCounters> tick;
+    QMap<qint64, ThreadCounters> whole;
+};
+
+int runIdleCost(int minutes)
 {
     Bench::printHeading(
-        QStringLiteral("Idle cost on the 1-minute interval, over %1 s with one tick")
-            .arg(windowSeconds));
+        QStringLiteral("Idle cost on the 1-minute interval, %1 minutes of a run").arg(minutes));
     if (!threadCountersAvailable()) {
         Bench::printDetail(QStringLiteral("not measured: no per-thread counters on this system"));
         return 0;
@@ -163,32 +173,33 @@ int runIdleCost(int windowSeconds)
 
     const qint64 mainTid = currentThreadId();
     EventCensus census;
+    form.Button2Click(); // Start; the first tick is due a minute from now
     const double startMs = Bench::nowMs();
-    form.Button2Click(); // Start; the tick is due a minute from now
     if (form.Timer1->interval() != IntervalMs) {
         Bench::printDetail(QStringLiteral("the run did not start on the 1-minute interval"));
         return 1;
     }
 
-    // The window ends one second after the tick; the sampler sleeps in between.
+    // Each minute is measured from a second after the last tick to a second after
+    // its own, with a sample half a second before its tick; the sampling thread
+    // sleeps in between and is left out of the figures.
+    QList<double> sampleOffsetsMs{1000};
+    for (int minute = 1; minute <= minutes; ++minute)
+        sampleOffsetsMs << minute * IntervalMs - 500.0 << minute * IntervalMs + 1000.0;
     const auto start = std::chrono::steady_clock::now();
-    const auto windowEnd = start + std::chrono::milliseconds(IntervalMs + 1000);
-    const auto windowStart = windowEnd - std::chrono::seconds(windowSeconds);
-    const auto beforeTick = start + std::chrono::milliseconds(IntervalMs - 500);
-    QList<ThreadCounters> atStart, atBeforeTick, atEnd;
+    QList<QList<ThreadCounters>> samples;
     qint64 samplerTid = 0;
     std::thread sampler([&] {
         samplerTid = currentThreadId();
-        std::this_thread::sleep_until(windowStart);
-        atStart = sampleThreads();
-        std::this_thread::sleep_until(beforeTick);
-        atBeforeTick = sampleThreads();
-        std::this_thread::sleep_until(windowEnd);
-        atEnd = sampleThreads();
+        for (double offsetMs : sampleOffsetsMs) {
+            std::this_thread::sleep_until(start +
+                                          std::chrono::microseconds(qint64(offsetMs * 1000)));
+            samples.append(sampleThreads());
+        }
     });
 
     QEventLoop loop;
-    QTimer::singleShot(IntervalMs + 1500, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    QTimer::singleShot(minutes * IntervalMs + 1500, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
     sampler.join();
     const bool ticked = form.isRunning() && boxes.texts().isEmpty();
@@ -197,54 +208,68 @@ int runIdleCost(int windowSeconds)
     for (const QString& text : boxes.texts())
         Bench::printDetail(QStringLiteral("message box: %1").arg(text));
 
-    const double windowStartMs = startMs + IntervalMs + 1000 - windowSeconds * 1000.0;
-    const double beforeTickMs = startMs + IntervalMs - 500;
-    const double windowEndMs = startMs + IntervalMs + 1000;
-    const auto idle = perThread(atStart, atBeforeTick, samplerTid);
-    const auto tick = perThread(atBeforeTick, atEnd, samplerTid);
-    const auto whole = perThread(atStart, atEnd, samplerTid);
-    printThreads(QStringLiteral("between ticks"), idle, mainTid);
-    printThreads(QStringLiteral("around the tick"), tick, mainTid);
-    Bench::printDetail(QStringLiteral("main-thread events between ticks: %1")
-                           .arg(eventSummary(census.entries, windowStartMs, beforeTickMs)));
-    Bench::printDetail(QStringLiteral("timer events between ticks, after Start: %1")
-                           .arg(eventTimes(census.entries, startMs, windowStartMs, beforeTickMs)));
-    Bench::printDetail(QStringLiteral("main-thread events around the tick: %1")
-                           .arg(eventSummary(census.entries, beforeTickMs, windowEndMs)));
+    QList<Minute> measured;
+    for (int minute = 0; minute < minutes; ++minute) {
+        const int first = 2 * minute;
+        Minute m{startMs + sampleOffsetsMs[first],
+                 startMs + sampleOffsetsMs[first + 1],
+                 startMs + sampleOffsetsMs[first + 2],
+                 perThread(samples[first], samples[first + 1], samplerTid),
+                 perThread(samples[first + 1], samples[first + 2], samplerTid),
+                 perThread(samples[first], samples[first + 2], samplerTid)};
+        const QString name = QStringLiteral("minute %1").arg(minute + 1);
+        printThreads(name + QStringLiteral(", between ticks"), m.idle, mainTid);
+        printThreads(name + QStringLiteral(", around the tick"), m.tick, mainTid);
+        Bench::printDetail(QStringLiteral("%1, main-thread events between ticks: %2")
+                               .arg(name, eventSummary(census.entries, m.fromMs, m.beforeTickMs)));
+        Bench::printDetail(
+            QStringLiteral("%1, timer events between ticks, seconds after Start: %2")
+                .arg(name, eventTimes(census.entries, startMs, m.fromMs, m.beforeTickMs)));
+        Bench::printDetail(QStringLiteral("%1, main-thread events around the tick: %2")
+                               .arg(name, eventSummary(census.entries, m.beforeTickMs, m.toMs)));
+        measured.append(m);
+    }
     const QList<BenchConsole::Event> says = console.says();
     Bench::printDetail(QStringLiteral("say lines at the console: %1").arg(says.size()));
-    if (!ticked || says.size() != 1) {
-        Bench::printDetail(QStringLiteral("the tick did not send exactly one say line"));
+    if (!ticked || says.size() != minutes) {
+        Bench::printDetail(QStringLiteral("the run did not send one say line a minute"));
         return 1;
     }
 
-    const Totals wholeTotals = sum(whole);
-    const Totals idleTotals = sum(idle);
-    const ThreadCounters idleMain = idle.value(mainTid);
-    const int idleEvents = countEvents(census.entries, windowStartMs, beforeTickMs);
-    Bench::printRow(QStringLiteral("Idle on the 1-minute interval: CPU time over %1 s holding one "
-                                   "tick (its login included), all threads")
-                        .arg(windowSeconds),
-                    Bench::ms(wholeTotals.cpuMs, 2), QStringLiteral("goal 10 ms"),
-                    Bench::ratio(wholeTotals.cpuMs / 10), QStringLiteral("< 10 ms"),
-                    wholeTotals.cpuMs < 10);
-    Bench::printRow(QStringLiteral("Idle between ticks (%1 s): wake-ups of the main thread / of "
-                                   "all threads; events handled")
-                        .arg((beforeTickMs - windowStartMs) / 1000, 0, 'f', 1),
-                    QStringLiteral("%1 / %2; %3 events")
-                        .arg(idleMain.voluntarySwitches)
-                        .arg(idleTotals.wakeUps)
-                        .arg(idleEvents),
-                    QStringLiteral("goal 0"), QStringLiteral("-"), QStringLiteral("none"),
-                    idleTotals.wakeUps == 0 && idleEvents == 0);
-    const int tickTimerEvents = int(std::count_if(
-        census.entries.begin(), census.entries.end(), [&](const EventCensus::Entry& entry) {
-            return entry.atMs >= windowStartMs && entry.atMs < windowEndMs &&
-                   entry.type == QEvent::Timer;
-        }));
+    // The rows speak of the last minute, when the run has settled: the connection
+    // is open and what start-up left behind has run its course.
+    const Minute& first = measured.first();
+    const Minute& last = measured.last();
+    const Totals lastTotals = sum(last.whole);
+    const Totals lastIdle = sum(last.idle);
+    const int lastIdleEvents = countEvents(census.entries, last.fromMs, last.beforeTickMs);
+    const auto timerEvents = [&](const Minute& m) {
+        return int(std::count_if(
+            census.entries.begin(), census.entries.end(), [&](const EventCensus::Entry& entry) {
+                return entry.atMs >= m.fromMs && entry.atMs < m.toMs && entry.type == QEvent::Timer;
+            }));
+    };
     Bench::printRow(
-        QStringLiteral("Idle over %1 s: timer events in the main thread").arg(windowSeconds),
-        QString::number(tickTimerEvents), QStringLiteral("Timer1 only: 1"), QStringLiteral("-"),
-        QStringLiteral("1"), tickTimerEvents == 1);
+        QStringLiteral("Idle on the 1-minute interval: CPU time of all threads over "
+                       "minute %1 of a run, one tick (first minute, with the login: %2)")
+            .arg(minutes)
+            .arg(Bench::ms(sum(first.whole).cpuMs, 2)),
+        Bench::ms(lastTotals.cpuMs, 2), QStringLiteral("goal 10 ms"),
+        Bench::ratio(lastTotals.cpuMs / 10), QStringLiteral("< 10 ms"), lastTotals.cpuMs < 10);
+    Bench::printRow(QStringLiteral("Idle between ticks, minute %1 (%2 s): wake-ups of all threads; "
+                                   "events handled (first minute: %3; %4)")
+                        .arg(minutes)
+                        .arg((last.beforeTickMs - last.fromMs) / 1000, 0, 'f', 1)
+                        .arg(sum(first.idle).wakeUps)
+                        .arg(countEvents(census.entries, first.fromMs, first.beforeTickMs)),
+                    QStringLiteral("%1; %2").arg(lastIdle.wakeUps).arg(lastIdleEvents),
+                    QStringLiteral("goal 0"), QStringLiteral("-"), QStringLiteral("none"),
+                    lastIdle.wakeUps == 0 && lastIdleEvents == 0);
+    Bench::printRow(QStringLiteral("Idle: timer events in the main thread over minute %1 (first "
+                                   "minute: %2)")
+                        .arg(minutes)
+                        .arg(timerEvents(first)),
+                    QString::number(timerEvents(last)), QStringLiteral("Timer1 only: 1"),
+                    QStringLiteral("-"), QStringLiteral("1"), timerEvents(last) == 1);
     return 0;
 }

@@ -16,12 +16,17 @@
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QWindow>
+#include <memory>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
 constexpr int SingleModeLines = 10000;
-constexpr int WarmRepeats = 21;
-constexpr int ColdRepeats = 3;
+constexpr int SingleModeRepeats = 21;
+constexpr int PassRepeats = 15;
+constexpr int FirstReadRepeats = 3;
 
 // A list like an admin's: mostly one display line each, some long enough to wrap.
 QString messageList(int lineCount)
@@ -95,13 +100,52 @@ Sample countingOnly(const QPlainTextEdit& memo)
     });
 }
 
-struct Timing
+// A tick comes a minute or more after the one before, by which time other work
+// has long pushed the list's memory out of the processor's caches. A long list
+// takes more memory than they hold, so each timed read starts from caches
+// filled with other data, as the program's would.
+void evictCaches()
 {
-    Sample cold;        // median of the first reads after loading the list
-    Sample warm;        // median of the reads after that
-    Sample warmBest;    // fastest of them
-    double countOnlyMs; // CPU time of counting alone, median
-    qsizetype displayLines;
+    static std::vector<unsigned char> otherData(64 * 1024 * 1024);
+    for (std::size_t i = 0; i < otherData.size(); i += 64)
+        ++otherData[i];
+}
+
+// One list in one text box and what was measured on it.
+struct Subject
+{
+    QPlainTextEdit* memo;
+    int lineCount;
+    bool singleMode;
+    QList<Sample> firstReads = {}; // right after loading: lays the whole text out
+    QList<Sample> reads = {};      // later, from cold caches
+    QList<double> countingMs = {}; // counting alone, from cold caches
+    qsizetype displayLines = 0;
+
+    Sample read()
+    {
+        return singleMode ? singleTick(*memo, displayLines) : passReading(*memo, displayLines);
+    }
+
+    // Loads the list as the message file would and lets the window settle each time.
+    void loadAndReadFirst()
+    {
+        const QString text = messageList(lineCount);
+        for (int round = 0; round < FirstReadRepeats; ++round) {
+            memo->setPlainText(text);
+            Bench::spin(50);
+            evictCaches();
+            firstReads.append(read());
+        }
+    }
+
+    void readCold()
+    {
+        evictCaches();
+        reads.append(read());
+        evictCaches();
+        countingMs.append(countingOnly(*memo).cpuMs);
+    }
 };
 
 Sample medianOf(const QList<Sample>& samples)
@@ -114,36 +158,28 @@ Sample medianOf(const QList<Sample>& samples)
     return {Bench::median(walls), Bench::median(cpus)};
 }
 
-Sample bestOf(const QList<Sample>& samples)
+double bestCpu(const QList<Sample>& samples)
 {
-    Sample best = samples.first();
-    for (const Sample& sample : samples) {
-        best.wallMs = std::min(best.wallMs, sample.wallMs);
-        best.cpuMs = std::min(best.cpuMs, sample.cpuMs);
-    }
+    double best = samples.first().cpuMs;
+    for (const Sample& sample : samples)
+        best = std::min(best, sample.cpuMs);
     return best;
 }
 
-// Loads the list as the message file would, lets the window settle, then times
-// the first read (which lays the whole text out) and the reads after it.
-Timing measure(QPlainTextEdit& memo, int lineCount, bool singleMode)
+// A text box set up as the main window's message box, for the lists beside it.
+std::unique_ptr<QPlainTextEdit> memoLike(const QPlainTextEdit& original)
 {
-    const QString text = messageList(lineCount);
-    qsizetype displayLines = 0;
-    const auto read = [&] {
-        return singleMode ? singleTick(memo, displayLines) : passReading(memo, displayLines);
-    };
-    QList<Sample> cold, warm, counting;
-    for (int round = 0; round < ColdRepeats; ++round) {
-        memo.setPlainText(text);
-        Bench::spin(50);
-        cold.append(read());
-    }
-    for (int i = 0; i < WarmRepeats; ++i) {
-        warm.append(read());
-        counting.append(countingOnly(memo));
-    }
-    return {medianOf(cold), medianOf(warm), bestOf(warm), medianOf(counting).cpuMs, displayLines};
+    auto memo = std::make_unique<QPlainTextEdit>();
+    memo->setFont(original.font());
+    memo->setLineWrapMode(original.lineWrapMode());
+    memo->setVerticalScrollBarPolicy(original.verticalScrollBarPolicy());
+    memo->setHorizontalScrollBarPolicy(original.horizontalScrollBarPolicy());
+    memo->setFixedSize(original.size());
+    memo->show();
+    if (!Bench::waitUntil([&] { return memo->windowHandle() && memo->windowHandle()->isExposed(); },
+                          10000))
+        throw std::runtime_error("a text box was never shown");
+    return memo;
 }
 
 QString joined(const QList<double>& values, int decimals)
@@ -170,62 +206,79 @@ int runMemoLines()
                            .arg(memo.height())
                            .arg(memo.viewport()->width()));
 
-    const Timing single = measure(memo, SingleModeLines, true);
+    Subject single{&memo, SingleModeLines, true};
+    single.loadAndReadFirst();
+    for (int i = 0; i < SingleModeRepeats; ++i)
+        single.readCold();
+    const Sample singleFirst = medianOf(single.firstReads);
+    const Sample singleTickTime = medianOf(single.reads);
     Bench::printDetail(QStringLiteral("single-mode tick on %1 lines (%2 display lines): first read "
-                                      "after loading %3 (%4); then median %5 (%6), best %7")
+                                      "after loading %3 (%4); later ticks median %5 (%6), best %7")
                            .arg(SingleModeLines)
                            .arg(single.displayLines)
-                           .arg(Bench::ms(single.cold.cpuMs, 1), Bench::ms(single.cold.wallMs, 1),
-                                Bench::ms(single.warm.cpuMs, 2), Bench::ms(single.warm.wallMs, 2),
-                                Bench::ms(single.warmBest.cpuMs, 2)));
+                           .arg(Bench::ms(singleFirst.cpuMs, 1), Bench::ms(singleFirst.wallMs, 1),
+                                Bench::ms(singleTickTime.cpuMs, 2),
+                                Bench::ms(singleTickTime.wallMs, 2),
+                                Bench::ms(bestCpu(single.reads), 2)));
     Bench::printDetail(QStringLiteral("for comparison, counting the display lines without copying "
                                       "their text: %1")
-                           .arg(Bench::ms(single.countOnlyMs, 2)));
+                           .arg(Bench::ms(Bench::median(single.countingMs), 2)));
     Bench::printRow(QStringLiteral("Single-mode tick reading 10,000 lines (%1 display lines), "
                                    "median CPU time (wall %2); first read after loading: %3")
                         .arg(single.displayLines)
-                        .arg(Bench::ms(single.warm.wallMs, 1), Bench::ms(single.cold.cpuMs, 0)),
-                    Bench::ms(single.warm.cpuMs, 2), QStringLiteral("goal 5 ms"),
-                    Bench::ratio(single.warm.cpuMs / 5), QStringLiteral("< 5 ms"),
-                    single.warm.cpuMs < 5);
+                        .arg(Bench::ms(singleTickTime.wallMs, 1), Bench::ms(singleFirst.cpuMs, 0)),
+                    Bench::ms(singleTickTime.cpuMs, 2), QStringLiteral("goal 5 ms"),
+                    Bench::ratio(singleTickTime.cpuMs / 5), QStringLiteral("< 5 ms"),
+                    singleTickTime.cpuMs < 5);
 
-    QList<Timing> passes;
-    const int sizes[] = {1000, 2000, 4000, 8000};
-    for (int lineCount : sizes) {
-        passes.append(measure(memo, lineCount, false));
-        const Timing& pass = passes.last();
+    // The four lists side by side, read in turn, so that a change in the machine's
+    // load falls on every size alike.
+    std::vector<std::unique_ptr<QPlainTextEdit>> memos;
+    QList<Subject> passes;
+    for (int lineCount : {1000, 2000, 4000, 8000}) {
+        memos.push_back(memoLike(memo));
+        passes.append(Subject{memos.back().get(), lineCount, false});
+        passes.last().loadAndReadFirst();
+    }
+    for (int i = 0; i < PassRepeats; ++i) {
+        for (Subject& pass : passes)
+            pass.readCold();
+    }
+    QList<double> best, firstMs, counting;
+    for (const Subject& pass : passes) {
+        const Sample first = medianOf(pass.firstReads);
+        const Sample later = medianOf(pass.reads);
+        best.append(bestCpu(pass.reads));
+        firstMs.append(first.cpuMs);
+        counting.append(Bench::median(pass.countingMs));
         Bench::printDetail(QStringLiteral("multi-mode pass reading %1 lines (%2 display lines): "
-                                          "first %3 (%4); then median %5 (%6), best %7; counting "
-                                          "alone %8")
-                               .arg(lineCount)
+                                          "first %3 (%4); later passes median %5 (%6), best %7; "
+                                          "counting alone %8")
+                               .arg(pass.lineCount)
                                .arg(pass.displayLines)
-                               .arg(Bench::ms(pass.cold.cpuMs, 1), Bench::ms(pass.cold.wallMs, 1),
-                                    Bench::ms(pass.warm.cpuMs, 3), Bench::ms(pass.warm.wallMs, 3),
-                                    Bench::ms(pass.warmBest.cpuMs, 3),
-                                    Bench::ms(pass.countOnlyMs, 3)));
+                               .arg(Bench::ms(first.cpuMs, 1), Bench::ms(first.wallMs, 1),
+                                    Bench::ms(later.cpuMs, 3), Bench::ms(later.wallMs, 3),
+                                    Bench::ms(best.last(), 3), Bench::ms(counting.last(), 3)));
     }
-    QList<double> best, bestRatios, coldRatios, countingRatios;
-    for (qsizetype i = 0; i < passes.size(); ++i) {
-        best.append(passes[i].warmBest.cpuMs);
-        if (i == 0)
-            continue;
-        bestRatios.append(passes[i].warmBest.cpuMs / passes[i - 1].warmBest.cpuMs);
-        coldRatios.append(passes[i].cold.cpuMs / passes[i - 1].cold.cpuMs);
-        countingRatios.append(passes[i].countOnlyMs / passes[i - 1].countOnlyMs);
-    }
+    const auto ratios = [](const QList<double>& times) {
+        QList<double> result;
+        for (qsizetype i = 1; i < times.size(); ++i)
+            result.append(times[i] / times[i - 1]);
+        return result;
+    };
     // Counting alone does a fixed amount of work per block; where its time also grows
     // faster than the list, the growth comes from the memory the blocks take, not
     // from the reading doing more work per line on a longer list.
     Bench::printDetail(
-        QStringLiteral("ratios per doubling: reading %1; first read %2; counting "
-                       "alone %3")
-            .arg(joined(bestRatios, 2), joined(coldRatios, 2), joined(countingRatios, 2)));
+        QStringLiteral("ratios per doubling: later passes %1; first read %2; "
+                       "counting alone %3")
+            .arg(joined(ratios(best), 2), joined(ratios(firstMs), 2), joined(ratios(counting), 2)));
     // Doubling the list should about double the time; a quadratic cost would give 4.
-    const double worstRatio = Bench::largest(bestRatios + coldRatios);
+    const double worstRatio = Bench::largest(ratios(best) + ratios(firstMs));
     Bench::printRow(QStringLiteral("Multi-mode pass reading 1k/2k/4k/8k lines, best CPU ms, and "
                                    "its ratio per doubling (first read after loading: %1)")
-                        .arg(joined(coldRatios, 2)),
-                    joined(best, 2), QStringLiteral("linear 2, quadratic 4"), joined(bestRatios, 2),
-                    QStringLiteral("< 3 per doubling"), worstRatio < 3);
+                        .arg(joined(ratios(firstMs), 2)),
+                    joined(best, 2), QStringLiteral("linear 2, quadratic 4"),
+                    joined(ratios(best), 2), QStringLiteral("< 3 per doubling"), worstRatio < 3);
     return 0;
 }

@@ -33,11 +33,11 @@ echo "load before: $(uptime)"
 
 # The timing runs spend nearly all their time asleep, so they share the
 # machine's minutes: the tick timing beside the multi-mode pass and then the
-# idle minute. The busy benchmarks come after them, one at a time.
-echo "== Timing (about 105 s): ticks, beside multi then idle"
+# two idle minutes. The busy benchmarks come after them, one at a time.
+echo "== Timing (about 160 s): ticks, beside multi then idle"
 "$bench" ticks 20 >"$logs/1-ticks.txt" 2>&1 &
 ticks=$!
-("$bench" multi 10 >"$logs/2-multi.txt" 2>&1; "$bench" idle 60 >"$logs/3-idle.txt" 2>&1) &
+("$bench" multi 10 >"$logs/2-multi.txt" 2>&1; "$bench" idle 2 >"$logs/3-idle.txt" 2>&1) &
 others=$!
 status=0
 wait "$ticks" || status=1
