@@ -117,7 +117,10 @@ int runTickTiming(int ticks)
         Bench::ms(worstPrecise, 2),
         QStringLiteral("coarse QTimer: %1").arg(Bench::ms(worstCoarse, 1)),
         Bench::ratio(worstPrecise / worstCoarse), QStringLiteral("< 20 ms"), worstPrecise < 20);
-    QList<double> later = arrivals.mid(1);
+    // The first tick also logs in; the ones after it show what a tick itself takes.
+    const QList<double> later = arrivals.mid(1);
+    if (later.isEmpty())
+        return 0;
     Bench::printRow(QStringLiteral("Tick to say line arriving at the console: worst of ticks 2-%1 "
                                    "(first, with login: %2)")
                         .arg(ticks)
