@@ -1,6 +1,7 @@
 #include "EventLog.h"
 
 #include <QtGlobal>
+#include <chrono>
 #include <cstdio>
 
 #ifdef Q_OS_WIN
@@ -18,6 +19,12 @@ EventLog::EventLog()
 
 void EventLog::event(const QByteArray& line)
 {
+    if (m_timestamps) {
+        const auto sinceBoot = std::chrono::duration_cast<std::chrono::microseconds>(
+            std::chrono::steady_clock::now().time_since_epoch());
+        std::fprintf(stdout, "%lld.%03lld ", static_cast<long long>(sinceBoot.count() / 1000),
+                     static_cast<long long>(sinceBoot.count() % 1000));
+    }
     std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);

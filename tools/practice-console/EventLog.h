@@ -9,4 +9,12 @@ class EventLog
 public:
     EventLog();
     void event(const QByteArray& line);
+
+    // From now on each line starts with the time it was written: milliseconds of
+    // the system's monotonic clock, which other processes on the machine share,
+    // so a benchmark can set the server's view against its own.
+    void setTimestamps(bool on) { m_timestamps = on; }
+
+private:
+    bool m_timestamps = false;
 };

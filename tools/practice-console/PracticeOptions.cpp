@@ -20,6 +20,9 @@ const char* const Description =
     "  say <text>                   (the text after \"Server: \" in an\n"
     "                                exec game.sayall command, cut to 243 bytes\n"
     "                                as the game cuts chat lines)\n"
+    "With --timestamps, every line after the first starts with the time of\n"
+    "the event in milliseconds of the system's monotonic clock and a blank,\n"
+    "e.g. \"183522817.204 say hello\", for timing a client from outside.\n"
     "\n"
     "Try it: run \"practice-console --password secret\", then give Vaskel-Bellcast\n"
     "the server 127.0.0.1, port 4711 and password secret, and press Start.\n"
@@ -102,9 +105,13 @@ std::optional<PracticeOptions> parsePracticeOptions(const QStringList& arguments
         QStringLiteral("flood-replies"),
         QStringLiteral("After a login answer every command with 64 KiB."));
 
+    const QCommandLineOption timestamps(
+        QStringLiteral("timestamps"),
+        QStringLiteral("Start every event line after the first with the time of the event."));
+
     parser.addOptions({port, password, chunks, chunkDelay, noGreeting, bytewise, garbage, reset,
                        keepOpen, ignoreBeforeLogin, silentLogin, closeAfterLogin, closeAfterSays,
-                       stopReading, flood});
+                       stopReading, flood, timestamps});
 
     exitCode = 2;
     if (!parser.parse(arguments)) {
@@ -144,6 +151,7 @@ std::optional<PracticeOptions> parsePracticeOptions(const QStringList& arguments
     options.closeAfterLogin = parser.isSet(closeAfterLogin);
     options.stopReading = parser.isSet(stopReading);
     options.floodReplies = parser.isSet(flood);
+    options.timestamps = parser.isSet(timestamps);
 
     exitCode = 0;
     return options;

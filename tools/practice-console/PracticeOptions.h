@@ -26,6 +26,8 @@ struct PracticeOptions
     int closeAfterSays = -1; // >= 1: close after that many say commands
     bool stopReading = false;
     bool floodReplies = false;
+
+    bool timestamps = false; // event lines after the first start with the monotonic time
 };
 
 // Parses the arguments (including the program name). On --help, prints the help

@@ -30,6 +30,7 @@ bool PracticeServer::listen()
     if (m_options.stopReading)
         setReceiveBufferSize(m_server.socketDescriptor(), DeafReceiveBuffer);
     m_log.event("listening 127.0.0.1:" + QByteArray::number(m_server.serverPort()));
+    m_log.setTimestamps(m_options.timestamps);
     return true;
 }
 

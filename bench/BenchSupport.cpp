@@ -1,0 +1,192 @@
+#include "BenchSupport.h"
+
+#include "Unit1.h"
+#include "platform/MessageBox.h"
+#include "settings/Paths.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+#include <QTimerEvent>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+namespace Bench {
+
+double nowMs()
+{
+    const auto sinceEpoch = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration<double, std::milli>(sinceEpoch).count();
+}
+
+double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return std::nan("");
+    std::sort(values.begin(), values.end());
+    const qsizetype middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+double worstAbs(const QList<double>& values)
+{
+    double worst = 0;
+    for (double value : values)
+        worst = std::max(worst, std::abs(value));
+    return worst;
+}
+
+double largest(const QList<double>& values)
+{
+    return values.isEmpty() ? std::nan("") : *std::max_element(values.begin(), values.end());
+}
+
+QString ms(double value, int decimals)
+{
+    return QStringLiteral("%1 ms").arg(value, 0, 'f', decimals);
+}
+
+QString ratio(double value)
+{
+    return QStringLiteral("%1").arg(value, 0, 'f', value < 0.1 ? 3 : 2);
+}
+
+void printRow(const QString& measurement, const QString& figure, const QString& reference,
+              const QString& ratioText, const QString& goal, bool met)
+{
+    std::printf("| %s | %s | %s | %s | %s | %s |\n", qPrintable(measurement), qPrintable(figure),
+                qPrintable(reference), qPrintable(ratioText), qPrintable(goal),
+                met ? "met" : "MISSED");
+    std::fflush(stdout);
+}
+
+void printHeading(const QString& title)
+{
+    std::printf("\n== %s\n", qPrintable(title));
+    std::fflush(stdout);
+}
+
+void printDetail(const QString& line)
+{
+    std::printf("   %s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+void spin(int ms)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, int(ms - elapsed.elapsed()) + 1);
+}
+
+} // namespace Bench
+
+BenchStartDir::BenchStartDir(const QString& interval, bool multi) : m_previousStartDir(StartDir)
+{
+    if (!m_dir.isValid())
+        throw std::runtime_error("cannot make a temporary start directory");
+    QFile settings(m_dir.filePath(QStringLiteral("VaskelBellcast.ini")));
+    const QByteArray text = "[Login]\r\nHost-IP=127.0.0.1\r\nRCON-Port=6711\r\n\r\n"
+                            "[Bellcast]\r\nInterval=" +
+                            interval.toLocal8Bit() + "\r\nMulti=" + (multi ? "1" : "0") + "\r\n";
+    if (!settings.open(QIODevice::WriteOnly) || settings.write(text) != text.size())
+        throw std::runtime_error("cannot write the settings file");
+    StartDir = QDir::toNativeSeparators(m_dir.path());
+}
+
+BenchStartDir::~BenchStartDir()
+{
+    StartDir = m_previousStartDir;
+}
+
+void BenchStartDir::writeMessages(const QStringList& lines) const
+{
+    QFile file(m_dir.filePath(QStringLiteral("VaskelBellcast_Messages.txt")));
+    const QByteArray text = lines.join(QStringLiteral("\r\n")).toLocal8Bit();
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        throw std::runtime_error("cannot write the message file");
+}
+
+void showMainWindow(TForm1& form, quint16 consolePort, const QString& password)
+{
+    form.show();
+    if (!Bench::waitUntil([&] { return form.windowHandle() && form.windowHandle()->isExposed(); },
+                          10000))
+        throw std::runtime_error("the main window was never shown");
+    // The saved state is loaded just after the window is first shown.
+    Bench::spin(200);
+    LoginSettings.HostIP = QStringLiteral("127.0.0.1");
+    LoginSettings.RconPort = QString::number(consolePort);
+    LoginSettings.RconPassword = password;
+}
+
+MessageBoxCatcher::MessageBoxCatcher()
+{
+    MessageBox::setInterceptor([this](const QString& text) { m_texts.append(text); });
+}
+
+MessageBoxCatcher::~MessageBoxCatcher()
+{
+    MessageBox::setInterceptor({});
+}
+
+class TimerStamps::Filter : public QObject
+{
+public:
+    explicit Filter(QTimer& timer) : m_timer(timer) {}
+
+    QList<double> fired;
+    int passCount = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != &m_timer || event->type() != QEvent::Timer ||
+            static_cast<QTimerEvent*>(event)->timerId() != m_timer.timerId())
+            return false;
+        fired.append(Bench::nowMs());
+        return passCount >= 0 && fired.size() > passCount;
+    }
+
+private:
+    QTimer& m_timer;
+};
+
+TimerStamps::TimerStamps(QTimer& timer) : m_timer(timer), m_filter(std::make_unique<Filter>(timer))
+{
+    m_timer.installEventFilter(m_filter.get());
+}
+
+TimerStamps::~TimerStamps()
+{
+    m_timer.removeEventFilter(m_filter.get());
+}
+
+const QList<double>& TimerStamps::firedMs() const
+{
+    return m_filter->fired;
+}
+
+void TimerStamps::passOnly(int count)
+{
+    m_filter->passCount = count;
+}

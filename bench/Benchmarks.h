@@ -1,0 +1,13 @@
+#pragma once
+
+// The benchmarks of vb-bench, one per file; each prints its details and its
+// summary rows and returns the process's exit code. The GUI ones expect the
+// application object to exist already.
+int runTickTiming(int ticks);
+int runMultiSpacing(int lines);
+int runIdleCost(int minutes);
+int runMemoLines();
+int runConsoleRoundTrip(int rounds);
+int runStartup(int runs);
+// Makes its own application object, like the program's entry.
+int runStartupSteps(int argc, char* argv[]);

@@ -1,0 +1,194 @@
+// Start-up of the real program binary against a minimal Qt Widgets program
+// with one window, both started the same way: offscreen, from a directory with
+// a settings file (so no first-run dialog), with the start-up probe plugin
+// loaded into them. Measured from just before the process is started to the
+// first window's first paint being finished, and resident memory half a second later.
+
+#include "BenchSupport.h"
+#include "Benchmarks.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <stdexcept>
+
+#ifndef VB_PROGRAM
+#error "VB_PROGRAM must name the program's executable"
+#endif
+#ifndef VB_MINIMAL_WINDOW
+#error "VB_MINIMAL_WINDOW must name the minimal window executable"
+#endif
+#ifndef VB_PROBE_PLUGIN_DIR
+#error "VB_PROBE_PLUGIN_DIR must name the directory above the probe's generic/"
+#endif
+
+namespace {
+
+constexpr int SettleMs = 500;
+
+struct Program
+{
+    QString name;
+    QString path;
+    QStringList arguments;
+    QList<double> shownMs = {};
+    QList<double> residentMib = {};
+    QList<double> anonMib = {};
+    QList<double> fileMib = {};
+};
+
+struct Launch
+{
+    bool ok = false;
+    double shownMs = 0;
+    double residentMib = 0;
+    double anonMib = 0;
+    double fileMib = 0;
+};
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+QMap<QByteArray, double> readReport(const QString& path)
+{
+    QMap<QByteArray, double> values;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return values;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 2)
+            values.insert(parts[0], parts[1].toDouble());
+    }
+    return values;
+}
+
+Launch launch(const Program& program, const QString& directory, int run)
+{
+    const QString report = QDir(directory).filePath(QStringLiteral("probe-%1.txt").arg(run));
+    QFile::remove(report);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QString pluginPath = environment.value(QStringLiteral("QT_PLUGIN_PATH"));
+    environment.insert(QStringLiteral("QT_PLUGIN_PATH"),
+                       pluginPath.isEmpty() ? QStringLiteral(VB_PROBE_PLUGIN_DIR)
+                                            : QStringLiteral(VB_PROBE_PLUGIN_DIR) +
+                                                  QDir::listSeparator() + pluginPath);
+    environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("vbstartupprobe"));
+    environment.insert(QStringLiteral("VB_STARTUP_PROBE_REPORT"), report);
+    environment.insert(QStringLiteral("VB_STARTUP_PROBE_SETTLE_MS"), QString::number(SettleMs));
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(directory);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QDir(directory).filePath(QStringLiteral("stderr.txt")));
+    const double startMs = Bench::nowMs();
+    process.start(program.path, program.arguments);
+    const bool finished = process.waitForFinished(30000);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    const QMap<QByteArray, double> values = readReport(report);
+    Launch result;
+    result.ok = finished && values.contains("shown") && values.value("rss_settled_kib") > 0;
+    result.shownMs = values.value("shown") - startMs;
+    result.residentMib = values.value("rss_settled_kib") / 1024;
+    result.anonMib = values.value("rss_anon_kib") / 1024;
+    result.fileMib = values.value("rss_file_kib") / 1024;
+    return result;
+}
+
+} // namespace
+
+int runStartup(int runs)
+{
+    Bench::printHeading(
+        QStringLiteral("Start-up to the main window shown, %1 runs each").arg(runs));
+    QTemporaryDir directory;
+    if (!directory.isValid())
+        throw std::runtime_error("cannot make a temporary start directory");
+    writeFile(directory.filePath(QStringLiteral("VaskelBellcast.ini")),
+              "[Login]\r\nHost-IP=127.0.0.1\r\nRCON-Port=6711\r\n\r\n"
+              "[Bellcast]\r\nInterval=5 minutes\r\nMulti=0\r\n");
+    writeFile(directory.filePath(QStringLiteral("VaskelBellcast_Messages.txt")),
+              "Welcome to the server\r\nNo team killing\r\nVisit our site for ban appeals");
+
+    QList<Program> programs{
+        {QStringLiteral("VaskelBellcast"), QStringLiteral(VB_PROGRAM), {}},
+        {QStringLiteral("minimal window"), QStringLiteral(VB_MINIMAL_WINDOW), {}},
+        {QStringLiteral("minimal window with a line of text"),
+         QStringLiteral(VB_MINIMAL_WINDOW),
+         {QStringLiteral("--label")}}};
+    // One start of each first that is not counted: it loads the libraries into the page cache.
+    for (int run = -1; run < runs; ++run) {
+        for (int i = 0; i < programs.size(); ++i) {
+            // Alternate which goes first, so a change of load falls on both alike.
+            Program& program = programs[(run % 2 == 0) ? i : programs.size() - 1 - i];
+            const Launch result = launch(program, directory.path(), run);
+            if (!result.ok) {
+                Bench::printDetail(QStringLiteral("%1 did not report a shown window; its errors:")
+                                       .arg(program.name));
+                QFile errors(directory.filePath(QStringLiteral("stderr.txt")));
+                if (errors.open(QIODevice::ReadOnly))
+                    Bench::printDetail(QString::fromLocal8Bit(errors.readAll()));
+                return 1;
+            }
+            if (run >= 0) {
+                program.shownMs.append(result.shownMs);
+                program.residentMib.append(result.residentMib);
+                program.anonMib.append(result.anonMib);
+                program.fileMib.append(result.fileMib);
+            }
+        }
+    }
+
+    for (const Program& program : programs) {
+        QStringList times, sizes;
+        for (double value : program.shownMs)
+            times.append(QString::number(value, 'f', 0));
+        for (double value : program.residentMib)
+            sizes.append(QString::number(value, 'f', 1));
+        Bench::printDetail(
+            QStringLiteral("%1: shown after %2 ms; resident %3 MiB, of it private "
+                           "(heap) %4 MiB and mapped files (libraries, fonts) %5 MiB")
+                .arg(program.name, times.join(QLatin1Char(' ')), sizes.join(QLatin1Char(' ')))
+                .arg(Bench::median(program.anonMib), 0, 'f', 1)
+                .arg(Bench::median(program.fileMib), 0, 'f', 1));
+    }
+    const double ourTime = Bench::median(programs[0].shownMs);
+    const double referenceTime = Bench::median(programs[1].shownMs);
+    const double ourMemory = Bench::median(programs[0].residentMib);
+    const double referenceMemory = Bench::median(programs[1].residentMib);
+    Bench::printRow(
+        QStringLiteral("Start-up to the main window shown, offscreen, median of %1").arg(runs),
+        Bench::ms(ourTime, 0),
+        QStringLiteral("minimal window: %1").arg(Bench::ms(referenceTime, 0)),
+        Bench::ratio(ourTime / referenceTime), QStringLiteral("within 1.2x"),
+        ourTime <= 1.2 * referenceTime);
+    Bench::printRow(
+        QStringLiteral("Resident memory 0.5 s after the window is shown, median of %1").arg(runs),
+        QStringLiteral("%1 MiB").arg(ourMemory, 0, 'f', 1),
+        QStringLiteral("minimal window: %1 MiB").arg(referenceMemory, 0, 'f', 1),
+        Bench::ratio(ourMemory / referenceMemory), QStringLiteral("within 1.2x"),
+        ourMemory <= 1.2 * referenceMemory);
+    const double textTime = Bench::median(programs[2].shownMs);
+    const double textMemory = Bench::median(programs[2].residentMib);
+    Bench::printRow(
+        QStringLiteral("Start-up and memory against a minimal window that shows one "
+                       "line of text, medians of %1")
+            .arg(runs),
+        QStringLiteral("%1 / %2 MiB").arg(Bench::ms(ourTime, 0)).arg(ourMemory, 0, 'f', 1),
+        QStringLiteral("%1 / %2 MiB").arg(Bench::ms(textTime, 0)).arg(textMemory, 0, 'f', 1),
+        QStringLiteral("%1 / %2").arg(Bench::ratio(ourTime / textTime),
+                                      Bench::ratio(ourMemory / textMemory)),
+        QStringLiteral("within 1.2x"), ourTime <= 1.2 * textTime && ourMemory <= 1.2 * textMemory);
+    return 0;
+}

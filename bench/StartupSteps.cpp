@@ -1,0 +1,98 @@
+// Where the program's start-up time goes: the steps of the program's entry,
+// run in a fresh process in the same order and timed one by one. The costs
+// that the main window's constructor hides are paid first as steps of their
+// own (the first font match, the main window's pictures, the first read of the
+// login settings with the secret store); the constructor then finds them warm.
+
+#include "BenchSupport.h"
+#include "Benchmarks.h"
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "platform/Application.h"
+#include "settings/SettingsFile.h"
+
+#include <QCoreApplication>
+#include <QFontInfo>
+#include <QIcon>
+#include <QPixmap>
+#include <QWindow>
+
+namespace {
+
+class StepClock
+{
+public:
+    StepClock() : m_lastMs(Bench::nowMs()) {}
+
+    void step(const QString& name)
+    {
+        const double nowMs = Bench::nowMs();
+        m_lines.append(QStringLiteral("%1: %2").arg(name, Bench::ms(nowMs - m_lastMs, 1)));
+        m_totalMs += nowMs - m_lastMs;
+        m_lastMs = Bench::nowMs();
+    }
+    void print() const
+    {
+        for (const QString& line : m_lines)
+            Bench::printDetail(line);
+        Bench::printDetail(QStringLiteral("all steps: %1").arg(Bench::ms(m_totalMs, 1)));
+    }
+
+private:
+    double m_lastMs;
+    double m_totalMs = 0;
+    QStringList m_lines;
+};
+
+} // namespace
+
+int runStartupSteps(int argc, char* argv[])
+{
+    Bench::printHeading(
+        QStringLiteral("Start-up steps of the program's entry, in one fresh process"));
+    StepClock clock;
+    Application app(argc, argv);
+    clock.step(QStringLiteral("application object"));
+    Application::setTitle(programTitle());
+    clock.step(QStringLiteral("title"));
+    Application::setWindowIcon(programIcon());
+    clock.step(QStringLiteral("program icon"));
+    Application::setDesktopFileName(QStringLiteral("org.vaskelbellcast.VaskelBellcast"));
+    clock.step(QStringLiteral("desktop entry"));
+    BenchStartDir startDir(QStringLiteral("5 minutes"));
+    clock.step(QStringLiteral("(bench: a start directory with a settings file)"));
+
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(11);
+    [[maybe_unused]] const QString family = QFontInfo(font).family();
+    clock.step(QStringLiteral("first font match (the font database is loaded)"));
+    [[maybe_unused]] const QPixmap background =
+        QIcon(QStringLiteral(":/art/main-background.png")).pixmap(QSize(380, 240), 1.0);
+    [[maybe_unused]] const QPixmap banner =
+        QIcon(QStringLiteral(":/art/banner.png")).pixmap(QSize(243, 60), 1.0);
+    clock.step(QStringLiteral("main window pictures decoded"));
+    [[maybe_unused]] const TLoginSettings settings = loadLoginSettings();
+    clock.step(QStringLiteral("login settings, first read (settings file and secret store)"));
+
+    {
+        TForm1 form1;
+        Form1 = &form1;
+        clock.step(QStringLiteral("main window built (its own second settings read included)"));
+        Form2 = new TForm2(&form1);
+        clock.step(QStringLiteral("settings dialog built"));
+        Form3 = new TForm3(&form1);
+        clock.step(QStringLiteral("info dialog built"));
+        form1.show();
+        Bench::waitUntil([&] { return form1.windowHandle() && form1.windowHandle()->isExposed(); },
+                         10000);
+        QCoreApplication::processEvents();
+        clock.step(QStringLiteral("main window shown and painted"));
+        Form3 = nullptr;
+        Form2 = nullptr;
+        Form1 = nullptr;
+    }
+    clock.print();
+    return 0;
+}
