@@ -60,13 +60,13 @@ template <typename Work> Sample timed(Work work)
     return {wallMs, cpuStart < 0 ? wallMs : cpuEnd - cpuStart};
 }
 
-// What a single-mode tick does with the list: read it, take the line due.
+// What a single-mode tick does with the list: count it, take the line due.
 Sample singleTick(const QPlainTextEdit& memo, qsizetype& displayLines)
 {
     return timed([&] {
-        const QStringList lines = memoDisplayLines(memo);
-        [[maybe_unused]] const QString due = memoLineAt(lines, lines.size() / 2);
-        displayLines = lines.size();
+        const qint32 count = memoDisplayLineCount(memo);
+        [[maybe_unused]] const QString due = memoDisplayLine(memo, count / 2);
+        displayLines = count;
     });
 }
 

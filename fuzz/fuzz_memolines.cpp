@@ -57,6 +57,15 @@ void check(QPlainTextEdit& memo, const QString& text)
     const QStringList lines = memoDisplayLines(memo);
     const QString joined = blockTexts(memo);
 
+    // The count and single-line reads of a single-mode tick agree with the list.
+    if (memoDisplayLineCount(memo) != lines.size())
+        fail("line count differs from the list", lines.size());
+    for (const qsizetype i :
+         {qsizetype(-1), qsizetype(0), lines.size() / 2, lines.size() - 1, lines.size()}) {
+        if (memoDisplayLine(memo, i) != memoLineAt(lines, i))
+            fail("single line differs from the list", i);
+    }
+
     qsizetype pos = 0;
     bool cutSeen = false; // some line before was cut at the limit
     for (qsizetype i = 0; i < lines.size(); ++i) {

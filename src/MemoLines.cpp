@@ -5,6 +5,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -39,33 +40,75 @@ QString cappedToLineBytes(QString line)
     return line;
 }
 
+// The number of display lines of a block, laid out first if it is not yet.
+int displayLineCount(QPlainTextDocumentLayout* layout, const QTextBlock& block)
+{
+    if (layout)
+        layout->ensureBlockLayout(block);
+    const QTextLayout* blockLayout = block.layout();
+    return blockLayout ? std::max(1, blockLayout->lineCount()) : 1;
+}
+
+QString displayLineText(const QTextBlock& block, int lineInBlock, int lineCount)
+{
+    const QString text = block.text();
+    if (lineCount <= 1)
+        return cappedToLineBytes(text);
+    const QTextLine line = block.layout()->lineAt(lineInBlock);
+    return cappedToLineBytes(text.mid(line.textStart(), line.textLength()));
+}
+
+QPlainTextDocumentLayout* plainLayout(const QPlainTextEdit& memo)
+{
+    return qobject_cast<QPlainTextDocumentLayout*>(memo.document()->documentLayout());
+}
+
 } // namespace
 
 QStringList memoDisplayLines(const QPlainTextEdit& memo)
 {
     QStringList lines;
-    QTextDocument* document = memo.document();
-    auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document->documentLayout());
-
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        const QString text = block.text();
-        if (layout)
-            layout->ensureBlockLayout(block);
-        const QTextLayout* blockLayout = block.layout();
-        const int lineCount = blockLayout ? blockLayout->lineCount() : 0;
-        if (lineCount <= 1) {
-            lines.append(cappedToLineBytes(text));
-            continue;
-        }
-        for (int i = 0; i < lineCount; ++i) {
-            const QTextLine line = blockLayout->lineAt(i);
-            lines.append(cappedToLineBytes(text.mid(line.textStart(), line.textLength())));
-        }
+    QPlainTextDocumentLayout* layout = plainLayout(memo);
+    for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next()) {
+        const int lineCount = displayLineCount(layout, block);
+        for (int i = 0; i < lineCount; ++i)
+            lines.append(displayLineText(block, i, lineCount));
     }
 
     if (!lines.isEmpty() && lines.constLast().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+qint32 memoDisplayLineCount(const QPlainTextEdit& memo)
+{
+    QPlainTextDocumentLayout* layout = plainLayout(memo);
+    qint64 count = 0;
+    QTextBlock last;
+    int lastLineCount = 0;
+    for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next()) {
+        lastLineCount = displayLineCount(layout, block);
+        count += lastLineCount;
+        last = block;
+    }
+    if (last.isValid() && displayLineText(last, lastLineCount - 1, lastLineCount).isEmpty())
+        --count;
+    return static_cast<qint32>(std::min<qint64>(count, std::numeric_limits<qint32>::max()));
+}
+
+QString memoDisplayLine(const QPlainTextEdit& memo, qint64 index)
+{
+    if (index < 0)
+        return {};
+    QPlainTextDocumentLayout* layout = plainLayout(memo);
+    qint64 first = 0; // display-line number of the block's first line
+    for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next()) {
+        const int lineCount = displayLineCount(layout, block);
+        if (index < first + lineCount)
+            return displayLineText(block, static_cast<int>(index - first), lineCount);
+        first += lineCount;
+    }
+    return {};
 }
 
 QString memoLineAt(const QStringList& lines, qint64 index)

@@ -12,5 +12,10 @@ inline constexpr int MaxMemoLineBytes = 4096;
 
 QStringList memoDisplayLines(const QPlainTextEdit& memo);
 
+// The count and a single line, for a tick that sends one line: neither copies
+// the text of the other lines.
+qint32 memoDisplayLineCount(const QPlainTextEdit& memo);
+QString memoDisplayLine(const QPlainTextEdit& memo, qint64 index); // empty outside the list
+
 // The line at index, or the empty text when index is outside the list.
 QString memoLineAt(const QStringList& lines, qint64 index);

@@ -141,9 +141,8 @@ void TForm1::Timer1Timer()
 
 void TForm1::sendNextLine()
 {
-    const QStringList lines = memoDisplayLines(*Memo1);
-    RotationState.LineCount = static_cast<qint32>(lines.size());
-    RotationState.CurrentLine = memoLineAt(lines, RotationState.LineIndex);
+    RotationState.LineCount = memoDisplayLineCount(*Memo1);
+    RotationState.CurrentLine = memoDisplayLine(*Memo1, RotationState.LineIndex);
     IdTCPClient1->Say(RotationState.CurrentLine);
     advanceRotation();
 }

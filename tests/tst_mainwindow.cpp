@@ -369,6 +369,10 @@ void TestMainWindow::displayLines()
     m_form->Memo1->setPlainText(text);
 
     const QStringList display = memoDisplayLines(*m_form->Memo1);
+    // A single-mode tick reads the count and the line due without the whole list.
+    QCOMPARE(memoDisplayLineCount(*m_form->Memo1), display.size());
+    for (qint64 index = -1; index <= display.size(); ++index)
+        QCOMPARE(memoDisplayLine(*m_form->Memo1, index), memoLineAt(display, index));
     if (text.startsWith(QStringLiteral("Welcome"))) {
         // Several display lines that together give the message back, each fitting the box.
         QVERIFY2(display.size() >= 3, qPrintable(display.join(u'|')));

@@ -31,7 +31,12 @@ JobOutcome runJob(QKeychain::Job* job, std::chrono::milliseconds timeLimit)
             outcome.secret = readJob->textData();
         loop.quit();
     });
-    QTimer::singleShot(timeLimit, &loop, &QEventLoop::quit);
+    // A timer of this call's own: it stops when the call returns, instead of waking
+    // the program once more when the time limit runs out after a quick answer.
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(timeLimit);
     job->start();
     if (!outcome.finished)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
