@@ -41,6 +41,20 @@ QPlainTextEdit* makeMemo()
     return memo;
 }
 
+// Typing and pasting give whole characters only: half a surrogate pair becomes
+// U+FFFD. (Two halves that the document would join, once it drops its own
+// marker characters between them, are no text anybody can enter.)
+QString withoutLoneSurrogates(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
 // The text of every block, one after the other: what the display lines,
 // joined, must give back.
 QString blockTexts(const QPlainTextEdit& memo)
@@ -108,15 +122,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    // Text as a file gives it (UTF-8) or as typing could (any UTF-16 units).
+    // Text as a file gives it (UTF-8) or as typing could (any characters).
     QString text;
     if (data[0] & 1) {
         text = QString::fromUtf8(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     } else {
         std::u16string units((size - 1) / 2, u'\0');
         memcpy(units.data(), data + 1, units.size() * 2);
-        text = QString::fromStdU16String(units);
+        text = withoutLoneSurrogates(QString::fromStdU16String(units));
     }
     check(data[0] & 2 ? *plainMemo : *wrappingMemo, text);
+    // The program's event loop runs between edits; without it the document's
+    // deferred clean-up piles up and looks like a leak.
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }
