@@ -8,6 +8,7 @@
 #include "MessageBoxRecorder.h"
 #include "MultiLinePause.h"
 #include "PracticeConsole.h"
+#include "RunWindow.h"
 #include "TempStartDir.h"
 #include "TestMain.h"
 #include "Unit1.h"
@@ -101,57 +102,34 @@ private slots:
     void faultEndsStoppedOrHeals();
 
 private:
-    // Runs the event loop until the server has reported count says in all.
-    bool awaitSays(int count, int timeoutMs = 3000);
+    bool awaitSays(int count, int timeoutMs = 3000)
+    {
+        return spinUntilSays(*m_server, count, timeoutMs);
+    }
 
-    std::unique_ptr<TempStartDir> m_dir;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<RunWindow> m_window;
+    TForm1* m_form = nullptr;
+    MessageBoxRecorder* m_boxes = nullptr;
     std::unique_ptr<PracticeConsole> m_server;
-    std::unique_ptr<MessageBoxRecorder> m_boxes;
-    std::chrono::milliseconds m_previousPause{};
 };
 
 void TestFaults::init()
 {
-    m_dir = std::make_unique<TempStartDir>();
-    QVERIFY(m_dir->isValid());
+    m_window = std::make_unique<RunWindow>();
+    QVERIFY(m_window->startDir().isValid());
     writeBytes(SettingsPath(), SettingsBytes);
     writeBytes(MessagesPath(), MessagesBytes);
-
-    m_boxes = std::make_unique<MessageBoxRecorder>();
-    m_previousPause = multiLinePause();
-    LoginSettings = TLoginSettings{};
-    RotationState = TRotationState{};
-
-    m_form = std::make_unique<TForm1>();
-    Form1 = m_form.get();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    QTest::qWait(20); // the work of the first activation, which is queued
+    m_boxes = &m_window->boxes();
+    QVERIFY(m_window->show());
+    m_form = m_window->form();
 }
 
 void TestFaults::cleanup()
 {
-    m_form.reset();
-    Form1 = nullptr;
+    m_form = nullptr;
+    m_boxes = nullptr;
+    m_window.reset();
     m_server.reset();
-    setMultiLinePause(m_previousPause);
-    m_boxes.reset();
-    m_dir.reset();
-}
-
-bool TestFaults::awaitSays(int count, int timeoutMs)
-{
-    // qWaitFor sleeps 10 ms whenever the answer is not there at once; this
-    // spins on the event loop instead, so hundreds of ticks stay quick.
-    QElapsedTimer clock;
-    clock.start();
-    while (m_server->says().size() < count) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
 }
 
 void TestFaults::faultEndsStoppedOrHeals_data()

@@ -8,6 +8,7 @@
 #include "MessageBoxRecorder.h"
 #include "MultiLinePause.h"
 #include "PracticeConsole.h"
+#include "RunWindow.h"
 #include "TempStartDir.h"
 #include "TestMain.h"
 #include "Unit1.h"
@@ -80,51 +81,32 @@ private slots:
     void soak();
 
 private:
-    bool awaitSays(int count, int timeoutMs = 10000);
+    bool awaitSays(int count, int timeoutMs = 10000)
+    {
+        return spinUntilSays(*m_server, count, timeoutMs);
+    }
 
-    std::unique_ptr<TempStartDir> m_dir;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<RunWindow> m_window;
+    TForm1* m_form = nullptr;
+    MessageBoxRecorder* m_boxes = nullptr;
     std::unique_ptr<PracticeConsole> m_server;
-    std::unique_ptr<MessageBoxRecorder> m_boxes;
-    std::chrono::milliseconds m_previousPause{};
 };
 
 void TestSoak::init()
 {
-    m_dir = std::make_unique<TempStartDir>();
-    QVERIFY(m_dir->isValid());
-    m_boxes = std::make_unique<MessageBoxRecorder>();
-    m_previousPause = multiLinePause();
-    LoginSettings = TLoginSettings{};
-    RotationState = TRotationState{};
-
-    m_form = std::make_unique<TForm1>();
-    Form1 = m_form.get();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    QTest::qWait(20); // the work of the first activation, which is queued
+    m_window = std::make_unique<RunWindow>();
+    QVERIFY(m_window->startDir().isValid());
+    m_boxes = &m_window->boxes();
+    QVERIFY(m_window->show());
+    m_form = m_window->form();
 }
 
 void TestSoak::cleanup()
 {
-    m_form.reset();
-    Form1 = nullptr;
+    m_form = nullptr;
+    m_boxes = nullptr;
+    m_window.reset();
     m_server.reset();
-    setMultiLinePause(m_previousPause);
-    m_boxes.reset();
-    m_dir.reset();
-}
-
-bool TestSoak::awaitSays(int count, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (m_server->says().size() < count) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
 }
 
 void TestSoak::soak_data()

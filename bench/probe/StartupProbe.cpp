@@ -107,10 +107,10 @@ class StartupProbePlugin : public QGenericPlugin
     Q_OBJECT
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "StartupProbe.json")
 public:
-    QObject* create(const QString& key, const QString& specification) override
+    QObject* create(const QString& key, const QString& parameters) override
     {
         Q_UNUSED(key);
-        Q_UNUSED(specification);
+        Q_UNUSED(parameters);
         // The application keeps the object and deletes it when it ends.
         return new StartupProbe;
     }

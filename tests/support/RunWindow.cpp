@@ -1,0 +1,45 @@
+#include "RunWindow.h"
+
+#include "MultiLinePause.h"
+#include "PracticeConsole.h"
+#include "Unit1.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTest>
+
+RunWindow::RunWindow() : m_previousPause(multiLinePause())
+{
+    LoginSettings = TLoginSettings{};
+    RotationState = TRotationState{};
+}
+
+RunWindow::~RunWindow()
+{
+    m_form.reset();
+    Form1 = nullptr;
+    setMultiLinePause(m_previousPause);
+}
+
+bool RunWindow::show()
+{
+    m_form = std::make_unique<TForm1>();
+    Form1 = m_form.get();
+    m_form->show();
+    if (!QTest::qWaitForWindowExposed(m_form.get()))
+        return false;
+    QTest::qWait(20); // the work of the first activation, which is queued
+    return true;
+}
+
+bool spinUntilSays(const PracticeConsole& server, int count, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (server.says().size() < count) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
