@@ -19,20 +19,34 @@ AtomicFileWriter::AtomicFileWriter(const QString& path) : m_path(path), m_file(p
     // Never falls back to writing the target in place: that is exactly the
     // half-written file this class exists to prevent.
     m_file.setDirectWriteFallback(false);
-    if (!m_file.open(QIODevice::WriteOnly))
+    // Unbuffered, so every write reaches the system at once and its error is seen
+    // here. A buffered QSaveFile writes only inside commit(), and Qt 6.4 then
+    // renames the empty temporary file over the target even though that write
+    // failed (QTBUG-75077): a full disk would empty the file.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        fail();
+}
+
+void AtomicFileWriter::write(const QByteArray& bytes)
+{
+    if (m_file.write(bytes) != bytes.size() || m_file.error() != QFileDevice::NoError)
+        fail();
+}
+
+void AtomicFileWriter::commit()
+{
+    if (const auto& hook = beforeReplaceHook())
+        hook();
+    // commit() syncs the data to disk and renames; on failure, or after any
+    // failed write, it removes the temporary file and leaves the target as it was.
+    if (!m_file.commit())
         fail();
 }
 
 void AtomicFileWriter::commit(const QByteArray& bytes)
 {
-    if (m_file.write(bytes) != bytes.size())
-        fail();
-    if (const auto& hook = beforeReplaceHook())
-        hook();
-    // commit() flushes, syncs the data to disk and renames; on failure it
-    // removes the temporary file and leaves the target as it was.
-    if (!m_file.commit())
-        fail();
+    write(bytes);
+    commit();
 }
 
 void AtomicFileWriter::fail()

@@ -20,7 +20,13 @@ public:
     // Creates the temporary file at once, so that a place that cannot be written
     // is reported before anything else is changed.
     explicit AtomicFileWriter(const QString& path);
-    // Writes the bytes and puts them in place of the old file.
+    // Writes the bytes to the temporary file; they have reached the system when
+    // this returns, so a full disk or a size limit throws here, before anything
+    // is replaced. May be called more than once.
+    void write(const QByteArray& bytes);
+    // Syncs the temporary file to disk and puts it in place of the old file.
+    void commit();
+    // Both of the above.
     void commit(const QByteArray& bytes);
 
 private:

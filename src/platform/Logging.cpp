@@ -1,0 +1,6 @@
+#include "platform/Logging.h"
+
+// Info and above by default: a tick line is what an admin wants to see.
+Q_LOGGING_CATEGORY(lcRun, "vaskel.run", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcConsole, "vaskel.console", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcSettings, "vaskel.settings", QtInfoMsg)
