@@ -12,6 +12,7 @@
 #include "platform/Application.h"
 #include "platform/Browser.h"
 #include "settings/MessageFile.h"
+#include "settings/PasswordLoader.h"
 #include "settings/SettingsFile.h"
 
 #include <QAction>
@@ -110,6 +111,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     connect(Timer1, &QTimer::timeout, this, reported(this, &TForm1::Timer1Timer));
 
     IdTCPClient1 = new RconConnection(this);
+    m_password = new PasswordLoader(LoginSettings, this);
+    m_passwordWaitLimit = KeychainSecretStore::DefaultTimeLimit;
     MD51 = new TMD5(this);
     createTray();
 
@@ -261,11 +264,28 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::FormCreate()
 {
-    LoginSettings = loadLoginSettings();
+    // The password comes later, from the secret store in the background (see
+    // FormActivate): the window does not wait for the store to show itself.
+    LoginSettings = loadServerSettings();
+    m_password->expect();
+}
+
+void TForm1::expectStoredPassword()
+{
+    m_password->expect();
+    m_password->start();
+}
+
+bool TForm1::passwordBeingRead() const
+{
+    return m_password->isReading();
 }
 
 void TForm1::FormActivate()
 {
+    // The window is up: nothing needs the password before the first tick.
+    m_password->start();
+
     if (!settingsFileExists() && Form2)
         Form2->FirstRunOpen();
 

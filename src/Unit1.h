@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QSystemTrayIcon>
+#include <chrono>
 #include <optional>
 
 class QAction;
@@ -14,6 +15,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
+class PasswordLoader;
 class RconConnection;
 class TMD5;
 
@@ -62,6 +64,14 @@ public:
 
     bool isRunning() const; // the caption of Button2 is the run state
 
+    // The password in LoginSettings is to be read from the secret store again,
+    // for the server LoginSettings now names (after a Save that left it alone).
+    void expectStoredPassword();
+    // Whether the background read of the password is still under way.
+    bool passwordBeingRead() const;
+    // How long a tick waits for the secret store; only tests shorten it.
+    void setPasswordWaitLimit(std::chrono::milliseconds limit) { m_passwordWaitLimit = limit; }
+
 protected:
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -82,6 +92,7 @@ private:
     void restoreFromTray();
     void removeTrayIcon();
 
+    bool loginPasswordReady();
     void failurePath();
     void runMultiPass();
     void sendNextLine();
@@ -94,6 +105,8 @@ private:
     QSystemTrayIcon::ActivationReason m_lastTrayReason = QSystemTrayIcon::Unknown;
     bool m_inTick = false;
     quint64 m_runGeneration = 0; // changes at every Start and Stop
+    PasswordLoader* m_password = nullptr;
+    std::chrono::milliseconds m_passwordWaitLimit;
 };
 
 // Whether minimizing may hide the main window into the notification area: only

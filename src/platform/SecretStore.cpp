@@ -13,22 +13,50 @@ struct JobOutcome
     QString secret; // read jobs only
 };
 
-// Starts the job and waits for its answer, at most timeLimit. Jobs are made
-// with new and own themselves: each deletes itself once it has answered, also
-// when that is after the wait gave up, so no caller may hold or delete one.
-JobOutcome runJob(QKeychain::Job* job, std::chrono::milliseconds timeLimit)
+JobOutcome outcomeOf(QKeychain::Job* done)
 {
+    JobOutcome outcome;
+    outcome.finished = true;
+    outcome.error = done->error();
+    if (const auto* readJob = qobject_cast<QKeychain::ReadPasswordJob*>(done))
+        outcome.secret = readJob->textData();
+    return outcome;
+}
+
+SecretStore::ReadResult readResultOf(const JobOutcome& outcome)
+{
+    if (!outcome.finished)
+        return {SecretStore::Status::Unreachable, {}};
+    switch (outcome.error) {
+    case QKeychain::NoError:
+        return {SecretStore::Status::Found, outcome.secret};
+    case QKeychain::EntryNotFound:
+        return {SecretStore::Status::NotFound, {}};
+    default:
+        return {SecretStore::Status::Unreachable, {}};
+    }
+}
+
+// Jobs are made with new and own themselves: each deletes itself once it has
+// answered, also when that is after a wait gave up, so no caller may hold or
+// delete one.
+template <typename JobType> JobType* newJob(const QString& service, const QString& key)
+{
+    auto* job = new JobType(service);
     job->setAutoDelete(true);
     job->setInsecureFallback(false);
+    job->setKey(key);
+    return job;
+}
 
+// Starts the job and waits for its answer, at most timeLimit.
+JobOutcome runJob(QKeychain::Job* job, std::chrono::milliseconds timeLimit)
+{
     JobOutcome outcome;
     QEventLoop loop;
     // The loop is the context: once this call returns, a late answer reaches nothing.
     QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job* done) {
-        outcome.finished = true;
-        outcome.error = done->error();
-        if (const auto* readJob = qobject_cast<QKeychain::ReadPasswordJob*>(done))
-            outcome.secret = readJob->textData();
+        outcome = outcomeOf(done);
         loop.quit();
     });
     // A timer of this call's own: it stops when the call returns, instead of waking
@@ -45,44 +73,41 @@ JobOutcome runJob(QKeychain::Job* job, std::chrono::milliseconds timeLimit)
 
 } // namespace
 
-KeychainSecretStore::KeychainSecretStore(QString service, QString key,
-                                         std::chrono::milliseconds timeLimit)
-    : m_service(std::move(service)), m_key(std::move(key)), m_timeLimit(timeLimit)
+KeychainSecretStore::KeychainSecretStore(QString service, std::chrono::milliseconds timeLimit)
+    : m_service(std::move(service)), m_timeLimit(timeLimit)
 {}
 
-SecretStore::ReadResult KeychainSecretStore::read()
+void KeychainSecretStore::startRead(const QString& key, QObject* context, ReadCallback done)
 {
-    auto* job = new QKeychain::ReadPasswordJob(m_service);
-    job->setKey(m_key);
-    const JobOutcome outcome = runJob(job, m_timeLimit);
-    m_lastCallTimedOut = !outcome.finished;
-    if (!outcome.finished)
-        return {Status::Unreachable, {}};
-    switch (outcome.error) {
-    case QKeychain::NoError:
-        return {Status::Found, outcome.secret};
-    case QKeychain::EntryNotFound:
-        return {Status::NotFound, {}};
-    default:
-        return {Status::Unreachable, {}};
-    }
+    auto* job = newJob<QKeychain::ReadPasswordJob>(m_service, key);
+    QObject::connect(job, &QKeychain::Job::finished, context,
+                     [done = std::move(done)](QKeychain::Job* finished) {
+                         done(readResultOf(outcomeOf(finished)));
+                     });
+    job->start();
 }
 
-bool KeychainSecretStore::write(const QString& secret)
+SecretStore::ReadResult KeychainSecretStore::read(const QString& key)
 {
-    auto* job = new QKeychain::WritePasswordJob(m_service);
-    job->setKey(m_key);
+    const JobOutcome outcome =
+        runJob(newJob<QKeychain::ReadPasswordJob>(m_service, key), m_timeLimit);
+    m_lastCallTimedOut = !outcome.finished;
+    return readResultOf(outcome);
+}
+
+bool KeychainSecretStore::write(const QString& key, const QString& secret)
+{
+    auto* job = newJob<QKeychain::WritePasswordJob>(m_service, key);
     job->setTextData(secret);
     const JobOutcome outcome = runJob(job, m_timeLimit);
     m_lastCallTimedOut = !outcome.finished;
     return outcome.finished && outcome.error == QKeychain::NoError;
 }
 
-bool KeychainSecretStore::remove()
+bool KeychainSecretStore::remove(const QString& key)
 {
-    auto* job = new QKeychain::DeletePasswordJob(m_service);
-    job->setKey(m_key);
-    const JobOutcome outcome = runJob(job, m_timeLimit);
+    const JobOutcome outcome =
+        runJob(newJob<QKeychain::DeletePasswordJob>(m_service, key), m_timeLimit);
     m_lastCallTimedOut = !outcome.finished;
     return outcome.finished &&
            (outcome.error == QKeychain::NoError || outcome.error == QKeychain::EntryNotFound);
