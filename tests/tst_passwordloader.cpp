@@ -156,8 +156,9 @@ void TestPasswordLoader::theWindowShowsWhileTheStoreIsSilent()
     m_relay.hold();
     QVERIFY(window.show());
     TForm1& form = *window.form();
-    // Shown, and the store has not answered.
+    // Shown, and the store has not answered; nothing waited for it.
     QVERIFY(form.passwordBeingRead());
+    QVERIFY(!m_store->lastCallTimedOut());
     QCOMPARE(LoginSettings.RconPassword, QString());
 
     // A tick that cannot have the password within its limit sends nothing,
@@ -235,8 +236,8 @@ void TestPasswordLoader::theDialogLeavesAPasswordItCouldNotRead_data()
     QTest::newRow("not typed: kept") << "<none>" << Password;
     QTest::newRow("typed: replaced") << "typed-new"
                                      << "typed-new";
-    QTest::newRow("typed empty: replaced") << ""
-                                           << "";
+    QTest::newRow("typed, then rubbed out: replaced by empty") << ""
+                                                               << "";
 }
 
 void TestPasswordLoader::theDialogLeavesAPasswordItCouldNotRead()
