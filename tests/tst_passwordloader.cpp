@@ -22,8 +22,7 @@ using namespace std::chrono_literals;
 // window, and what a store that cannot be read does to the run and to the
 // settings dialog. The real keyring of the test session (CI runs this in
 // tools/with-test-session.sh) is reached through a relay that can stall the
-// bus: the store then answers late, as a locked keyring with its unlock prompt
-// open does.
+// bus: the store then answers late, as a keyring with its unlock prompt open does.
 class TestPasswordLoader final : public QObject
 {
     Q_OBJECT
@@ -194,7 +193,7 @@ void TestPasswordLoader::aTickWaitsForTheReadUnderWay()
     // The bus comes back while the tick waits: the tick logs in with the answer.
     form.setPasswordWaitLimit(10s);
     form.Button2Click();
-    QTimer::singleShot(300ms, &m_relay, &BusRelay::release);
+    QTimer::singleShot(300ms, this, [this] { m_relay.release(); });
     form.Timer1Timer();
     QVERIFY(m_server->waitForEvent(QStringLiteral("login ok")));
     QVERIFY(window.boxes().texts.isEmpty());

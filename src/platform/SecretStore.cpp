@@ -1,7 +1,12 @@
 #include "platform/SecretStore.h"
 
+#include "platform/KeyringLock.h"
+
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
+#include <optional>
 #include <qt6keychain/keychain.h>
 
 namespace {
@@ -71,6 +76,23 @@ JobOutcome runJob(QKeychain::Job* job, std::chrono::milliseconds timeLimit)
     return outcome;
 }
 
+// Whether the keyring is locked, waiting at most timeLimit; nullopt when it did not say in time.
+std::optional<bool> keyringLocked(std::chrono::milliseconds timeLimit)
+{
+    std::optional<bool> locked;
+    QEventLoop loop;
+    askWhetherKeyringLocked(&loop, [&](bool answer) {
+        locked = answer;
+        loop.quit();
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(std::max(timeLimit, std::chrono::milliseconds(0)));
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return locked;
+}
+
 } // namespace
 
 KeychainSecretStore::KeychainSecretStore(QString service, std::chrono::milliseconds timeLimit)
@@ -81,18 +103,38 @@ void KeychainSecretStore::startRead(const QString& key, QObject* context, ReadCa
 {
     auto* job = newJob<QKeychain::ReadPasswordJob>(m_service, key);
     QObject::connect(job, &QKeychain::Job::finished, context,
-                     [done = std::move(done)](QKeychain::Job* finished) {
-                         done(readResultOf(outcomeOf(finished)));
+                     [context, done = std::move(done)](QKeychain::Job* finished) {
+                         const ReadResult result = readResultOf(outcomeOf(finished));
+                         if (result.status != Status::NotFound) {
+                             done(result);
+                             return;
+                         }
+                         // A locked keyring's entries look missing: a stored password
+                         // is not to be taken for none.
+                         askWhetherKeyringLocked(context, [done](bool locked) {
+                             done({locked ? Status::Unreachable : Status::NotFound, {}});
+                         });
                      });
     job->start();
 }
 
 SecretStore::ReadResult KeychainSecretStore::read(const QString& key)
 {
+    QElapsedTimer clock;
+    clock.start();
     const JobOutcome outcome =
         runJob(newJob<QKeychain::ReadPasswordJob>(m_service, key), m_timeLimit);
     m_lastCallTimedOut = !outcome.finished;
-    return readResultOf(outcome);
+    ReadResult result = readResultOf(outcome);
+    if (result.status == Status::NotFound) {
+        // A locked keyring's entries look missing (see KeyringLock.h).
+        const std::optional<bool> locked =
+            keyringLocked(m_timeLimit - std::chrono::milliseconds(clock.elapsed()));
+        m_lastCallTimedOut = !locked.has_value();
+        if (locked.value_or(true))
+            result = {Status::Unreachable, {}};
+    }
+    return result;
 }
 
 bool KeychainSecretStore::write(const QString& key, const QString& secret)

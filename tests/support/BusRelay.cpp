@@ -1,26 +1,41 @@
 #include "BusRelay.h"
 
 #include <QDir>
+#include <QLocalServer>
 #include <QLocalSocket>
 
 struct BusRelay::Link
 {
     std::unique_ptr<QLocalSocket> client;
-    QLocalSocket bus;
+    std::unique_ptr<QLocalSocket> bus = std::make_unique<QLocalSocket>();
     QByteArray keptForBus;
     QByteArray keptForClient;
 };
 
-BusRelay::BusRelay(QObject* parent) : QObject(parent)
-{}
+BusRelay::BusRelay() : m_server(new QLocalServer(this))
+{
+    moveToThread(&m_thread);
+    m_thread.start();
+}
 
 BusRelay::~BusRelay()
 {
-    // The sockets go before the server and the links they point into.
-    for (auto& link : m_links) {
-        link->client->disconnect(this);
-        link->bus.disconnect(this);
-    }
+    // Sockets and server end in the thread they work in.
+    inRelayThread([this] {
+        m_links.clear();
+        delete m_server;
+        m_server = nullptr;
+    });
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void BusRelay::inRelayThread(const std::function<void()>& work)
+{
+    if (QThread::currentThread() == &m_thread)
+        work();
+    else
+        QMetaObject::invokeMethod(this, work, Qt::BlockingQueuedConnection);
 }
 
 bool BusRelay::start(const QString& directory, const QString& sessionBusAddress)
@@ -35,36 +50,36 @@ bool BusRelay::start(const QString& directory, const QString& sessionBusAddress)
     }
     if (m_busName.isEmpty())
         return false;
-    connect(&m_server, &QLocalServer::newConnection, this, &BusRelay::accept);
-    return m_server.listen(QDir(directory).filePath(QStringLiteral("relayed-bus")));
-}
-
-QString BusRelay::address() const
-{
-    return QStringLiteral("unix:path=") + m_server.fullServerName();
+    bool listening = false;
+    inRelayThread([&] {
+        connect(m_server, &QLocalServer::newConnection, this, &BusRelay::accept);
+        listening = m_server->listen(QDir(directory).filePath(QStringLiteral("relayed-bus")));
+        m_address = QStringLiteral("unix:path=") + m_server->fullServerName();
+    });
+    return listening;
 }
 
 void BusRelay::accept()
 {
-    while (QLocalSocket* accepted = m_server.nextPendingConnection()) {
+    while (QLocalSocket* accepted = m_server->nextPendingConnection()) {
         auto link = std::make_unique<Link>();
-        link->client.reset(accepted);
         accepted->setParent(nullptr);
+        link->client.reset(accepted);
         Link& l = *link;
         if (m_busAbstract)
-            l.bus.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+            l.bus->setSocketOptions(QLocalSocket::AbstractNamespaceOption);
         connect(l.client.get(), &QLocalSocket::readyRead, this,
-                [this, &l] { pass(*l.client, l.bus, l.keptForBus); });
-        connect(&l.bus, &QLocalSocket::readyRead, this,
-                [this, &l] { pass(l.bus, *l.client, l.keptForClient); });
-        connect(&l.bus, &QLocalSocket::connected, this, [this, &l] { flush(l); });
-        connect(l.client.get(), &QLocalSocket::disconnected, &l.bus,
+                [this, &l] { pass(*l.client, *l.bus, l.keptForBus); });
+        connect(l.bus.get(), &QLocalSocket::readyRead, this,
+                [this, &l] { pass(*l.bus, *l.client, l.keptForClient); });
+        connect(l.bus.get(), &QLocalSocket::connected, this, [this, &l] { flush(l); });
+        connect(l.client.get(), &QLocalSocket::disconnected, l.bus.get(),
                 &QLocalSocket::disconnectFromServer);
-        connect(&l.bus, &QLocalSocket::disconnected, l.client.get(),
+        connect(l.bus.get(), &QLocalSocket::disconnected, l.client.get(),
                 &QLocalSocket::disconnectFromServer);
-        l.bus.connectToServer(m_busName);
+        l.bus->connectToServer(m_busName);
         m_links.push_back(std::move(link));
-        pass(*l.client, l.bus, l.keptForBus);
+        pass(*l.client, *l.bus, l.keptForBus);
     }
 }
 
@@ -79,18 +94,20 @@ void BusRelay::pass(QLocalSocket& from, QLocalSocket& to, QByteArray& kept)
 
 void BusRelay::flush(Link& link)
 {
-    pass(*link.client, link.bus, link.keptForBus);
-    pass(link.bus, *link.client, link.keptForClient);
+    pass(*link.client, *link.bus, link.keptForBus);
+    pass(*link.bus, *link.client, link.keptForClient);
 }
 
 void BusRelay::hold()
 {
-    m_held = true;
+    inRelayThread([this] { m_held = true; });
 }
 
 void BusRelay::release()
 {
-    m_held = false;
-    for (auto& link : m_links)
-        flush(*link);
+    inRelayThread([this] {
+        m_held = false;
+        for (auto& link : m_links)
+            flush(*link);
+    });
 }
