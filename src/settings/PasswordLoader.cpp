@@ -4,6 +4,7 @@
 #include "settings/PasswordStore.h"
 #include "settings/SettingsFile.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -60,14 +61,18 @@ void PasswordLoader::takeAnswer(const TLoginSettings& askedFor,
 {
     m_reading = false;
     m_lastStatus = answer.status;
-    // Settings changed meanwhile (saved in the dialog, or a new read asked for)
-    // already hold the password that goes with them.
-    if (isWanted() && sameSettings(askedFor, m_settings)) {
+    if (!isWanted()) {
+        // Set by other means meanwhile (saved in the dialog): they hold their password.
+    } else if (!sameSettings(askedFor, m_settings)) {
+        // Another server is wanted now: this answer is not its password.
+        start();
+    } else {
         const QString password = passwordFromAnswer(answer);
         m_known = answer.status != SecretStore::Status::Unreachable;
         m_fallbackUsable = !m_known && !password.isEmpty();
         m_settings.RconPassword = password;
         m_wanted->RconPassword = password;
+        m_answered = true;
         if (!m_known)
             qCWarning(lcSettings, "the password storage could not be read; tried again later");
     }
@@ -76,20 +81,28 @@ void PasswordLoader::takeAnswer(const TLoginSettings& askedFor,
 
 bool PasswordLoader::waitForPassword(std::chrono::milliseconds limit)
 {
-    start();
-    if (m_reading) {
+    const QDeadlineTimer deadline(limit);
+    m_answered = false;
+    // Until this server's own answer has come: an answer for settings that were
+    // replaced meanwhile starts another read.
+    while (!isKnown() && !m_answered) {
+        start();
+        if (!m_reading)
+            break;
         QEventLoop loop;
         connect(this, &PasswordLoader::answered, &loop, &QEventLoop::quit);
         QTimer timeLimit;
         timeLimit.setSingleShot(true);
         connect(&timeLimit, &QTimer::timeout, &loop, &QEventLoop::quit);
-        timeLimit.start(limit);
+        timeLimit.start(
+            std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration()));
         loop.exec(QEventLoop::ExcludeUserInputEvents);
         if (m_reading) {
             // The read goes on (a prompt may be open); this wait is over.
             m_lastStatus = SecretStore::Status::Unreachable;
             qCWarning(lcSettings, "the password storage did not answer within %lld ms",
                       static_cast<long long>(limit.count()));
+            break;
         }
     }
     return isKnown() || m_fallbackUsable;

@@ -50,6 +50,7 @@ private:
     bool m_known = false;
     bool m_fallbackUsable = false;
     bool m_reading = false;
+    bool m_answered = false; // the wanted settings' own answer came during a wait
     SecretStore::Status m_lastStatus = SecretStore::Status::NotFound;
 };
 
