@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SharedTypes.h"
+#include "ProgramState.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -64,13 +64,15 @@ public:
 
     bool isRunning() const; // the caption of Button2 is the run state
 
-    // The password in LoginSettings is to be read from the secret store again,
-    // for the server LoginSettings now names (after a Save that left it alone).
-    void expectStoredPassword();
     // Whether the background read of the password is still under way.
     bool passwordBeingRead() const;
     // How long a tick waits for the secret store; only tests shorten it.
     void setPasswordWaitLimit(std::chrono::milliseconds limit) { m_passwordWaitLimit = limit; }
+
+signals:
+    // The first activation's work (FormActivate) has run, whether it succeeded
+    // or was reported as failed.
+    void firstActivationDone();
 
 protected:
     bool event(QEvent* event) override;
@@ -81,7 +83,6 @@ protected:
 private:
     void createControls();
     void applyLook();
-    void centreOnScreen();
     void scheduleFirstActivation();
     QString memoText() const;
 
@@ -120,7 +121,4 @@ void setOverride(std::optional<bool> available);
 // The program's icon in every size it is drawn in.
 QIcon programIcon();
 
-// Program-wide state.
-extern TLoginSettings LoginSettings;
-extern TRotationState RotationState;
 extern TForm1* Form1;

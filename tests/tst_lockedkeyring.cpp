@@ -4,7 +4,7 @@
 #include "TestMain.h"
 #include "Unit1.h"
 #include "Unit2.h"
-#include "platform/SecretStore.h"
+#include "io/SecretStore.h"
 #include "settings/PasswordLoader.h"
 #include "settings/PasswordStore.h"
 #include "settings/Paths.h"

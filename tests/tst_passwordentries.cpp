@@ -1,11 +1,11 @@
 #include "FileSizeLimit.h"
 #include "TempStartDir.h"
-#include "platform/AtomicFile.h"
-#include "platform/SecretStore.h"
-#include "platform/VbError.h"
+#include "io/AtomicFile.h"
+#include "io/SecretStore.h"
 #include "settings/PasswordStore.h"
 #include "settings/Paths.h"
 #include "settings/SettingsFile.h"
+#include "text/VbError.h"
 
 #include <QDir>
 #include <QFileInfo>

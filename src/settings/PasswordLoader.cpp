@@ -1,6 +1,6 @@
 #include "settings/PasswordLoader.h"
 
-#include "platform/Logging.h"
+#include "io/Logging.h"
 #include "settings/PasswordStore.h"
 #include "settings/SettingsFile.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SharedTypes.h"
-#include "platform/SecretStore.h"
+#include "io/SecretStore.h"
 
 #include <QObject>
 #include <chrono>

@@ -1,8 +1,9 @@
 #include "settings/SettingsFile.h"
 
-#include "platform/AtomicFile.h"
-#include "platform/Logging.h"
-#include "platform/ProfileFile.h"
+#include "io/AtomicFile.h"
+#include "io/Logging.h"
+#include "io/ProfileFile.h"
+#include "io/SecretStore.h"
 #include "settings/PasswordStore.h"
 #include "settings/Paths.h"
 

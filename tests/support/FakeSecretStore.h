@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SecretStore.h"
+#include "io/SecretStore.h"
 
 #include <QMetaObject>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "platform/SecretStore.h"
+#include "io/SecretStore.h"
 
-#include "platform/KeyringLock.h"
+#include "io/KeyringLock.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -1,4 +1,4 @@
-#include "platform/KeyringLock.h"
+#include "io/KeyringLock.h"
 
 #ifdef VB_SECRET_SERVICE_LOCK_CHECK
 #include <QDBusConnection>

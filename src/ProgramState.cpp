@@ -1,0 +1,5 @@
+#include "ProgramState.h"
+
+TLoginSettings LoginSettings;
+TRotationState RotationState;
+PasswordLoader* LoginPassword = nullptr;
