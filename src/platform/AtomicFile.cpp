@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/Logging.h"
 #include "platform/VbError.h"
 
 #include <QDir>
@@ -29,8 +30,16 @@ AtomicFileWriter::AtomicFileWriter(const QString& path) : m_path(path), m_file(p
 
 void AtomicFileWriter::write(const QByteArray& bytes)
 {
-    if (m_file.write(bytes) != bytes.size() || m_file.error() != QFileDevice::NoError)
-        fail();
+    // A disk that fills up midway, or a size limit, takes the first part of the
+    // bytes and reports the failure only at the next write: write on until the
+    // system says why, so the user reads the reason and not "Unknown error".
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const qint64 result = m_file.write(bytes.constData() + written, bytes.size() - written);
+        if (result <= 0 || m_file.error() != QFileDevice::NoError)
+            fail();
+        written += result;
+    }
 }
 
 void AtomicFileWriter::commit()
@@ -51,10 +60,11 @@ void AtomicFileWriter::commit(const QByteArray& bytes)
 
 void AtomicFileWriter::fail()
 {
-    const QString reason = m_file.errorString();
+    const QString text = QStringLiteral("Cannot write %1: %2")
+                             .arg(QDir::toNativeSeparators(m_path), m_file.errorString());
+    qCWarning(lcSettings).noquote() << text;
     // An abandoned QSaveFile removes its temporary file when it is destroyed.
-    throw VbError(
-        QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(m_path), reason));
+    throw VbError(text);
 }
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes)
