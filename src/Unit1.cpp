@@ -11,6 +11,7 @@
 #include "console/RconConnection.h"
 #include "platform/Application.h"
 #include "platform/Browser.h"
+#include "platform/VbError.h"
 #include "settings/MessageFile.h"
 #include "settings/SettingsFile.h"
 
@@ -262,6 +263,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 void TForm1::FormCreate()
 {
     LoginSettings = loadLoginSettings();
+    // Something at the settings file's place that cannot be read was read as
+    // missing above; the user hears of it once, here, at the first read.
+    if (const std::optional<QString> problem = settingsFileReadProblem())
+        throw VbError(*problem);
 }
 
 void TForm1::FormActivate()

@@ -27,6 +27,11 @@ bool settingsFileExists()
     return QFileInfo(SettingsPath()).isFile();
 }
 
+std::optional<QString> settingsFileReadProblem()
+{
+    return ProfileFile(SettingsPath()).ReadProblem();
+}
+
 TLoginSettings loadLoginSettings()
 {
     const ProfileFile file(SettingsPath());

@@ -3,6 +3,7 @@
 #include "SharedTypes.h"
 
 #include <QString>
+#include <optional>
 
 // The settings file: login settings in section "Login", run settings in
 // section "Bellcast". Each call opens the file anew. Writes replace the file
@@ -21,6 +22,11 @@ enum class PasswordSaveResult
 };
 
 bool settingsFileExists();
+
+// "Cannot read <file>: <reason>" when something is at the settings file's place
+// that is read as missing (a FIFO, a device, a directory, a file larger than
+// 1 MiB); nothing when the file is missing or readable.
+std::optional<QString> settingsFileReadProblem();
 
 // Host-IP, RCON-Port, then the password (secret store first, the legacy file key second).
 TLoginSettings loadLoginSettings();
