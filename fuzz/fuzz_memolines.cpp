@@ -1,7 +1,7 @@
 // Display-line reader: any text in a message box laid out like the main
 // window's (wrapping at its width) and in one that never wrapped (never shown).
-// The lines must cover the text in order without overlap (save the separator
-// that ends a display line at a Shift+Enter break), each at most
+// The lines must cover the text in order without overlap (line separators
+// aside, which end a display line and belong to none), each at most
 // MaxMemoLineBytes bytes and never splitting a surrogate pair; text may be
 // skipped only where a line was cut at that limit.
 
@@ -58,24 +58,15 @@ QString withoutLoneSurrogates(QString text)
 
 // The text of every block, one after the other: what the display lines,
 // joined, must give back.
-// A line separator that ends a display line is not part of the line.
-bool isLineEnd(QChar c)
-{
-    return c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c == u'\u0085';
-}
-
-// Whether the text from pos to found is nothing but the separator that ended
-// the line before.
-bool onlyASeparatorBetween(const QString& joined, qsizetype pos, qsizetype found)
-{
-    return found == pos || (found == pos + 1 && isLineEnd(joined[pos]));
-}
-
+// The text of the blocks without the line separators (Shift+Enter) that end a
+// display line inside a block, which are no part of any line.
 QString blockTexts(const QPlainTextEdit& memo)
 {
     QString joined;
     for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next())
         joined += block.text();
+    joined.remove(QChar::LineSeparator);
+    joined.remove(QChar::ParagraphSeparator);
     return joined;
 }
 
@@ -108,14 +99,14 @@ void check(QPlainTextEdit& memo, const QString& text)
         if (!line.isEmpty() && line.back().isHighSurrogate() && after < joined.size() &&
             joined[after].isLowSurrogate())
             fail("line ends in half a surrogate pair", i);
-        if (!cutSeen && !onlyASeparatorBetween(joined, pos, found))
+        if (!cutSeen && found != pos)
             fail("text skipped or repeated between two lines", i);
         pos = after;
         // A line cut at the limit leaves the rest of its display line unread;
         // from there on the lines need only come in order.
         cutSeen = cutSeen || bytes.size() > MaxMemoLineBytes - 4;
     }
-    if (!cutSeen && !onlyASeparatorBetween(joined, pos, joined.size()))
+    if (!cutSeen && pos != joined.size())
         fail("text after the last line", lines.size());
 }
 

@@ -49,9 +49,12 @@ int displayLineCount(QPlainTextDocumentLayout* layout, const QTextBlock& block)
     return blockLayout ? std::max(1, blockLayout->lineCount()) : 1;
 }
 
+// The characters at which the box breaks a line within a block. A next-line
+// character (U+0085) is not one: the box shows none there, and the say text
+// turns it into a blank like any control character.
 bool isLineEnd(QChar c)
 {
-    return c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c == u'\u0085';
+    return c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
 }
 
 QString displayLineText(const QTextBlock& block, int lineInBlock, int lineCount)
