@@ -27,6 +27,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <sys/sysmacros.h>
+#endif
 
 namespace {
 
@@ -123,6 +126,7 @@ private slots:
     void unusableSettingsFileReadsAsMissing();
     void unusableMessageFileIsReported_data();
     void unusableMessageFileIsReported();
+    void aSaveNeverReplacesADevice();
     void aSettingsFileAtTheLimitIsRead();
     void startWithAnUnusableFileDoesNotHang_data();
     void startWithAnUnusableFileDoesNotHang();
@@ -196,6 +200,43 @@ void TestBoundedReads::unusableMessageFileIsReported()
     QVERIFY2(error.startsWith(QStringLiteral("Cannot read %1: ").arg(MessagesPath())),
              qPrintable(error));
     QVERIFY2(error.contains(reason), qPrintable(error));
+
+    // Save writes the box's whole text, so an oversized file may be replaced;
+    // a FIFO or a directory is left alone. (Saving through the link to
+    // /dev/zero is not tried: were it to go wrong, as root it would replace the
+    // device itself.)
+    if (kind == Kind::Fifo || kind == Kind::Directory) {
+        const QString saveError = errorOf([] { saveMessages(QStringLiteral("new")); });
+        QVERIFY2(saveError.startsWith(QStringLiteral("Cannot write %1: ").arg(MessagesPath())),
+                 qPrintable(saveError));
+        QVERIFY(!QFileInfo(MessagesPath()).isFile());
+    }
+}
+
+void TestBoundedReads::aSaveNeverReplacesADevice()
+{
+#ifdef Q_OS_LINUX
+    // A device of our own, behind a link, in place of the message file: the
+    // same as a link to /dev/zero, without putting the real one at risk.
+    TempStartDir dir;
+    const QString device = dir.filePath(QStringLiteral("null-device"));
+    if (::geteuid() != 0 ||
+        ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+        QSKIP("making a device needs root");
+    QVERIFY(QFile::link(device, MessagesPath()));
+
+    const QString error = errorOf([] { saveMessages(QStringLiteral("new")); });
+    QVERIFY2(error.startsWith(QStringLiteral("Cannot write %1: ").arg(MessagesPath())),
+             qPrintable(error));
+    QVERIFY(QFileInfo(MessagesPath()).isSymLink());
+    struct stat status
+    {
+    };
+    QVERIFY(::stat(QFile::encodeName(device).constData(), &status) == 0);
+    QVERIFY(S_ISCHR(status.st_mode));
+#else
+    QSKIP("needs mknod");
+#endif
 }
 
 void TestBoundedReads::aSettingsFileAtTheLimitIsRead()

@@ -4,6 +4,7 @@
 #include "platform/VbError.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -20,6 +21,13 @@ AtomicFileWriter::AtomicFileWriter(const QString& path) : m_path(path), m_file(p
     // Never falls back to writing the target in place: that is exactly the
     // half-written file this class exists to prevent.
     m_file.setDirectWriteFallback(false);
+    // QSaveFile follows a symbolic link and renames over whatever it finds: a
+    // FIFO or a device (a link to /dev/zero, written as root) would be replaced
+    // by a regular file. A directory is left for QSaveFile to report.
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile() && !target.isDir())
+        throw VbError(QStringLiteral("Cannot write %1: it is not a regular file.")
+                          .arg(QDir::toNativeSeparators(m_path)));
     // Unbuffered, so every write reaches the system at once and its error is seen
     // here. A buffered QSaveFile writes only inside commit(), and Qt 6.4 then
     // renames the empty temporary file over the target even though that write
