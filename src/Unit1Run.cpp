@@ -1,12 +1,12 @@
 // The broadcast run: Start/Stop, the interval choice and the timer tick.
 
-#include "MemoLines.h"
 #include "MultiLinePause.h"
 #include "Unit1.h"
 #include "console/RconConnection.h"
-#include "platform/IntegerText.h"
-#include "platform/MessageBox.h"
-#include "platform/VbError.h"
+#include "gui/MemoLines.h"
+#include "gui/MessageBox.h"
+#include "text/IntegerText.h"
+#include "text/VbError.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -26,9 +26,6 @@ const QString StartCaption = QStringLiteral("Start");
 const QString StopCaption = QStringLiteral("Stop");
 const QString FailureText = QStringLiteral("Connection failure - Check Settings");
 
-// Pause between the lines of a multi-mode pass; only tests change it.
-std::chrono::milliseconds pauseBetweenLines{3000};
-
 quint16 consolePort(const QString& text)
 {
     const auto port = integerFromText(text);
@@ -47,16 +44,6 @@ void advanceRotation()
 }
 
 } // namespace
-
-std::chrono::milliseconds multiLinePause()
-{
-    return pauseBetweenLines;
-}
-
-void setMultiLinePause(std::chrono::milliseconds pause)
-{
-    pauseBetweenLines = std::max(pause, std::chrono::milliseconds(0));
-}
 
 bool TForm1::isRunning() const
 {
@@ -158,7 +145,7 @@ void TForm1::runMultiPass()
     for (qsizetype pass = 0; pass < lines.size(); ++pass) {
         RotationState.CurrentLine = memoLineAt(lines, RotationState.LineIndex);
         IdTCPClient1->Say(RotationState.CurrentLine);
-        QThread::msleep(static_cast<unsigned long>(pauseBetweenLines.count()));
+        QThread::msleep(static_cast<unsigned long>(multiLinePause().count()));
         QCoreApplication::processEvents();
         // Stop (or Stop and Start again) pressed during the pause ends this pass quietly.
         if (!self || generation != m_runGeneration)

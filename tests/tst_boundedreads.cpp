@@ -7,7 +7,7 @@
 #include "TempStartDir.h"
 #include "TestMain.h"
 #include "Unit1.h"
-#include "platform/VbError.h"
+#include "text/VbError.h"
 #include "settings/MessageFile.h"
 #include "settings/Paths.h"
 #include "settings/SettingsFile.h"

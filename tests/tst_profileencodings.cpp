@@ -5,7 +5,7 @@
 // file's own encoding, never appended to as if the file were one long line.
 
 #include "TempStartDir.h"
-#include "platform/ProfileFile.h"
+#include "io/ProfileFile.h"
 
 #include <QTest>
 

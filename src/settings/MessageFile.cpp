@@ -1,9 +1,9 @@
 #include "settings/MessageFile.h"
 
-#include "platform/AtomicFile.h"
-#include "platform/RegularFile.h"
-#include "platform/VbError.h"
+#include "io/AtomicFile.h"
+#include "io/RegularFile.h"
 #include "settings/Paths.h"
+#include "text/VbError.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "platform/ProfileFile.h"
+#include "io/ProfileFile.h"
 
-#include "platform/AtomicFile.h"
-#include "platform/IntegerText.h"
-#include "platform/RegularFile.h"
-#include "platform/VbError.h"
+#include "io/AtomicFile.h"
+#include "io/RegularFile.h"
+#include "text/IntegerText.h"
+#include "text/VbError.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "platform/AtomicFile.h"
+#include "io/AtomicFile.h"
 
-#include "platform/Logging.h"
-#include "platform/VbError.h"
+#include "io/Logging.h"
+#include "text/VbError.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "platform/RegularFile.h"
+#include "io/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
