@@ -15,6 +15,7 @@
 #include "settings/MessageFile.h"
 #include "settings/PasswordLoader.h"
 #include "settings/SettingsFile.h"
+#include "text/VbError.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -223,6 +224,10 @@ void TForm1::FormCreate()
     // FormActivate): the window does not wait for the store to show itself.
     LoginSettings = loadServerSettings();
     m_password->expect();
+    // Something at the settings file's place that cannot be read was read as
+    // missing above; the user hears of it once, here, at the first read.
+    if (const std::optional<QString> problem = settingsFileReadProblem())
+        throw VbError(*problem);
 }
 
 bool TForm1::passwordBeingRead() const

@@ -48,6 +48,11 @@ bool settingsFileExists()
     return QFileInfo(SettingsPath()).isFile();
 }
 
+std::optional<QString> settingsFileReadProblem()
+{
+    return ProfileFile(SettingsPath()).ReadProblem();
+}
+
 TLoginSettings loadServerSettings()
 {
     return serverSettingsFrom(ProfileFile(SettingsPath()));

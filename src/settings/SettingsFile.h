@@ -4,6 +4,7 @@
 #include "io/SecretStore.h"
 
 #include <QString>
+#include <optional>
 
 // The settings file: login settings in section "Login", run settings in
 // section "Bellcast". Each call opens the file anew. Writes replace the file
@@ -37,6 +38,11 @@ enum class PasswordChange
 };
 
 bool settingsFileExists();
+
+// "Cannot read <file>: <reason>" when something is at the settings file's place
+// that is read as missing (a FIFO, a device, a directory, a file larger than
+// 1 MiB); nothing when the file is missing or readable.
+std::optional<QString> settingsFileReadProblem();
 
 // Host-IP and RCON-Port only; the password is left empty, for PasswordLoader to fill in.
 TLoginSettings loadServerSettings();
