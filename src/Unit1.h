@@ -15,6 +15,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 class RconConnection;
+class TickConnection;
 class TMD5;
 
 // The main window: the message list, the interval and mode, Save and
@@ -83,8 +84,8 @@ private:
     void removeTrayIcon();
 
     void failurePath();
-    void runMultiPass();
-    void sendNextLine();
+    void runMultiPass(TickConnection& console);
+    void sendNextLine(TickConnection& console);
     void applyIntervalChoice();
     void setEditingEnabled(bool enabled);
 
