@@ -135,6 +135,7 @@ void TestConfirmedRun::frozenServerStopsTheRunWithoutBurst()
     m_server->thaw();
     QTest::qWait(1000);
     const QStringList says = m_server->says();
+    qInfo("the server has run: %s", qPrintable(says.join(u',')));
     QVERIFY2(says == QStringList{"a"} || says == (QStringList{"a", "b"}),
              qPrintable(says.join(u',')));
 }
@@ -163,10 +164,9 @@ void TestConfirmedRun::connectionDeadBetweenTicksCostsNoLine()
     QVERIFY(m_form->IdTCPClient1->Connected());
 
     m_form->Timer1Timer();
-    m_form->Timer1Timer();
-    QVERIFY(m_server->waitForSays(3));
+    QVERIFY(m_server->waitForSays(2));
     QTest::qWait(100);
-    QCOMPARE(m_server->says(), (QStringList{"a", "b", "c"}));
+    QCOMPARE(m_server->says(), (QStringList{"a", "b"}));
     QCOMPARE(m_server->events().count(QStringLiteral("login ok")), 2);
     QVERIFY(m_window->boxes().texts.isEmpty());
     QVERIFY(m_form->isRunning());

@@ -95,12 +95,12 @@ QString bulkyLines()
 // single mode that fails at the first tick.
 struct FaultRow
 {
-    QStringList serverArgs;
+    QStringList serverArgs{};
     bool listening = true; // false: the port is closed again before the run
-    QString host;          // empty: the practice console's
+    QString host{};        // empty: the practice console's
     QString password = Password;
     int greetingLimitMs = 1500;
-    QString memo; // null: three numbered lines
+    QString memo{}; // null: three numbered lines
     bool multi = false;
     int ticks = 1;
     int restartAfterTick = 0; // 0: never
