@@ -9,8 +9,9 @@
 #include "Unit3.h"
 #include "WebAddresses.h"
 #include "console/RconConnection.h"
-#include "platform/Application.h"
-#include "platform/Browser.h"
+#include "gui/Application.h"
+#include "gui/Browser.h"
+#include "gui/Look.h"
 #include "settings/MessageFile.h"
 #include "settings/SettingsFile.h"
 
@@ -18,52 +19,18 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFontInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTextDocument>
 #include <QTimer>
 
-TLoginSettings LoginSettings;
-TRotationState RotationState;
 TForm1* Form1 = nullptr;
 
 namespace {
-
-// Light grey of the labels' text and the message box's background.
-const QColor Silver(0xc0, 0xc0, 0xc0);
-
-// The window's fonts are 11 pixels high whatever the screen's DPI. The named families
-// are the program's own choice; where they are missing, DejaVu Sans stands in.
-QFont pixelFont(const QString& family)
-{
-    QFont font;
-    font.setFamilies({family, QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(11);
-    return font;
-}
-
-// The window font. "MS Sans Serif" is a narrow face: where DejaVu Sans stands in for
-// it, its condensed face keeps the texts inside their controls ("15 minutes" in the
-// 80-pixel interval choice).
-QFont windowFont()
-{
-    QFont font = pixelFont(QStringLiteral("MS Sans Serif"));
-    if (QFontInfo(font).family() == QLatin1String("DejaVu Sans"))
-        font.setStretch(QFont::Condensed);
-    return font;
-}
-
-// A picture from the program's artwork, the @2x variant on high-DPI screens.
-QPixmap artwork(const QString& name, QSize size, qreal devicePixelRatio)
-{
-    return QIcon(QStringLiteral(":/art/%1.png").arg(name)).pixmap(size, devicePixelRatio);
-}
 
 // Connects a handler so that its failure reaches the default error report here,
 // instead of unwinding through the toolkit's signal machinery.
@@ -76,14 +43,6 @@ auto reported(TForm1* form, void (TForm1::*handler)())
             Application::reportCurrentException();
         }
     };
-}
-
-void makeSilverText(QWidget* widget)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, Silver);
-    widget->setPalette(palette);
-    widget->setFont(pixelFont(QStringLiteral("Verdana")));
 }
 
 } // namespace
@@ -184,35 +143,23 @@ void TForm1::applyLook()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setFont(windowFont());
+    setFont(Look::mainWindowFont());
 
     const qreal ratio = devicePixelRatioF();
-    Image1->setPixmap(artwork(QStringLiteral("main-background"), Image1->size(), ratio));
-    Image2->setPixmap(artwork(QStringLiteral("banner"), Image2->size(), ratio));
+    Image1->setPixmap(Look::artwork(QStringLiteral("main-background"), Image1->size(), ratio));
+    Image2->setPixmap(Look::artwork(QStringLiteral("banner"), Image2->size(), ratio));
     Image2->setCursor(Qt::PointingHandCursor);
     Image2->setToolTip(WebAddresses::programmerPage().toString());
 
     // Label backgrounds stay unfilled, so the background picture shows through.
     for (QWidget* onPicture : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2),
                                static_cast<QWidget*>(CheckBox1)})
-        makeSilverText(onPicture);
-
-    QPalette memoPalette = Memo1->palette();
-    memoPalette.setColor(QPalette::Base, Silver);
-    memoPalette.setColor(QPalette::Disabled, QPalette::Base, Silver);
-    memoPalette.setColor(QPalette::Text, Qt::black);
-    Memo1->setPalette(memoPalette);
-    Memo1->setFont(pixelFont(QStringLiteral("Verdana")));
+        Look::makeSilverText(onPicture);
+    Look::makeSilverField(Memo1);
 
     // The client area keeps its 380 x 240 below the menu bar.
     setFixedSize(sizeHint());
-    centreOnScreen();
-}
-
-void TForm1::centreOnScreen()
-{
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    Look::centreOnScreen(this);
 }
 
 bool TForm1::event(QEvent* event)
@@ -232,7 +179,10 @@ void TForm1::scheduleFirstActivation()
     m_activated = true;
     // Queued, so that the first-run dialog does not open inside the show or the
     // activation that is still being handled.
-    QTimer::singleShot(0, this, reported(this, &TForm1::FormActivate));
+    QTimer::singleShot(0, this, [this] {
+        reported(this, &TForm1::FormActivate)();
+        emit firstActivationDone();
+    });
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -267,7 +217,7 @@ void TForm1::FormCreate()
 void TForm1::FormActivate()
 {
     if (!settingsFileExists() && Form2)
-        Form2->FirstRunOpen();
+        Form2->FirstRunOpen(ComboBox1);
 
     const RunSettings run = loadRunSettings();
     CheckBox1->setChecked(run.Multi);

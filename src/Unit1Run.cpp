@@ -1,13 +1,13 @@
 // The broadcast run: Start/Stop, the interval choice and the timer tick.
 
-#include "MemoLines.h"
 #include "MultiLinePause.h"
 #include "Unit1.h"
 #include "console/RconConnection.h"
 #include "console/TickConnection.h"
-#include "platform/IntegerText.h"
-#include "platform/MessageBox.h"
-#include "platform/VbError.h"
+#include "gui/MemoLines.h"
+#include "gui/MessageBox.h"
+#include "text/IntegerText.h"
+#include "text/VbError.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -27,9 +27,6 @@ const QString StartCaption = QStringLiteral("Start");
 const QString StopCaption = QStringLiteral("Stop");
 const QString FailureText = QStringLiteral("Connection failure - Check Settings");
 
-// Pause between the lines of a multi-mode pass; only tests change it.
-std::chrono::milliseconds pauseBetweenLines{3000};
-
 quint16 consolePort(const QString& text)
 {
     const auto port = integerFromText(text);
@@ -48,16 +45,6 @@ void advanceRotation()
 }
 
 } // namespace
-
-std::chrono::milliseconds multiLinePause()
-{
-    return pauseBetweenLines;
-}
-
-void setMultiLinePause(std::chrono::milliseconds pause)
-{
-    pauseBetweenLines = std::max(pause, std::chrono::milliseconds(0));
-}
 
 bool TForm1::isRunning() const
 {
@@ -168,9 +155,9 @@ void TForm1::runMultiPass(TickConnection& console)
             return;
         // The wait for the confirmation is part of the pause, not added to it.
         const auto spent = TickConnection::Clock::now() - console.lastSentAt();
-        if (spent < pauseBetweenLines)
+        if (spent < multiLinePause())
             QThread::usleep(static_cast<unsigned long>(
-                std::chrono::duration_cast<std::chrono::microseconds>(pauseBetweenLines - spent)
+                std::chrono::duration_cast<std::chrono::microseconds>(multiLinePause() - spent)
                     .count()));
         QCoreApplication::processEvents();
         // Stop (or Stop and Start again) pressed during the pause ends this pass quietly.

@@ -7,7 +7,7 @@
 #include "PracticeConsole.h"
 #include "Tmd5.h"
 #include "console/RconConnection.h"
-#include "platform/VbError.h"
+#include "text/VbError.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>

@@ -5,8 +5,8 @@
 #include "PracticeConsole.h"
 #include "Tmd5.h"
 #include "console/RconConnection.h"
-#include "platform/HostLookup.h"
-#include "platform/TcpClient.h"
+#include "io/HostLookup.h"
+#include "io/TcpClient.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "console/TickConnection.h"
 
 #include "console/RconConnection.h"
-#include "platform/Logging.h"
-#include "platform/VbError.h"
+#include "io/Logging.h"
+#include "text/VbError.h"
 
 TickConnection::TickConnection(RconConnection& console, LogIn logIn, RunGoesOn runGoesOn)
     : m_console(console), m_logIn(std::move(logIn)), m_runGoesOn(std::move(runGoesOn))

@@ -5,7 +5,7 @@
 
 #include "PracticeConsole.h"
 #include "console/RconConnection.h"
-#include "platform/VbError.h"
+#include "text/VbError.h"
 
 #include <QCryptographicHash>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "platform/TcpClient.h"
+#include "io/TcpClient.h"
 
-#include "platform/HostLookup.h"
-#include "platform/SocketOptions.h"
+#include "io/HostLookup.h"
+#include "io/SocketOptions.h"
 
 #include <QDeadlineTimer>
 #include <QHostAddress>

@@ -1,4 +1,4 @@
-#include "platform/SocketOptions.h"
+#include "io/SocketOptions.h"
 
 #ifdef Q_OS_WIN
 // clang-format off

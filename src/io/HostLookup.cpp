@@ -1,6 +1,6 @@
-#include "platform/HostLookup.h"
+#include "io/HostLookup.h"
 
-#include "platform/TcpClient.h"
+#include "io/TcpClient.h"
 
 #include <QUrl>
 #include <algorithm>
