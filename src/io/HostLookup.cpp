@@ -1,7 +1,5 @@
 #include "io/HostLookup.h"
 
-#include "io/TcpClient.h"
-
 #include <QUrl>
 #include <algorithm>
 #include <chrono>
@@ -138,7 +136,7 @@ QList<QHostAddress> lookUpHost(const QString& host, const QDeadlineTimer& deadli
         if (!worker->changed.wait_until(lock, until, [&] { return job->done; })) {
             job->abandoned = true;
             std::erase(worker->queue, job);
-            throw TcpTimeoutError(
+            throw HostLookupTimeout(
                 QStringLiteral("Looking up the server address \"%1\" took too long.").arg(host));
         }
     }

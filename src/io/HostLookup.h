@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/VbError.h"
+
 #include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QList>
@@ -14,6 +16,13 @@ struct HostLookupAnswer
     std::string error;
 };
 
+// The lookup did not answer before its deadline.
+class HostLookupTimeout : public VbError
+{
+public:
+    using VbError::VbError;
+};
+
 // Looks up the addresses of a host name, waiting until the deadline at most.
 //
 // The system resolver can stall for a long time on a broken DNS set-up and
@@ -23,7 +32,7 @@ struct HostLookupAnswer
 // instead of each leaving a thread behind. The worker uses nothing of Qt, so one
 // still inside the resolver when the program ends touches nothing torn down.
 //
-// Throws TcpTimeoutError when the deadline passes, VbError when the name is not found.
+// Throws HostLookupTimeout when the deadline passes, VbError when the name is not found.
 QList<QHostAddress> lookUpHost(const QString& host, const QDeadlineTimer& deadline);
 
 // The blocking lookup the worker runs: the system's getaddrinfo, or for tests a

@@ -32,7 +32,11 @@ QList<QHostAddress> resolve(const QString& host, const QDeadlineTimer& deadline)
     QHostAddress literal;
     if (literal.setAddress(host))
         return {literal};
-    return lookUpHost(host, deadline);
+    try {
+        return lookUpHost(host, deadline);
+    } catch (const HostLookupTimeout& error) {
+        throw TcpTimeoutError(error.text());
+    }
 }
 
 #ifdef Q_OS_UNIX
