@@ -13,6 +13,7 @@
 #include "gui/Browser.h"
 #include "gui/Look.h"
 #include "settings/MessageFile.h"
+#include "settings/PasswordLoader.h"
 #include "settings/SettingsFile.h"
 
 #include <QAction>
@@ -69,6 +70,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     connect(Timer1, &QTimer::timeout, this, reported(this, &TForm1::Timer1Timer));
 
     IdTCPClient1 = new RconConnection(this);
+    m_password = new PasswordLoader(LoginSettings, this);
+    m_passwordWaitLimit = KeychainSecretStore::DefaultTimeLimit;
+    LoginPassword = m_password;
     MD51 = new TMD5(this);
     createTray();
 
@@ -77,7 +81,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     reported(this, &TForm1::FormCreate)();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    if (LoginPassword == m_password)
+        LoginPassword = nullptr;
+}
 
 void TForm1::createControls()
 {
@@ -211,11 +219,22 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::FormCreate()
 {
-    LoginSettings = loadLoginSettings();
+    // The password comes later, from the secret store in the background (see
+    // FormActivate): the window does not wait for the store to show itself.
+    LoginSettings = loadServerSettings();
+    m_password->expect();
+}
+
+bool TForm1::passwordBeingRead() const
+{
+    return m_password->isReading();
 }
 
 void TForm1::FormActivate()
 {
+    // The window is up: nothing needs the password before the first tick.
+    m_password->start();
+
     if (!settingsFileExists() && Form2)
         Form2->FirstRunOpen(ComboBox1);
 

@@ -6,6 +6,7 @@
 #include "console/TickConnection.h"
 #include "gui/MemoLines.h"
 #include "gui/MessageBox.h"
+#include "settings/PasswordLoader.h"
 #include "text/IntegerText.h"
 #include "text/VbError.h"
 
@@ -116,6 +117,10 @@ void TForm1::Timer1Timer()
 
     try {
         IdTCPClient1->setEndpoint(LoginSettings.HostIP, consolePort(LoginSettings.RconPort));
+        // Without its password a login would send a digest the server must
+        // refuse: this tick sends nothing and the next one asks the store again.
+        if (!IdTCPClient1->Connected() && !loginPasswordReady())
+            return;
         const quint64 generation = m_runGeneration;
         const QPointer<TForm1> self(this);
         TickConnection console(
@@ -165,6 +170,19 @@ void TForm1::runMultiPass(TickConnection& console)
             return;
         advanceRotation();
     }
+}
+
+bool TForm1::loginPasswordReady()
+{
+    const quint64 generation = m_runGeneration;
+    const QPointer<TForm1> self(this);
+    // Waits in a local event loop: other timers and events run meanwhile.
+    const bool ready = m_password->waitForPassword(m_passwordWaitLimit);
+    if (!self || generation != m_runGeneration)
+        return false; // stopped meanwhile
+    if (!ready && takeStoreUnreadableNotice())
+        MessageBox::show(this, storeUnreadableText());
+    return ready;
 }
 
 void TForm1::failurePath()
