@@ -17,6 +17,7 @@ class QPushButton;
 class QTimer;
 class PasswordLoader;
 class RconConnection;
+class TickConnection;
 class TMD5;
 
 // The main window: the message list, the interval and mode, Save and
@@ -95,8 +96,8 @@ private:
 
     bool loginPasswordReady();
     void failurePath();
-    void runMultiPass();
-    void sendNextLine();
+    void runMultiPass(TickConnection& console);
+    void sendNextLine(TickConnection& console);
     void applyIntervalChoice();
     void setEditingEnabled(bool enabled);
 

@@ -3,6 +3,7 @@
 #include "MultiLinePause.h"
 #include "Unit1.h"
 #include "console/RconConnection.h"
+#include "console/TickConnection.h"
 #include "gui/MemoLines.h"
 #include "gui/MessageBox.h"
 #include "settings/PasswordLoader.h"
@@ -116,31 +117,36 @@ void TForm1::Timer1Timer()
 
     try {
         IdTCPClient1->setEndpoint(LoginSettings.HostIP, consolePort(LoginSettings.RconPort));
-        if (!IdTCPClient1->Connected()) {
-            // Without its password a login would send a digest the server must
-            // refuse: this tick sends nothing and the next one asks the store again.
-            if (!loginPasswordReady())
-                return;
-            IdTCPClient1->OpenAndLogin(LoginSettings.RconPassword, *MD51);
-        }
+        // Without its password a login would send a digest the server must
+        // refuse: this tick sends nothing and the next one asks the store again.
+        if (!IdTCPClient1->Connected() && !loginPasswordReady())
+            return;
+        const quint64 generation = m_runGeneration;
+        const QPointer<TForm1> self(this);
+        TickConnection console(
+            *IdTCPClient1,
+            [this] { IdTCPClient1->OpenAndLogin(LoginSettings.RconPassword, *MD51); },
+            [self, generation] { return self && generation == self->m_runGeneration; });
+        console.open();
         if (CheckBox1->isChecked())
-            runMultiPass();
+            runMultiPass(console);
         else
-            sendNextLine();
+            sendNextLine(console);
     } catch (const std::exception&) {
         failurePath();
     }
 }
 
-void TForm1::sendNextLine()
+void TForm1::sendNextLine(TickConnection& console)
 {
     RotationState.LineCount = memoDisplayLineCount(*Memo1);
     RotationState.CurrentLine = memoDisplayLine(*Memo1, RotationState.LineIndex);
-    IdTCPClient1->Say(RotationState.CurrentLine);
+    if (!console.say(RotationState.CurrentLine))
+        return;
     advanceRotation();
 }
 
-void TForm1::runMultiPass()
+void TForm1::runMultiPass(TickConnection& console)
 {
     // The list is locked while running, so it is read once for the whole pass.
     const QStringList lines = memoDisplayLines(*Memo1);
@@ -150,8 +156,14 @@ void TForm1::runMultiPass()
 
     for (qsizetype pass = 0; pass < lines.size(); ++pass) {
         RotationState.CurrentLine = memoLineAt(lines, RotationState.LineIndex);
-        IdTCPClient1->Say(RotationState.CurrentLine);
-        QThread::msleep(static_cast<unsigned long>(multiLinePause().count()));
+        if (!console.say(RotationState.CurrentLine))
+            return;
+        // The wait for the confirmation is part of the pause, not added to it.
+        const auto spent = TickConnection::Clock::now() - console.lastSentAt();
+        if (spent < multiLinePause())
+            QThread::usleep(static_cast<unsigned long>(
+                std::chrono::duration_cast<std::chrono::microseconds>(multiLinePause() - spent)
+                    .count()));
         QCoreApplication::processEvents();
         // Stop (or Stop and Start again) pressed during the pause ends this pass quietly.
         if (!self || generation != m_runGeneration)

@@ -89,4 +89,40 @@ LoginReply classifyLoginReply(const QByteArray& received)
     }
 }
 
+QByteArray nonInteractive(const QByteArray& line)
+{
+    return NonInteractivePrefix + line;
+}
+
+CommandAnswer readAnswer(const QByteArray& received)
+{
+    const qsizetype end = received.indexOf(AnswerEnd);
+    if (end < 0) {
+        if (received.size() > MaxAnswerBytes)
+            return {CommandAnswer::State::TooLong, received.left(MaxAnswerBytes)};
+        return {};
+    }
+    const QByteArray text = received.left(end).trimmed();
+    if (text.isEmpty())
+        return {CommandAnswer::State::Empty, {}};
+    return {CommandAnswer::State::Text, text};
+}
+
+QString answerForLog(const QByteArray& text)
+{
+    constexpr qsizetype MaxShown = 200;
+    QByteArray shown;
+    for (const char byte : text.left(MaxShown)) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (code < 0x20 || code == 0x7f)
+            shown += QByteArrayLiteral("\\x").append(
+                QByteArray::number(code, 16).rightJustified(2, '0'));
+        else
+            shown += byte;
+    }
+    if (text.size() > MaxShown)
+        shown += "...";
+    return QString::fromLocal8Bit(shown);
+}
+
 } // namespace RconWire

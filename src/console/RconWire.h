@@ -80,4 +80,38 @@ enum class LoginReply
 // complete line decides.
 LoginReply classifyLoginReply(const QByteArray& received);
 
+// A command line that starts with this byte asks the server to end its answer
+// with AnswerEnd; the server strips it before it runs the command, so what
+// players see does not change.
+inline constexpr char NonInteractivePrefix = '\x02';
+inline constexpr char AnswerEnd = '\x04';
+
+// The non-interactive form of a command line: 0x02, then the line byte for byte.
+QByteArray nonInteractive(const QByteArray& line);
+
+// The answer to a say command is empty; a console that says more than this
+// before its 0x04 is not answering a say.
+inline constexpr qsizetype MaxAnswerBytes = 4096;
+
+struct CommandAnswer
+{
+    enum class State
+    {
+        Pending, // no 0x04 yet
+        Empty,   // nothing but blanks and line breaks before the 0x04: the command ran
+        Text,    // the server said something instead: an error ("unknown command"...)
+        TooLong, // more than MaxAnswerBytes and still no 0x04
+    };
+    State state = State::Pending;
+    QByteArray text; // Text: the answer without the blanks around it
+};
+
+// Reads the answer to one non-interactive command out of the bytes received
+// since it was sent.
+CommandAnswer readAnswer(const QByteArray& received);
+
+// An answer as it may go into a log line: control bytes shown as \xNN, and cut
+// short, since it comes from the other side of the network.
+QString answerForLog(const QByteArray& text);
+
 } // namespace RconWire
