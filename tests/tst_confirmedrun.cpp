@@ -41,6 +41,7 @@ private slots:
 
     void frozenServerStopsTheRunWithoutBurst_data();
     void frozenServerStopsTheRunWithoutBurst();
+    void frozenServerIsReportedAboutOneLimitAfterTheTick();
     void connectionDeadBetweenTicksCostsNoLine_data();
     void connectionDeadBetweenTicksCostsNoLine();
     void refusedLineIsReportedWithTheServersWords();
@@ -138,6 +139,39 @@ void TestConfirmedRun::frozenServerStopsTheRunWithoutBurst()
     qInfo("the server has run: %s", qPrintable(says.join(u',')));
     QVERIFY2(says == QStringList{"a"} || says == (QStringList{"a", "b"}),
              qPrintable(says.join(u',')));
+}
+
+void TestConfirmedRun::frozenServerIsReportedAboutOneLimitAfterTheTick()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("Freezing a process takes SIGSTOP");
+#endif
+    // A frozen server's kernel still accepts the new connection of the retry; the
+    // short retry limits keep that from costing a second full limit.
+    constexpr auto Answer = 4000ms;
+    constexpr auto Retry = 300ms;
+    ConsoleTimeouts timeouts = m_form->IdTCPClient1->timeouts();
+    timeouts.greeting = Answer;
+    timeouts.answer = Answer;
+    timeouts.retry = Retry;
+    m_form->IdTCPClient1->setTimeouts(timeouts);
+    startServer({});
+    startRun({"a", "b"}, false);
+    m_form->Timer1Timer();
+    QVERIFY(m_server->waitForSays(1));
+    QVERIFY(m_server->freeze());
+    QTest::qWait(50);
+
+    QElapsedTimer clock;
+    clock.start();
+    m_form->Timer1Timer();
+    const qint64 tickMs = clock.elapsed();
+    m_server->thaw();
+    qInfo("the tick into the frozen server took %lld ms", static_cast<long long>(tickMs));
+    QCOMPARE(m_window->boxes().texts, QStringList{Failure});
+    // Two full limits would be 8000 ms.
+    QVERIFY2(tickMs < Answer.count() + Retry.count() + SlackMs,
+             qPrintable(QString::number(tickMs)));
 }
 
 void TestConfirmedRun::connectionDeadBetweenTicksCostsNoLine_data()

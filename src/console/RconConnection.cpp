@@ -111,9 +111,9 @@ void RconConnection::Private::awaitConfirmation()
             chunk = client.readChunk(remaining(deadline));
         } catch (const TcpTimeoutError&) {
             client.close();
-            throw VbError(QStringLiteral("%1 did not confirm the line within %2 ms.")
-                              .arg(endpoint())
-                              .arg(timeouts.answer.count()));
+            throw RconLineUnconfirmed(QStringLiteral("%1 did not confirm the line within %2 ms.")
+                                          .arg(endpoint())
+                                          .arg(timeouts.answer.count()));
         }
         if (chunk.isEmpty())
             throw VbError(QStringLiteral("%1 closed the connection instead of confirming the line.")

@@ -18,6 +18,14 @@ public:
     using VbError::VbError;
 };
 
+// The server did not confirm a command in time. Either the connection died on
+// the way (a router dropped it) or the server has stopped answering.
+class RconLineUnconfirmed : public VbError
+{
+public:
+    using VbError::VbError;
+};
+
 // Time limits of the blocking console operations. A server that accepts and
 // never greets, never answers the login, or stops reading must end in a failure
 // rather than freeze the window.
@@ -28,6 +36,11 @@ struct ConsoleTimeouts
     std::chrono::milliseconds login{10000};    // the reply to the login line
     std::chrono::milliseconds write{10000};    // one command line leaving our buffer
     std::chrono::milliseconds answer{10000};   // the server's confirmation of a command
+    // Each step of the one new login after a line went unconfirmed. A server
+    // that is there answers a new connection within milliseconds; one that has
+    // hung still accepts it in its kernel and never greets, and must not cost a
+    // second full limit before the admin hears of it.
+    std::chrono::milliseconds retry{3000};
 };
 
 // One connection to a Battlefield 2 remote console: connect, read the greeting,

@@ -4,6 +4,9 @@
 #include "io/Logging.h"
 #include "text/VbError.h"
 
+#include <QScopeGuard>
+#include <algorithm>
+
 TickConnection::TickConnection(RconConnection& console, LogIn logIn, RunGoesOn runGoesOn)
     : m_console(console), m_logIn(std::move(logIn)), m_runGoesOn(std::move(runGoesOn))
 {}
@@ -27,10 +30,30 @@ void TickConnection::sayOnce(const QString& text)
     m_console.Say(text);
 }
 
+void TickConnection::logInAgain(bool afterSilence)
+{
+    const ConsoleTimeouts usual = m_console.timeouts();
+    if (afterSilence) {
+        ConsoleTimeouts quick = usual;
+        for (auto* limit :
+             {&quick.connect, &quick.greeting, &quick.login, &quick.write, &quick.answer})
+            *limit = std::min(*limit, usual.retry);
+        m_console.setTimeouts(quick);
+    }
+    const auto restore = qScopeGuard([&] { m_console.setTimeouts(usual); });
+    try {
+        m_logIn();
+    } catch (const VbError& error) {
+        qCWarning(lcConsole, "Login failed: %s", qUtf8Printable(error.text()));
+        throw;
+    }
+}
+
 bool TickConnection::say(const QString& text)
 {
     const bool mayRetry = m_firstLine && m_keptFromEarlierTick;
     m_firstLine = false;
+    bool afterSilence = false;
     try {
         sayOnce(text);
         return true;
@@ -44,17 +67,13 @@ bool TickConnection::say(const QString& text)
         }
         qCInfo(lcConsole, "The connection kept since the last tick is gone (%s); logging in again.",
                qUtf8Printable(error.text()));
+        afterSilence = dynamic_cast<const RconLineUnconfirmed*>(&error) != nullptr;
     }
 
     m_console.Disconnect();
     if (!m_runGoesOn())
         return false;
-    try {
-        m_logIn();
-    } catch (const VbError& error) {
-        qCWarning(lcConsole, "Login failed: %s", qUtf8Printable(error.text()));
-        throw;
-    }
+    logInAgain(afterSilence);
     if (!m_runGoesOn())
         return false;
     try {

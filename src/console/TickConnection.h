@@ -16,7 +16,9 @@ class RconConnection;
 // confirmed), it logs in again once and sends that line again; only if that
 // fails too does the failure reach the tick. A line thus goes out at most
 // twice, and never once the run has been stopped. A line the server answered
-// with an error is not sent again: the server is there and said no.
+// with an error is not sent again: the server is there and said no. After a
+// line that went unconfirmed, the new login gets the short retry limits, so a
+// hung server is reported about one time limit after the tick began.
 class TickConnection
 {
 public:
@@ -39,6 +41,7 @@ public:
 
 private:
     void sayOnce(const QString& text);
+    void logInAgain(bool afterSilence);
 
     RconConnection& m_console;
     LogIn m_logIn;
