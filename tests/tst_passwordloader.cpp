@@ -136,7 +136,9 @@ void TestPasswordLoader::loadCarriesTheStoreState()
 
     TempStartDir dir;
     writeSettingsFor(m_server->port());
-    writeBytes(SettingsPath(), readBytes(SettingsPath()) + "[Login]\r\nPassword=legacy\r\n");
+    // In the first [Login]: a repeated section does not count.
+    writeBytes(SettingsPath(),
+               readBytes(SettingsPath()).replace("[Login]\r\n", "[Login]\r\nPassword=legacy\r\n"));
     if (!entryExists)
         QVERIFY(m_store->remove(m_entries[0]));
     useStoreWithLimit(ShortLimit);
