@@ -67,6 +67,9 @@ void runBroadcastTick(const TLoginSettings& login, bool multi, const BroadcastTi
             tick.connection.OpenAndLogin(login.RconPassword, tick.md5);
             qCInfo(lcRun).noquote() << "Logged in to" << endpointText(login);
         }
+        // A stop that came while the login blocked: no line goes out after it.
+        if (tick.pass.stopRequested())
+            return;
         if (multi)
             runMultiPass(tick);
         else

@@ -26,7 +26,8 @@ struct PassControl
 {
     // The pause between lines, with whatever event processing the runner needs.
     std::function<void()> pauseAfterLine;
-    // Asked after each pause: true ends the pass before its next line.
+    // Asked before the first line and after each pause: true ends the tick
+    // before its next line.
     std::function<bool()> stopRequested;
 };
 
