@@ -4,6 +4,7 @@
 
 #include "Unit1.h"
 
+#include "MessageLayout.h"
 #include "Tmd5.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -11,6 +12,7 @@
 #include "console/RconConnection.h"
 #include "platform/Application.h"
 #include "platform/Browser.h"
+#include "run/BroadcastRules.h"
 #include "settings/MessageFile.h"
 #include "settings/SettingsFile.h"
 
@@ -202,7 +204,7 @@ void TForm1::applyLook()
     memoPalette.setColor(QPalette::Disabled, QPalette::Base, Silver);
     memoPalette.setColor(QPalette::Text, Qt::black);
     Memo1->setPalette(memoPalette);
-    Memo1->setFont(pixelFont(QStringLiteral("Verdana")));
+    Memo1->setFont(messageBoxFont());
 
     // The client area keeps its 380 x 240 below the menu bar.
     setFixedSize(sizeHint());
@@ -272,10 +274,8 @@ void TForm1::FormActivate()
     const RunSettings run = loadRunSettings();
     CheckBox1->setChecked(run.Multi);
     // An interval that is none of the labels leaves the choice as it was.
-    for (int row = 0; row < int(IntervalChoices.size()); ++row) {
-        if (run.Interval == intervalLabel(IntervalChoices[row]))
-            ComboBox1->setCurrentIndex(row);
-    }
+    if (const std::optional<int> row = intervalRow(run.Interval))
+        ComboBox1->setCurrentIndex(*row);
 
     if (const std::optional<QString> messages = loadMessages())
         Memo1->setPlainText(*messages);

@@ -83,8 +83,6 @@ private:
     void removeTrayIcon();
 
     void failurePath();
-    void runMultiPass();
-    void sendNextLine();
     void applyIntervalChoice();
     void setEditingEnabled(bool enabled);
 

@@ -1,12 +1,12 @@
 // The broadcast run: Start/Stop, the interval choice and the timer tick.
 
-#include "MemoLines.h"
+#include "MessageLayout.h"
 #include "MultiLinePause.h"
 #include "Unit1.h"
 #include "console/RconConnection.h"
-#include "platform/IntegerText.h"
 #include "platform/MessageBox.h"
-#include "platform/VbError.h"
+#include "run/BroadcastRules.h"
+#include "run/BroadcastRun.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -29,25 +29,7 @@ const QString FailureText = QStringLiteral("Connection failure - Check Settings"
 // Pause between the lines of a multi-mode pass; only tests change it.
 std::chrono::milliseconds pauseBetweenLines{3000};
 
-quint16 consolePort(const QString& text)
-{
-    const auto port = integerFromText(text);
-    if (!port || *port < 1 || *port > 65535)
-        throw VbError(QStringLiteral("'%1' is not a valid console port").arg(text));
-    return static_cast<quint16>(*port);
-}
-
-void advanceRotation()
-{
-    // The wrap is a test for equality: with an empty list the index only grows.
-    if (RotationState.LineIndex < std::numeric_limits<qint32>::max())
-        ++RotationState.LineIndex;
-    if (RotationState.LineIndex == RotationState.LineCount)
-        RotationState.LineIndex = 0;
-}
-
 } // namespace
-
 std::chrono::milliseconds multiLinePause()
 {
     return pauseBetweenLines;
@@ -112,11 +94,8 @@ void TForm1::ComboBox1Change()
 void TForm1::applyIntervalChoice()
 {
     // With nothing chosen, the timer keeps the interval it has.
-    const QString chosen = ComboBox1->currentText();
-    for (const IntervalChoice& choice : IntervalChoices) {
-        if (chosen == intervalLabel(choice))
-            Timer1->setInterval(choice.milliseconds);
-    }
+    if (const auto interval = intervalForLabel(ComboBox1->currentText()))
+        Timer1->setInterval(*interval);
 }
 
 void TForm1::Timer1Timer()
@@ -126,44 +105,24 @@ void TForm1::Timer1Timer()
         return;
     QScopedValueRollback inTick(m_inTick, true);
 
-    try {
-        IdTCPClient1->setEndpoint(LoginSettings.HostIP, consolePort(LoginSettings.RconPort));
-        if (!IdTCPClient1->Connected())
-            IdTCPClient1->OpenAndLogin(LoginSettings.RconPassword, *MD51);
-        if (CheckBox1->isChecked())
-            runMultiPass();
-        else
-            sendNextLine();
-    } catch (const std::exception&) {
-        failurePath();
-    }
-}
-
-void TForm1::sendNextLine()
-{
-    RotationState.LineCount = memoDisplayLineCount(*Memo1);
-    RotationState.CurrentLine = memoDisplayLine(*Memo1, RotationState.LineIndex);
-    IdTCPClient1->Say(RotationState.CurrentLine);
-    advanceRotation();
-}
-
-void TForm1::runMultiPass()
-{
-    // The list is locked while running, so it is read once for the whole pass.
-    const QStringList lines = memoDisplayLines(*Memo1);
-    RotationState.LineCount = static_cast<qint32>(lines.size());
     const quint64 generation = m_runGeneration;
     const QPointer<TForm1> self(this);
-
-    for (qsizetype pass = 0; pass < lines.size(); ++pass) {
-        RotationState.CurrentLine = memoLineAt(lines, RotationState.LineIndex);
-        IdTCPClient1->Say(RotationState.CurrentLine);
+    PassControl pass;
+    // The window does not respond during the pause; pending events (Stop, the
+    // Info dialog) are handled after it.
+    pass.pauseAfterLine = [] {
         QThread::msleep(static_cast<unsigned long>(pauseBetweenLines.count()));
         QCoreApplication::processEvents();
-        // Stop (or Stop and Start again) pressed during the pause ends this pass quietly.
-        if (!self || generation != m_runGeneration)
-            return;
-        advanceRotation();
+    };
+    // Stop (or Stop and Start again) pressed during the pause ends the pass quietly.
+    pass.stopRequested = [&] { return !self || generation != m_runGeneration; };
+    const DocumentLineSource lines(*Memo1->document());
+
+    try {
+        runBroadcastTick(LoginSettings, CheckBox1->isChecked(),
+                         {*IdTCPClient1, *MD51, RotationState, lines, pass});
+    } catch (const std::exception&) {
+        failurePath();
     }
 }
 

@@ -1,11 +1,21 @@
 #pragma once
 
+#include "platform/VbError.h"
+
 #include <QObject>
 #include <QString>
 #include <chrono>
 #include <memory>
 
 class TMD5;
+
+// The console answered the login with a refusal: the password is wrong, and
+// trying again with the same one cannot help.
+class LoginRefusedError : public VbError
+{
+public:
+    using VbError::VbError;
+};
 
 // Time limits of the blocking console operations. A server that accepts and
 // never greets, never answers the login, or stops reading must end in a failure

@@ -27,16 +27,22 @@ bool settingsFileExists()
     return QFileInfo(SettingsPath()).isFile();
 }
 
-TLoginSettings loadLoginSettings()
+TLoginSettings loadLoginSettingsFromFile()
 {
     const ProfileFile file(SettingsPath());
     TLoginSettings settings;
-    settings.HostIP = file.ReadString(LoginSection, HostIPKey, QStringLiteral("127.0.0.1"));
-    settings.RconPort = file.ReadString(LoginSection, RconPortKey, QStringLiteral("6711"));
+    settings.HostIP = file.ReadString(LoginSection, HostIPKey, Defaults::hostIP());
+    settings.RconPort = file.ReadString(LoginSection, RconPortKey, Defaults::rconPort());
+    settings.RconPassword = file.ReadString(LoginSection, LegacyPasswordKey, QString());
+    return settings;
+}
+
+TLoginSettings loadLoginSettings()
+{
+    TLoginSettings settings = loadLoginSettingsFromFile();
     const SecretStore::ReadResult stored = passwordStore().read();
-    settings.RconPassword = stored.status == SecretStore::Status::Found
-                                ? stored.secret
-                                : file.ReadString(LoginSection, LegacyPasswordKey, QString());
+    if (stored.status == SecretStore::Status::Found)
+        settings.RconPassword = stored.secret;
     return settings;
 }
 

@@ -10,7 +10,7 @@
 
 struct RunSettings
 {
-    QString Interval = QStringLiteral("15 minutes");
+    QString Interval = Defaults::interval();
     bool Multi = false;
 };
 
@@ -24,6 +24,9 @@ bool settingsFileExists();
 
 // Host-IP, RCON-Port, then the password (secret store first, the legacy file key second).
 TLoginSettings loadLoginSettings();
+// Host-IP, RCON-Port and the legacy Password key, from the file alone: for a
+// program without a desktop, which looks for the password itself.
+TLoginSettings loadLoginSettingsFromFile();
 // Host-IP, RCON-Port, then the password into the secret store; any Password key
 // in the file is removed. The password is never written into the file.
 // NotRemembered is no failure: the caller still takes the settings into use and
