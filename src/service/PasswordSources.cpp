@@ -1,82 +1,105 @@
 #include "service/PasswordSources.h"
 
+#include "platform/ProfileFile.h"
 #include "platform/SecretStore.h"
+#include "service/SecretFile.h"
 #include "settings/PasswordStore.h"
+#include "settings/Paths.h"
 
-#include <QFile>
-#include <QFileInfo>
-
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include <QDir>
+#include <QStringList>
 
 namespace {
 
-std::optional<QString> readPasswordFile(const QString& path, QString& error)
+const QString CredentialName = QStringLiteral("rcon-password");
+
+// Without a session bus there is no store to ask, and QtKeychain would only try
+// to start one of its own.
+bool sessionBusConfigured()
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error =
-            QStringLiteral("Cannot read the password file %1: %2").arg(path, file.errorString());
-        return std::nullopt;
-    }
-    QByteArray bytes = file.read(4096);
-    if (bytes.endsWith('\n'))
-        bytes.chop(1);
-    return QString::fromLocal8Bit(bytes);
+    return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
 }
 
-bool privateToUser(const QString& path, QString& error)
+// The entry the settings dialog saves to, through the same path it is loaded by.
+SecretStore::ReadResult readStoredPassword([[maybe_unused]] const TLoginSettings& login)
 {
-#ifdef Q_OS_UNIX
-    struct stat status = {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode)) {
-        error = QStringLiteral("The password file %1 is not a regular file.").arg(path);
-        return false;
-    }
-    if (status.st_uid != ::getuid() || (status.st_mode & 077) != 0) {
-        error = QStringLiteral("The password file %1 must belong to this user and be readable "
-                               "by no one else (chmod 600).")
-                    .arg(path);
-        return false;
-    }
-#else
-    Q_UNUSED(path);
-    Q_UNUSED(error);
-#endif
-    return true;
+    return passwordStore().read();
+}
+
+QString passwordFromFile(const QByteArray& bytes)
+{
+    // The same 8-bit text as the settings file's Password key.
+    return QString::fromLocal8Bit(SecretFile::withoutFinalLineEnd(bytes));
+}
+
+std::optional<QString> legacyPassword()
+{
+    // A value never holds a line break, so this default tells a missing key
+    // from one that is present and empty.
+    const QString missing = QStringLiteral("\n");
+    const QString value =
+        ProfileFile(SettingsPath())
+            .ReadString(QStringLiteral("Login"), QStringLiteral("Password"), missing);
+    if (value == missing)
+        return std::nullopt;
+    return value;
 }
 
 } // namespace
 
 PasswordSourceResult findServicePassword(const QString& passwordFile, const TLoginSettings& login)
 {
-    PasswordSourceResult result;
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-        const SecretStore::ReadResult stored = passwordStore().read();
+    QStringList lookedAt;
+
+    if (sessionBusConfigured()) {
+        const SecretStore::ReadResult stored = readStoredPassword(login);
         if (stored.status == SecretStore::Status::Found)
             return {stored.secret, QStringLiteral("the secret store"), {}};
+        lookedAt << (stored.status == SecretStore::Status::NotFound
+                         ? QStringLiteral("the secret store holds none for %1:%2")
+                               .arg(login.HostIP, login.RconPort)
+                         : QStringLiteral("the secret store did not answer"));
+    } else {
+        lookedAt << QStringLiteral("no secret store (no session bus)");
     }
-    const QString credentials = qEnvironmentVariable("CREDENTIALS_DIRECTORY");
-    if (!credentials.isEmpty()) {
-        const QString path = credentials + QStringLiteral("/rcon-password");
-        if (QFileInfo::exists(path)) {
-            if (auto password = readPasswordFile(path, result.error))
-                return {password, QStringLiteral("the credential rcon-password"), {}};
-            return result;
-        }
+
+    const QString credentialDirectory = qEnvironmentVariable("CREDENTIALS_DIRECTORY");
+    if (!credentialDirectory.isEmpty()) {
+        const QString path =
+            QDir::toNativeSeparators(QDir(credentialDirectory).filePath(CredentialName));
+        const SecretFile::ReadResult credential =
+            SecretFile::read(path, SecretFile::Rule::PlacedByServiceManager);
+        if (credential.bytes)
+            return {passwordFromFile(*credential.bytes),
+                    QStringLiteral("the service credential %1").arg(path),
+                    {}};
+        if (!credential.missing)
+            return {std::nullopt,
+                    {},
+                    QStringLiteral("the service credential %1 %2").arg(path, credential.error)};
+        lookedAt << QStringLiteral("no service credential %1").arg(path);
+    } else {
+        lookedAt << QStringLiteral("no service credential (CREDENTIALS_DIRECTORY is not set)");
     }
+
     if (!passwordFile.isEmpty()) {
-        if (!privateToUser(passwordFile, result.error))
-            return result;
-        if (auto password = readPasswordFile(passwordFile, result.error))
-            return {password, QStringLiteral("the password file %1").arg(passwordFile), {}};
-        return result;
+        const SecretFile::ReadResult file =
+            SecretFile::read(passwordFile, SecretFile::Rule::Private);
+        if (file.bytes)
+            return {passwordFromFile(*file.bytes),
+                    QStringLiteral("the password file %1").arg(passwordFile),
+                    {}};
+        return {std::nullopt,
+                {},
+                QStringLiteral("the password file %1 %2").arg(passwordFile, file.error)};
     }
-    if (!login.RconPassword.isEmpty())
-        return {login.RconPassword, QStringLiteral("the settings file's Password key"), {}};
-    result.error = QStringLiteral("No console password: give a credential rcon-password, "
-                                  "--password-file, or save it from the window.");
-    return result;
+    lookedAt << QStringLiteral("no --password-file");
+
+    if (const std::optional<QString> legacy = legacyPassword())
+        return {legacy, QStringLiteral("the Password key of %1").arg(SettingsPath()), {}};
+    lookedAt << QStringLiteral("no Password key in %1").arg(SettingsPath());
+
+    return {std::nullopt,
+            {},
+            QStringLiteral("no console password: %1").arg(lookedAt.join(QStringLiteral("; ")))};
 }
