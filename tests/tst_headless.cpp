@@ -263,7 +263,12 @@ void TestHeadless::failuresEndWithTheirStatus()
         {"server not listening", "<down>", Password, 69, "Broadcast to 127.0.0.1:"},
         {"port beyond 16 bits", "70000", Password, 78, "'70000' is not a valid console port"},
         {"port that is no number", "67l1", Password, 78, "'67l1' is not a valid console port"},
-        {"password file others may read", "<up>", {}, 78, "readable by no one else", true},
+        {"password file others may read",
+         "<up>",
+         {},
+         78,
+         "can be read or written by group or others",
+         true},
     };
 
     PracticeConsole server;
