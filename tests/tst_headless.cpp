@@ -136,6 +136,9 @@ void TestHeadless::windowAndHeadlessSendTheSameSays()
     window.form()->StartBroadcast();
     window.form()->Timer1Timer();
     window.form()->StopBroadcast();
+    // The console reports what it received in its own time.
+    const qint32 sent = memoDisplayLineCount(*window.form()->Memo1);
+    QVERIFY(server.waitForSays(sent, 5000));
     const QStringList windowSays = server.says();
     QVERIFY(windowSays.size() > 4); // the long lines went out in pieces
     server.clearEvents();
