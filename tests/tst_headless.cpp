@@ -310,7 +310,9 @@ void TestHeadless::failuresEndWithTheirStatus()
         QVERIFY2(row.program->waitForFinished(FirstTickMs + Slack + 5000), row.name);
         QVERIFY2(row.program->finishedNormally(), row.name);
         QCOMPARE(row.program->exitCode(), row.status);
-        const QStringList reasons = row.program->logLines().filter(row.reason);
+        // One line of the run's log gives the reason (the console's own may add detail).
+        const QStringList reasons =
+            row.program->logLines().filter(QStringLiteral("vaskel.run")).filter(row.reason);
         QVERIFY2(reasons.size() == 1, qPrintable(row.program->logLines().join(u'\n')));
         expectCleanLog(*row.program);
     }
