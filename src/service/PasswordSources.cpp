@@ -21,9 +21,9 @@ bool sessionBusConfigured()
 }
 
 // The entry the settings dialog saves to, through the same path it is loaded by.
-SecretStore::ReadResult readStoredPassword([[maybe_unused]] const TLoginSettings& login)
+SecretStore::ReadResult readStoredPassword(const TLoginSettings& login)
 {
-    return passwordStore().read();
+    return passwordStore().read(passwordEntryKey(login.HostIP, login.RconPort));
 }
 
 QString passwordFromFile(const QByteArray& bytes)
