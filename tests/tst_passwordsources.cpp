@@ -44,12 +44,14 @@ public:
     QString secret;
     int reads = 0;
 
-    ReadResult read() override
+    void startRead(const QString& key, QObject*, ReadCallback done) override { done(read(key)); }
+    ReadResult read(const QString&) override
     {
         ++reads;
         return {status, status == Status::Found ? secret : QString()};
     }
-    bool write(const QString&) override { return false; }
+    bool write(const QString&, const QString&) override { return false; }
+    bool remove(const QString&) override { return false; }
 };
 
 // Sets or unsets an environment variable for as long as it lives.
