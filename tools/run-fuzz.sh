@@ -13,7 +13,8 @@ seconds="${1:-30}"
 shift || true
 build="$here/build-fuzz"
 
-all_targets=(fuzz_profile fuzz_integer fuzz_messagefile fuzz_greeting fuzz_memolines)
+all_targets=(fuzz_profile fuzz_profile_model fuzz_integer fuzz_messagefile fuzz_messagefile_model
+  fuzz_greeting fuzz_memolines)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
 
