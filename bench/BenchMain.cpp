@@ -22,7 +22,9 @@ const char* const Usage =
     "  memo           reading the display lines of long message lists\n"
     "  rcon [200]     login plus one say on loopback, against plain clients\n"
     "  startup [7]    start-up time and memory of the program, against a minimal window\n"
-    "  steps          where the program's start-up time goes, step by step\n";
+    "  steps          where the program's start-up time goes, step by step\n"
+    "  service [2]    idle cost of ten --headless instances, a bare QGuiApplication and the\n"
+    "                 desktop program, over the last of that many minutes\n";
 
 int countArgument(int argc, char* argv[], int fallback)
 {
@@ -69,6 +71,8 @@ int main(int argc, char* argv[])
             return runConsoleRoundTrip(countArgument(argc, argv, 200));
         if (!std::strcmp(name, "startup"))
             return runStartup(countArgument(argc, argv, 7));
+        if (!std::strcmp(name, "service"))
+            return runServiceIdle(std::max(2, countArgument(argc, argv, 2)));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "vb-bench %s: %s\n", name, error.what());
         return 1;

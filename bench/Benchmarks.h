@@ -9,5 +9,7 @@ int runIdleCost(int minutes);
 int runMemoLines();
 int runConsoleRoundTrip(int rounds);
 int runStartup(int runs);
+// Starts programs of its own; needs only a core application object.
+int runServiceIdle(int minutes);
 // Makes its own application object, like the program's entry.
 int runStartupSteps(int argc, char* argv[]);

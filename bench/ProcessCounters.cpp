@@ -91,3 +91,27 @@ qint64 residentKib()
     return 0;
 #endif
 }
+
+ProcessSample sampleProcess(qint64 pid)
+{
+    ProcessSample sample;
+#ifdef Q_OS_LINUX
+    const QString root = QStringLiteral("/proc/%1").arg(pid);
+    const QByteArray status = readSmallFile(root + QStringLiteral("/status"));
+    if (status.isEmpty())
+        return sample;
+    sample.alive = true;
+    sample.residentKib = statusField(status, "VmRSS");
+    sample.proportionalKib =
+        statusField(readSmallFile(root + QStringLiteral("/smaps_rollup")), "Pss");
+    const QDir tasks(root + QStringLiteral("/task"));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QByteArray schedstat =
+            readSmallFile(tasks.filePath(tid) + QStringLiteral("/schedstat"));
+        sample.cpuMs += schedstat.split(' ').value(0).toDouble() / 1e6;
+    }
+#else
+    Q_UNUSED(pid);
+#endif
+    return sample;
+}

@@ -25,3 +25,17 @@ qint64 currentThreadId();
 double threadCpuMs();
 // Resident memory of this process, in KiB (0 where unknown).
 qint64 residentKib();
+
+// What another process of this user costs: CPU time of all its threads (from
+// their schedstat, in nanoseconds, summed; threads that ended are not counted),
+// resident memory (VmRSS) and its proportional share (Pss: each shared page
+// split among the processes that map it). Linux only; zeros elsewhere.
+struct ProcessSample
+{
+    bool alive = false;
+    double cpuMs = 0;
+    qint64 residentKib = 0;
+    qint64 proportionalKib = 0;
+};
+
+ProcessSample sampleProcess(qint64 pid);

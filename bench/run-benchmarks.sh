@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the benchmark programs in a RelWithDebInfo tree of their own and runs
-# them all, then prints every summary row as one table. Takes about 4 minutes
+# them all, then prints every summary row as one table. Takes about 6 minutes
 # after the build. Not part of the test suite: figures, not pass or fail.
 #
 #   bench/run-benchmarks.sh            build into build-bench/ and run everything
@@ -50,6 +50,11 @@ for name in startup steps memo rcon; do
   "$bench" "$name" >"$logs/4-$name.txt" 2>&1 || status=1
   show "$logs/4-$name.txt"
 done
+# Twelve programs start at once here, so this runs alone; after their start-up
+# they sleep for two minutes.
+echo "== Idle cost without a window (about 130 s): service"
+"$bench" service 2 >"$logs/5-service.txt" 2>&1 || status=1
+show "$logs/5-service.txt"
 echo "load at the end: $(uptime)"
 
 echo

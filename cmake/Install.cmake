@@ -33,6 +33,19 @@ if(UNIX AND NOT APPLE)
   install(FILES ${vb_packaging_dir}/copyright
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vaskel-bellcast)
 
+  # Running without a window under systemd: one instance per server, as a
+  # system service (systemctl enable --now vaskel-bellcast@myserver) or as a
+  # desktop user's own (systemctl --user ...). Both carry the same name, each in
+  # its manager's directory; systemd looks in lib/, not in the multiarch libdir.
+  install(FILES ${vb_packaging_dir}/vaskel-bellcast@.service
+    DESTINATION lib/systemd/system)
+  install(FILES ${vb_packaging_dir}/vaskel-bellcast-user@.service
+    DESTINATION lib/systemd/user
+    RENAME vaskel-bellcast@.service)
+  # The units name the README as their documentation.
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vaskel-bellcast)
+
   # The program icon at the theme's standard sizes, whichever of them the
   # artwork provides. Globbing with CONFIGURE_DEPENDS re-runs the configure
   # step when artwork is added, so new sizes are installed without a clean build.

@@ -12,11 +12,23 @@ inline QString programTitle()
     return QStringLiteral("Vaskel-Bellcast - Version 0.2 for Battlefield 2");
 }
 
+// What a fresh installation starts with, and what a missing settings key reads as.
+namespace Defaults {
+inline QString hostIP()
+{
+    return QStringLiteral("127.0.0.1");
+}
+inline QString rconPort()
+{
+    return QStringLiteral("6711");
+}
+} // namespace Defaults
+
 // The login settings in memory: what the next connection uses.
 struct TLoginSettings
 {
-    QString HostIP = QStringLiteral("127.0.0.1");
-    QString RconPort = QStringLiteral("6711"); // text as typed; converted at each tick
+    QString HostIP = Defaults::hostIP();
+    QString RconPort = Defaults::rconPort(); // text as typed; converted at each tick
     QString RconPassword;
 };
 
@@ -50,3 +62,11 @@ inline QString intervalLabel(const IntervalChoice& choice)
 {
     return QString::fromUtf16(choice.label);
 }
+
+namespace Defaults {
+// "15 minutes"
+inline QString interval()
+{
+    return intervalLabel(IntervalChoices[DefaultIntervalRow]);
+}
+} // namespace Defaults

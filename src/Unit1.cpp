@@ -12,6 +12,7 @@
 #include "gui/Application.h"
 #include "gui/Browser.h"
 #include "gui/Look.h"
+#include "run/BroadcastRules.h"
 #include "settings/MessageFile.h"
 #include "settings/PasswordLoader.h"
 #include "settings/SettingsFile.h"
@@ -246,10 +247,8 @@ void TForm1::FormActivate()
     const RunSettings run = loadRunSettings();
     CheckBox1->setChecked(run.Multi);
     // An interval that is none of the labels leaves the choice as it was.
-    for (int row = 0; row < int(IntervalChoices.size()); ++row) {
-        if (run.Interval == intervalLabel(IntervalChoices[row]))
-            ComboBox1->setCurrentIndex(row);
-    }
+    if (const std::optional<int> row = intervalRow(run.Interval))
+        ComboBox1->setCurrentIndex(*row);
 
     if (const std::optional<QString> messages = loadMessages())
         Memo1->setPlainText(*messages);

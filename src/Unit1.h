@@ -17,7 +17,6 @@ class QPushButton;
 class QTimer;
 class PasswordLoader;
 class RconConnection;
-class TickConnection;
 class TMD5;
 
 // The main window: the message list, the interval and mode, Save and
@@ -96,8 +95,6 @@ private:
 
     bool loginPasswordReady();
     void failurePath();
-    void runMultiPass(TickConnection& console);
-    void sendNextLine(TickConnection& console);
     void applyIntervalChoice();
     void setEditingEnabled(bool enabled);
 

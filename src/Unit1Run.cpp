@@ -3,12 +3,11 @@
 #include "MultiLinePause.h"
 #include "Unit1.h"
 #include "console/RconConnection.h"
-#include "console/TickConnection.h"
-#include "gui/MemoLines.h"
 #include "gui/MessageBox.h"
+#include "gui/MessageLayout.h"
+#include "run/BroadcastRules.h"
+#include "run/BroadcastRun.h"
 #include "settings/PasswordLoader.h"
-#include "text/IntegerText.h"
-#include "text/VbError.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -27,23 +26,6 @@ namespace {
 const QString StartCaption = QStringLiteral("Start");
 const QString StopCaption = QStringLiteral("Stop");
 const QString FailureText = QStringLiteral("Connection failure - Check Settings");
-
-quint16 consolePort(const QString& text)
-{
-    const auto port = integerFromText(text);
-    if (!port || *port < 1 || *port > 65535)
-        throw VbError(QStringLiteral("'%1' is not a valid console port").arg(text));
-    return static_cast<quint16>(*port);
-}
-
-void advanceRotation()
-{
-    // The wrap is a test for equality: with an empty list the index only grows.
-    if (RotationState.LineIndex < std::numeric_limits<qint32>::max())
-        ++RotationState.LineIndex;
-    if (RotationState.LineIndex == RotationState.LineCount)
-        RotationState.LineIndex = 0;
-}
 
 } // namespace
 
@@ -101,11 +83,8 @@ void TForm1::ComboBox1Change()
 void TForm1::applyIntervalChoice()
 {
     // With nothing chosen, the timer keeps the interval it has.
-    const QString chosen = ComboBox1->currentText();
-    for (const IntervalChoice& choice : IntervalChoices) {
-        if (chosen == intervalLabel(choice))
-            Timer1->setInterval(choice.milliseconds);
-    }
+    if (const auto interval = intervalForLabel(ComboBox1->currentText()))
+        Timer1->setInterval(*interval);
 }
 
 void TForm1::Timer1Timer()
@@ -115,60 +94,33 @@ void TForm1::Timer1Timer()
         return;
     QScopedValueRollback inTick(m_inTick, true);
 
-    try {
-        IdTCPClient1->setEndpoint(LoginSettings.HostIP, consolePort(LoginSettings.RconPort));
-        // Without its password a login would send a digest the server must
-        // refuse: this tick sends nothing and the next one asks the store again.
-        if (!IdTCPClient1->Connected() && !loginPasswordReady())
-            return;
-        const quint64 generation = m_runGeneration;
-        const QPointer<TForm1> self(this);
-        TickConnection console(
-            *IdTCPClient1,
-            [this] { IdTCPClient1->OpenAndLogin(LoginSettings.RconPassword, *MD51); },
-            [self, generation] { return self && generation == self->m_runGeneration; });
-        console.open();
-        if (CheckBox1->isChecked())
-            runMultiPass(console);
-        else
-            sendNextLine(console);
-    } catch (const std::exception&) {
-        failurePath();
-    }
-}
-
-void TForm1::sendNextLine(TickConnection& console)
-{
-    RotationState.LineCount = memoDisplayLineCount(*Memo1);
-    RotationState.CurrentLine = memoDisplayLine(*Memo1, RotationState.LineIndex);
-    if (!console.say(RotationState.CurrentLine))
-        return;
-    advanceRotation();
-}
-
-void TForm1::runMultiPass(TickConnection& console)
-{
-    // The list is locked while running, so it is read once for the whole pass.
-    const QStringList lines = memoDisplayLines(*Memo1);
-    RotationState.LineCount = static_cast<qint32>(lines.size());
     const quint64 generation = m_runGeneration;
     const QPointer<TForm1> self(this);
-
-    for (qsizetype pass = 0; pass < lines.size(); ++pass) {
-        RotationState.CurrentLine = memoLineAt(lines, RotationState.LineIndex);
-        if (!console.say(RotationState.CurrentLine))
-            return;
-        // The wait for the confirmation is part of the pause, not added to it.
-        const auto spent = TickConnection::Clock::now() - console.lastSentAt();
+    PassControl pass;
+    // The window does not respond during the pause; pending events (Stop, the
+    // Info dialog) are handled after it.
+    pass.pauseAfterLine = [](TickConnection::Clock::time_point lineSentAt) {
+        const auto spent = TickConnection::Clock::now() - lineSentAt;
         if (spent < multiLinePause())
             QThread::usleep(static_cast<unsigned long>(
                 std::chrono::duration_cast<std::chrono::microseconds>(multiLinePause() - spent)
                     .count()));
         QCoreApplication::processEvents();
-        // Stop (or Stop and Start again) pressed during the pause ends this pass quietly.
-        if (!self || generation != m_runGeneration)
-            return;
-        advanceRotation();
+    };
+    // Stop (or Stop and Start again) pressed during the pause ends the pass quietly.
+    pass.stopRequested = [self, generation] {
+        return !self || generation != self->m_runGeneration;
+    };
+    const DocumentLineSource lines(*Memo1->document());
+    BroadcastTick tick{*IdTCPClient1, *MD51, RotationState, lines, pass};
+    // Without its password a login would send a digest the server must refuse:
+    // this tick sends nothing and the next one asks the store again.
+    tick.readyToLogIn = [this] { return loginPasswordReady(); };
+
+    try {
+        runBroadcastTick(LoginSettings, CheckBox1->isChecked(), tick);
+    } catch (const std::exception&) {
+        failurePath();
     }
 }
 

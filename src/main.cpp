@@ -1,15 +1,23 @@
-// The program's entry: the application, the start directory, the three windows
-// and the event loop.
+// The program's entry: the command line, then either the window (the
+// application, the start directory, the three windows and the event loop) or
+// the run without a window.
 
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
 #include "gui/Application.h"
+#include "headless/CommandLine.h"
+#include "headless/ExitStatus.h"
+#include "headless/HeadlessMain.h"
 #include "settings/Paths.h"
 
+#include <QCoreApplication>
 #include <QScopeGuard>
+#include <cstdio>
 
-int main(int argc, char* argv[])
+namespace {
+
+int runDesktop(int& argc, char** argv)
 {
     Application app(argc, argv);
     Application::setTitle(programTitle());
@@ -39,4 +47,40 @@ int main(int argc, char* argv[])
         Application::reportCurrentException();
     }
     return 0;
+}
+
+// --help, --version and a wrong command line: text only, no display needed.
+int printAndExit(int& argc, char** argv, const CommandLine& commandLine)
+{
+    QCoreApplication app(argc, argv);
+    switch (commandLine.action) {
+    case CommandLine::Action::Help:
+        std::fputs(qPrintable(commandLineHelp()), stdout);
+        return 0;
+    case CommandLine::Action::Version:
+        std::fputs(qPrintable(versionText()), stdout);
+        return 0;
+    default:
+        std::fprintf(stderr, "VaskelBellcast: %s\nTry --help.\n", qPrintable(commandLine.error));
+        return ExitStatus::Usage;
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine commandLine = parseCommandLine(arguments);
+
+    switch (commandLine.action) {
+    case CommandLine::Action::Desktop:
+        return runDesktop(argc, argv);
+    case CommandLine::Action::Headless:
+        return runHeadless(argc, argv, commandLine);
+    default:
+        return printAndExit(argc, argv, commandLine);
+    }
 }

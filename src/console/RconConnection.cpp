@@ -74,8 +74,9 @@ void RconConnection::Private::awaitLoginReply(QByteArray received)
         case RconWire::LoginReply::Accepted:
             return;
         case RconWire::LoginReply::Refused:
-            throw VbError(QStringLiteral("%1 refused the login; check the console password.")
-                              .arg(endpoint()));
+            throw LoginRefusedError(
+                QStringLiteral("%1 refused the login; check the console password.")
+                    .arg(endpoint()));
         case RconWire::LoginReply::Unexpected:
             throw VbError(
                 QStringLiteral("%1 gave an unexpected answer to the login.").arg(endpoint()));

@@ -9,6 +9,14 @@
 
 class TMD5;
 
+// The console answered the login with a refusal: the password is wrong, and
+// trying again with the same one cannot help.
+class LoginRefusedError : public VbError
+{
+public:
+    using VbError::VbError;
+};
+
 // The server answered a command with text instead of running it ("unknown
 // command", "error: not authenticated"). The connection worked; sending the
 // same line again would only draw the same answer.

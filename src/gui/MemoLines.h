@@ -1,16 +1,16 @@
 #pragma once
 
+#include "run/LineBytes.h"
+
 #include <QStringList>
 
 class QPlainTextEdit;
 
 // The message list as the broadcast reads it: the display lines of the message
-// box. With word wrap on, a line too long for the box's width is several display
-// lines and goes out as several messages. A last display line that is empty is
-// not counted, and each line is cut to at most MaxMemoLineBytes local 8-bit bytes.
-// A line separator (Shift+Enter) ends a display line where the box shows the
-// break; the separator itself is not part of the line.
-inline constexpr int MaxMemoLineBytes = 4096;
+// box (see MessageLayout.h for the rules). A line separator (Shift+Enter) ends
+// a display line where the box shows the break; the separator itself is not
+// part of the line.
+inline constexpr int MaxMemoLineBytes = MaxLineBytes;
 
 QStringList memoDisplayLines(const QPlainTextEdit& memo);
 

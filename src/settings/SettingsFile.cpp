@@ -24,8 +24,8 @@ const QString MultiKey = QStringLiteral("Multi");
 TLoginSettings serverSettingsFrom(const ProfileFile& file)
 {
     TLoginSettings settings;
-    settings.HostIP = file.ReadString(LoginSection, HostIPKey, QStringLiteral("127.0.0.1"));
-    settings.RconPort = file.ReadString(LoginSection, RconPortKey, QStringLiteral("6711"));
+    settings.HostIP = file.ReadString(LoginSection, HostIPKey, Defaults::hostIP());
+    settings.RconPort = file.ReadString(LoginSection, RconPortKey, Defaults::rconPort());
     settings.RconPassword.clear();
     return settings;
 }

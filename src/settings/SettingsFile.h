@@ -12,7 +12,7 @@
 
 struct RunSettings
 {
-    QString Interval = QStringLiteral("15 minutes");
+    QString Interval = Defaults::interval();
     bool Multi = false;
 };
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that the source tree keeps its floors:
-#  1. the core (every folder but gui/, the window units and the entry) includes
-#     nothing of the windows and no Qt Widgets or Gui header;
+#  1. the core (every folder but gui/, headless/, the window units and the
+#     entry) includes nothing of the windows and no Qt Widgets or Gui header;
 #  2. no two units of src/ include each other, directly or round a longer loop
 #     (a unit is a header with its source files: Unit1.h, Unit1.cpp, Unit1Run.cpp);
 #  3. the core library's object files reference no QWidget symbol.
@@ -15,7 +15,7 @@ fail() { printf 'floors: %s\n' "$*" >&2; failed=1; }
 cd "$src"
 is_core() {
   case "$1" in
-  gui/* | Unit[0-9]* | main.cpp | WebAddresses.h) return 1 ;;
+  gui/* | headless/* | Unit[0-9]* | main.cpp | WebAddresses.h) return 1 ;;
   *) return 0 ;;
   esac
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a configured build tree and checks what a user
-# would get from it: the programs, the desktop entry, the icons and the AppStream
-# metainfo in their places and valid, the library dependencies declared, and the
-# launcher starting the program in the user's own directory.
+# would get from it: the programs, the desktop entry, the icons, the AppStream
+# metainfo and the systemd units in their places and valid, the library
+# dependencies declared, and the launcher starting the program in the user's own
+# directory.
 #
 # Usage: check-deb-package.sh CPACK BUILD_DIR SOURCE_DIR PROJECT_VERSION
 set -euo pipefail
@@ -72,6 +73,9 @@ expected=(
     usr/bin/vaskel-bellcast
     "usr/share/applications/$app_id.desktop"
     "usr/share/metainfo/$app_id.metainfo.xml"
+    "usr/lib/systemd/system/vaskel-bellcast@.service"
+    "usr/lib/systemd/user/vaskel-bellcast@.service"
+    usr/share/doc/vaskel-bellcast/README.md
     usr/share/doc/vaskel-bellcast/copyright
 )
 for path in "${expected[@]}"; do
@@ -130,6 +134,17 @@ check "metainfo launches the desktop entry" \
 # Software centres show the newest release: it must be this version.
 check "metainfo's newest release is $version" \
     test "$(grep -o -m 1 '<release version="[^"]*"' "$metainfo")" = "<release version=\"$version\""
+
+# --- The systemd units -----------------------------------------------------------
+# The packaged files are the ones in the source tree (verify-units.sh checks
+# those with systemd-analyze), the user unit under the same name as the system one.
+check "system unit is packaging/vaskel-bellcast@.service" \
+    cmp -s "$root/usr/lib/systemd/system/vaskel-bellcast@.service" "$source_dir/packaging/vaskel-bellcast@.service"
+check "user unit is packaging/vaskel-bellcast-user@.service" \
+    cmp -s "$root/usr/lib/systemd/user/vaskel-bellcast@.service" "$source_dir/packaging/vaskel-bellcast-user@.service"
+for unit in system/vaskel-bellcast@.service user/vaskel-bellcast@.service; do
+    check "/usr/lib/systemd/$unit is not executable" test ! -x "$root/usr/lib/systemd/$unit"
+done
 
 # --- The launcher -------------------------------------------------------------
 # A stand-in program next to the launcher records where it was started, its

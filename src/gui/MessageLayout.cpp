@@ -1,0 +1,137 @@
+#include "gui/MessageLayout.h"
+
+#include "gui/Look.h"
+
+#include <QFontMetricsF>
+#include <QPlainTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+QPlainTextDocumentLayout* plainLayout(const QTextDocument& document)
+{
+    return qobject_cast<QPlainTextDocumentLayout*>(document.documentLayout());
+}
+
+// The number of display lines of a block, laid out first if it is not yet.
+int displayLineCount(QPlainTextDocumentLayout* layout, const QTextBlock& block)
+{
+    if (layout)
+        layout->ensureBlockLayout(block);
+    const QTextLayout* blockLayout = block.layout();
+    return blockLayout ? std::max(1, blockLayout->lineCount()) : 1;
+}
+
+// The characters at which the box breaks a line within a block. A next-line
+// character (U+0085) is not one: the box shows none there, and the say text
+// turns it into a blank like any control character.
+bool isLineEnd(QChar c)
+{
+    return c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+QString displayLineText(const QTextBlock& block, int lineInBlock, int lineCount)
+{
+    QString text = block.text();
+    if (lineCount > 1) {
+        const QTextLine line = block.layout()->lineAt(lineInBlock);
+        text = text.mid(line.textStart(), line.textLength());
+    }
+    // The box ends a line at a line separator (Shift+Enter stores one) and shows
+    // nothing for it; the layout counts it as the last character of the line.
+    // It is no part of the message and must not reach the server.
+    if (!text.isEmpty() && isLineEnd(text.back()))
+        text.chop(1);
+    return cutToLineBytes(std::move(text));
+}
+
+} // namespace
+
+QFont messageBoxFont()
+{
+    return Look::verdana().resolve(Look::mainWindowFont());
+}
+
+QStringList documentDisplayLines(const QTextDocument& document)
+{
+    QStringList lines;
+    QPlainTextDocumentLayout* layout = plainLayout(document);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const int lineCount = displayLineCount(layout, block);
+        for (int i = 0; i < lineCount; ++i)
+            lines.append(displayLineText(block, i, lineCount));
+    }
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+qint32 documentDisplayLineCount(const QTextDocument& document)
+{
+    QPlainTextDocumentLayout* layout = plainLayout(document);
+    qint64 count = 0;
+    QTextBlock last;
+    int lastLineCount = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        lastLineCount = displayLineCount(layout, block);
+        count += lastLineCount;
+        last = block;
+    }
+    if (last.isValid() && displayLineText(last, lastLineCount - 1, lastLineCount).isEmpty())
+        --count;
+    return static_cast<qint32>(std::min<qint64>(count, std::numeric_limits<qint32>::max()));
+}
+
+QString documentDisplayLine(const QTextDocument& document, qint64 index)
+{
+    if (index < 0)
+        return {};
+    QPlainTextDocumentLayout* layout = plainLayout(document);
+    qint64 first = 0; // display-line number of the block's first line
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const int lineCount = displayLineCount(layout, block);
+        if (index < first + lineCount)
+            return displayLineText(block, static_cast<int>(index - first), lineCount);
+        first += lineCount;
+    }
+    return {};
+}
+
+OffscreenMessageBox::OffscreenMessageBox()
+{
+    // The settings the message box (a QPlainTextEdit) gives its own document.
+    m_document.setDocumentLayout(new QPlainTextDocumentLayout(&m_document));
+    m_document.setDefaultFont(messageBoxFont());
+    QTextOption option = m_document.defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_document.setDefaultTextOption(option);
+}
+
+void OffscreenMessageBox::setPlainText(const QString& text)
+{
+    m_document.setPlainText(text);
+    // The box's layout takes its width from the box alone, so every block is
+    // laid out here at that width, line by line as the layout does it. A laid
+    // out block is kept: the layout only lays out blocks that have no lines.
+    const QTextOption option = m_document.defaultTextOption();
+    const qreal margin = m_document.documentMargin();
+    qreal width = MessageBoxViewportWidth - 2 * margin;
+    if (option.flags() & QTextOption::AddSpaceForLineAndParagraphSeparators)
+        width -= QFontMetricsF(m_document.defaultFont()).horizontalAdvance(QChar(0x21B5));
+    for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
+        QTextLayout* layout = block.layout();
+        layout->setTextOption(option);
+        layout->beginLayout();
+        qreal height = 0;
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(width);
+            line.setPosition(QPointF(margin, height));
+            height += line.height();
+        }
+        layout->endLayout();
+    }
+}

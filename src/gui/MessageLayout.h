@@ -1,0 +1,58 @@
+#pragma once
+
+#include "run/BroadcastRun.h"
+#include "run/LineBytes.h"
+
+#include <QFont>
+#include <QStringList>
+#include <QTextDocument>
+
+// How the message box lays its text out into display lines, shared by the main
+// window's box and the program without a window, so that both send the same
+// lines. With word wrap on, a line too long for the box's width is several
+// display lines. A last display line that is empty is not counted, and each
+// line is cut to at most MaxLineBytes local 8-bit bytes.
+
+// The message box's font: Verdana, with what it does not set taken from the
+// main window's font, as a control takes it from its window (the condensed
+// face where DejaVu Sans stands in). The wrap depends on every bit of it.
+QFont messageBoxFont();
+
+// The width of the message box's text area: the viewport of the 350-pixel box
+// beside its always-on scroll bar, in Qt's own style. Less the document margin
+// on both sides, the text wraps 326 pixels wide.
+inline constexpr int MessageBoxViewportWidth = 334;
+
+// The display lines of a document laid out by a QPlainTextDocumentLayout.
+QStringList documentDisplayLines(const QTextDocument& document);
+// The count and a single line, for a tick that sends one line: neither copies
+// the text of the other lines.
+qint32 documentDisplayLineCount(const QTextDocument& document);
+QString documentDisplayLine(const QTextDocument& document, qint64 index);
+
+// The display lines of a document as the run reads them.
+class DocumentLineSource final : public DisplayLineSource
+{
+public:
+    explicit DocumentLineSource(const QTextDocument& document) : m_document(document) {}
+    qint32 lineCount() const override { return documentDisplayLineCount(m_document); }
+    QString lineAt(qint64 index) const override { return documentDisplayLine(m_document, index); }
+    QStringList allLines() const override { return documentDisplayLines(m_document); }
+
+private:
+    const QTextDocument& m_document;
+};
+
+// A document laid out as the main window's message box lays out its text,
+// without the box: same layout class, font, margin, width and wrap mode. Needs
+// a QGuiApplication (the offscreen platform will do), not a QApplication.
+class OffscreenMessageBox
+{
+public:
+    OffscreenMessageBox();
+    void setPlainText(const QString& text);
+    const QTextDocument& document() const { return m_document; }
+
+private:
+    QTextDocument m_document;
+};

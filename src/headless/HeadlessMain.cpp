@@ -1,0 +1,61 @@
+#include "headless/HeadlessMain.h"
+
+#include "headless/CommandLine.h"
+#include "headless/ExitStatus.h"
+#include "headless/HeadlessRun.h"
+#include "headless/StopSignals.h"
+#include "io/Logging.h"
+#include "service/ServiceLog.h"
+#include "settings/Paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+namespace {
+
+// The start directory: --directory when given, else the working directory.
+bool chooseStartDir(const QString& directory)
+{
+    if (directory.isEmpty()) {
+        captureStartDir();
+        return true;
+    }
+    const QFileInfo info(directory);
+    if (!info.isDir()) {
+        qCCritical(lcRun).noquote() << "Cannot broadcast:" << directory << "is not a directory.";
+        return false;
+    }
+    StartDir = startDirFor(info.absoluteFilePath());
+    return true;
+}
+
+} // namespace
+
+int runHeadless(int& argc, char** argv, const CommandLine& commandLine)
+{
+    // Text is laid out as the window lays it out, which needs a GUI application
+    // but no display: the offscreen platform, unless one was named.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    // Nothing here is a window; the offscreen platform would otherwise end the
+    // program when its last (never shown) window closes.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    installServiceLogFormat();
+
+    // Installed first, so a stop during the start-up is not the default kill.
+    StopSignals signalsIn;
+    if (!chooseStartDir(commandLine.directory))
+        return ExitStatus::BadSettings;
+
+    HeadlessRun run(commandLine.passwordFile,
+                    commandLine.linePause.value_or(std::chrono::milliseconds(3000)));
+    QObject::connect(&signalsIn, &StopSignals::stopRequested, &run, &HeadlessRun::requestStop);
+    QObject::connect(&signalsIn, &StopSignals::reloadRequested, &run, &HeadlessRun::requestReload);
+    if (!run.start())
+        return run.exitStatus();
+    if (StopSignals::stopArrived())
+        return ExitStatus::Stopped;
+    return app.exec();
+}

@@ -1,0 +1,105 @@
+#include "headless/StopSignals.h"
+
+#include <QSocketNotifier>
+#include <csignal>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+volatile std::sig_atomic_t stopFlag = 0;
+
+#ifdef Q_OS_UNIX
+int signalSockets[2] = {-1, -1}; // [0] written by the handler, [1] read by the event loop
+
+void onSignal(int number)
+{
+    const int savedErrno = errno;
+    if (number == SIGTERM || number == SIGINT)
+        stopFlag = 1;
+    const char byte = static_cast<char>(number);
+    [[maybe_unused]] const auto written = ::write(signalSockets[0], &byte, 1);
+    errno = savedErrno;
+}
+
+void install(int number)
+{
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    // Interrupted system calls go on, so a blocking send is not cut short.
+    action.sa_flags = SA_RESTART;
+    ::sigaction(number, &action, nullptr);
+}
+
+void restoreDefault(int number)
+{
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(number, &action, nullptr);
+}
+#endif
+
+} // namespace
+
+StopSignals::StopSignals(QObject* parent) : QObject(parent)
+{
+#ifdef Q_OS_UNIX
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalSockets) != 0)
+        return;
+    // A burst of signals must never block the handler.
+    ::fcntl(signalSockets[0], F_SETFL, ::fcntl(signalSockets[0], F_GETFL) | O_NONBLOCK);
+    ::fcntl(signalSockets[1], F_SETFL, ::fcntl(signalSockets[1], F_GETFL) | O_NONBLOCK);
+    m_notifier = new QSocketNotifier(signalSockets[1], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &StopSignals::readSignals);
+    for (int number : {SIGTERM, SIGINT, SIGHUP})
+        install(number);
+#endif
+}
+
+StopSignals::~StopSignals()
+{
+#ifdef Q_OS_UNIX
+    if (!m_notifier)
+        return;
+    for (int number : {SIGTERM, SIGINT, SIGHUP})
+        restoreDefault(number);
+    delete m_notifier;
+    m_notifier = nullptr;
+    ::close(signalSockets[0]);
+    ::close(signalSockets[1]);
+    signalSockets[0] = signalSockets[1] = -1;
+#endif
+}
+
+bool StopSignals::stopArrived()
+{
+    return stopFlag != 0;
+}
+
+void StopSignals::readSignals()
+{
+#ifdef Q_OS_UNIX
+    char numbers[64];
+    ssize_t count = 0;
+    bool stop = false;
+    bool reload = false;
+    while ((count = ::read(signalSockets[1], numbers, sizeof numbers)) > 0) {
+        for (ssize_t i = 0; i < count; ++i) {
+            stop = stop || numbers[i] == SIGTERM || numbers[i] == SIGINT;
+            reload = reload || numbers[i] == SIGHUP;
+        }
+    }
+    // A stop wins over a reload that came with it.
+    if (stop)
+        emit stopRequested();
+    else if (reload)
+        emit reloadRequested();
+#endif
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+// The signals a service manager sends, turned into Qt signals on the event
+// loop: SIGTERM and SIGINT ask to stop, SIGHUP to read the files again. A
+// signal handler may do almost nothing, so it only writes the signal into a
+// socket pair whose other end the event loop watches. On systems without these
+// signals (Windows) nothing is installed and nothing is ever emitted.
+class StopSignals : public QObject
+{
+    Q_OBJECT
+public:
+    explicit StopSignals(QObject* parent = nullptr);
+    ~StopSignals() override;
+
+    // True once SIGTERM or SIGINT has arrived, even before the event loop has
+    // seen it: a step that blocked meanwhile must not send another line.
+    static bool stopArrived();
+
+signals:
+    void stopRequested();
+    void reloadRequested();
+
+private:
+    void readSignals();
+
+    QSocketNotifier* m_notifier = nullptr;
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "SharedTypes.h"
+#include "text/VbError.h"
+
+#include <QString>
+#include <chrono>
+#include <exception>
+#include <optional>
+
+// The decisions of a broadcast run, apart from any window: where the console
+// is, which interval a label names, how the rotation moves on, and what kind of
+// failure ended a run.
+
+// A setting that can never work, such as a port that is not a number: the
+// admin has to change it, and trying again would only fail again.
+class BadSettingsError : public VbError
+{
+public:
+    using VbError::VbError;
+};
+
+// The console's address as the connection takes it: the host as given and a
+// port from 1 to 65535.
+struct ConsoleEndpoint
+{
+    QString host;
+    quint16 port = 0;
+};
+
+// The endpoint of the login settings. The port text is converted as the
+// settings file's integers are (integerFromText); a text that is not a number
+// or lies outside 1-65535 throws BadSettingsError naming it.
+ConsoleEndpoint consoleEndpoint(const TLoginSettings& login);
+
+// "host:port" as the settings give them, for log lines: also for a port that
+// does not convert.
+QString endpointText(const TLoginSettings& login);
+
+// The row of IntervalChoices whose label is exactly the text, if any.
+std::optional<int> intervalRow(const QString& label);
+// The milliseconds of that row, if any.
+std::optional<std::chrono::milliseconds> intervalForLabel(const QString& label);
+
+// The interval a run starts with when its label names no choice.
+inline constexpr std::chrono::milliseconds StartupInterval{5000};
+
+// Moves the rotation on by one line. The wrap is a test for equality, so with
+// an empty list the index only grows (and stops at the largest value).
+void advanceRotation(TRotationState& rotation);
+
+// What ended a run, and so what the one who runs it should do about it.
+enum class RunFailureKind
+{
+    BadSettings,      // a setting that cannot work: change it
+    LoginRefused,     // the console refused the password: change it
+    ServerUnavailable // unreachable, silent or lost: may work again later
+};
+
+// The kind and the readable reason of a failure, from the exception that
+// carried it; call from a catch block with std::current_exception().
+struct RunFailure
+{
+    RunFailureKind kind = RunFailureKind::ServerUnavailable;
+    QString reason;
+};
+RunFailure runFailureOf(std::exception_ptr failure);

@@ -1,0 +1,93 @@
+#include "run/BroadcastRun.h"
+
+#include "console/RconConnection.h"
+#include "io/Logging.h"
+#include "run/BroadcastRules.h"
+
+namespace {
+
+void logLine(const TRotationState& rotation)
+{
+    qCInfo(lcRun).nospace() << "Line " << qint64(rotation.LineIndex) + 1 << " of "
+                            << rotation.LineCount << ", "
+                            << rotation.CurrentLine.toLocal8Bit().size()
+                            << " bytes: " << rotation.CurrentLine;
+}
+
+// Sends the current line; false when the run was stopped before it could go out.
+bool sendCurrentLine(const BroadcastTick& tick, TickConnection& console)
+{
+    if (!console.say(tick.rotation.CurrentLine))
+        return false;
+    logLine(tick.rotation);
+    return true;
+}
+
+void sendNextLine(const BroadcastTick& tick, TickConnection& console)
+{
+    tick.rotation.LineCount = tick.lines.lineCount();
+    tick.rotation.CurrentLine = tick.lines.lineAt(tick.rotation.LineIndex);
+    if (sendCurrentLine(tick, console))
+        advanceRotation(tick.rotation);
+}
+
+void runMultiPass(const BroadcastTick& tick, TickConnection& console)
+{
+    // The list does not change during a run, so it is read once for the whole pass.
+    const QStringList lines = tick.lines.allLines();
+    tick.rotation.LineCount = static_cast<qint32>(lines.size());
+    for (qsizetype pass = 0; pass < lines.size(); ++pass) {
+        const qint64 index = tick.rotation.LineIndex;
+        tick.rotation.CurrentLine =
+            index >= 0 && index < lines.size() ? lines.at(index) : QString();
+        if (!sendCurrentLine(tick, console))
+            return;
+        tick.pass.pauseAfterLine(console.lastSentAt());
+        // A stop during the pause ends the pass quietly; whoever stopped it may be gone.
+        if (tick.pass.stopRequested())
+            return;
+        advanceRotation(tick.rotation);
+    }
+}
+
+} // namespace
+
+QStringList DisplayLineSource::allLines() const
+{
+    QStringList lines;
+    const qint32 count = lineCount();
+    lines.reserve(count);
+    for (qint32 i = 0; i < count; ++i)
+        lines.append(lineAt(i));
+    return lines;
+}
+
+void runBroadcastTick(const TLoginSettings& login, bool multi, const BroadcastTick& tick)
+{
+    try {
+        const ConsoleEndpoint endpoint = consoleEndpoint(login);
+        tick.connection.setEndpoint(endpoint.host, endpoint.port);
+        if (!tick.connection.Connected() && tick.readyToLogIn && !tick.readyToLogIn())
+            return;
+        TickConnection console(
+            tick.connection,
+            [&] {
+                tick.connection.OpenAndLogin(login.RconPassword, tick.md5);
+                qCInfo(lcRun).noquote() << "Logged in to" << endpointText(login);
+            },
+            [&] { return !tick.pass.stopRequested(); });
+        console.open();
+        // A stop that came while the login blocked: no line goes out after it.
+        if (tick.pass.stopRequested())
+            return;
+        if (multi)
+            runMultiPass(tick, console);
+        else
+            sendNextLine(tick, console);
+    } catch (...) {
+        const RunFailure failure = runFailureOf(std::current_exception());
+        qCWarning(lcRun).noquote()
+            << "Broadcast to" << endpointText(login) << "failed:" << failure.reason;
+        throw;
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "SharedTypes.h"
+#include "console/TickConnection.h"
+
+#include <QStringList>
+#include <functional>
+
+class RconConnection;
+class TMD5;
+
+// The message lines a run sends: the display lines of the message box, however
+// they were laid out (by the window's box, or without a window).
+class DisplayLineSource
+{
+public:
+    virtual ~DisplayLineSource() = default;
+    virtual qint32 lineCount() const = 0;
+    // The line at index; the empty text when index is outside the list.
+    virtual QString lineAt(qint64 index) const = 0;
+    // Every line, for a multi-mode pass that sends them all.
+    virtual QStringList allLines() const;
+};
+
+// What a multi-mode pass does after each line, as its runner wants it.
+struct PassControl
+{
+    // The pause between lines, with whatever event processing the runner needs.
+    // It is counted from when the line went out: the wait for the server's
+    // confirmation is part of it, not added to it.
+    std::function<void(TickConnection::Clock::time_point lineSentAt)> pauseAfterLine;
+    // Asked before the first line and after each pause: true ends the tick
+    // before its next line.
+    std::function<bool()> stopRequested;
+};
+
+// What one tick works on.
+struct BroadcastTick
+{
+    RconConnection& connection;
+    TMD5& md5;
+    TRotationState& rotation;
+    const DisplayLineSource& lines;
+    PassControl pass;
+    // Asked before a login: false sends nothing this tick (the window's password
+    // is still on its way from the secret store). Empty: always ready.
+    std::function<bool()> readyToLogIn = {};
+};
+
+// One tick of a run, the same for the window and the program without one: set
+// the endpoint, log in when not connected, then send the line due (single
+// mode) or every line with the pause after each (multi mode), each confirmed by
+// the server (with the one new login of TickConnection when a connection kept
+// since the last tick turns out dead), moving the rotation on. Logs one line
+// per login and per line sent. A failure is logged with host, port and reason,
+// then thrown on to the caller.
+void runBroadcastTick(const TLoginSettings& login, bool multi, const BroadcastTick& tick);

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// The most local 8-bit bytes of one message line: a longer display line is cut
+// there, never in the middle of a character.
+inline constexpr int MaxLineBytes = 4096;
+
+// The longest start of the line that takes at most MaxLineBytes local 8-bit bytes.
+QString cutToLineBytes(QString line);

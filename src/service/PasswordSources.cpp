@@ -1,0 +1,105 @@
+#include "service/PasswordSources.h"
+
+#include "io/ProfileFile.h"
+#include "io/SecretStore.h"
+#include "service/SecretFile.h"
+#include "settings/PasswordStore.h"
+#include "settings/Paths.h"
+
+#include <QDir>
+#include <QStringList>
+
+namespace {
+
+const QString CredentialName = QStringLiteral("rcon-password");
+
+// Without a session bus there is no store to ask, and QtKeychain would only try
+// to start one of its own.
+bool sessionBusConfigured()
+{
+    return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
+}
+
+// The entry the settings dialog saves to, through the same path it is loaded by.
+SecretStore::ReadResult readStoredPassword(const TLoginSettings& login)
+{
+    return passwordStore().read(passwordEntryKey(login.HostIP, login.RconPort));
+}
+
+QString passwordFromFile(const QByteArray& bytes)
+{
+    // The same 8-bit text as the settings file's Password key.
+    return QString::fromLocal8Bit(SecretFile::withoutFinalLineEnd(bytes));
+}
+
+std::optional<QString> legacyPassword()
+{
+    // A value never holds a line break, so this default tells a missing key
+    // from one that is present and empty.
+    const QString missing = QStringLiteral("\n");
+    const QString value =
+        ProfileFile(SettingsPath())
+            .ReadString(QStringLiteral("Login"), QStringLiteral("Password"), missing);
+    if (value == missing)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+PasswordSourceResult findServicePassword(const QString& passwordFile, const TLoginSettings& login)
+{
+    QStringList lookedAt;
+
+    if (sessionBusConfigured()) {
+        const SecretStore::ReadResult stored = readStoredPassword(login);
+        if (stored.status == SecretStore::Status::Found)
+            return {stored.secret, QStringLiteral("the secret store"), {}};
+        lookedAt << (stored.status == SecretStore::Status::NotFound
+                         ? QStringLiteral("the secret store holds none for %1:%2")
+                               .arg(login.HostIP, login.RconPort)
+                         : QStringLiteral("the secret store did not answer"));
+    } else {
+        lookedAt << QStringLiteral("no secret store (no session bus)");
+    }
+
+    const QString credentialDirectory = qEnvironmentVariable("CREDENTIALS_DIRECTORY");
+    if (!credentialDirectory.isEmpty()) {
+        const QString path =
+            QDir::toNativeSeparators(QDir(credentialDirectory).filePath(CredentialName));
+        const SecretFile::ReadResult credential =
+            SecretFile::read(path, SecretFile::Rule::PlacedByServiceManager);
+        if (credential.bytes)
+            return {passwordFromFile(*credential.bytes),
+                    QStringLiteral("the service credential %1").arg(path),
+                    {}};
+        if (!credential.missing)
+            return {std::nullopt,
+                    {},
+                    QStringLiteral("the service credential %1 %2").arg(path, credential.error)};
+        lookedAt << QStringLiteral("no service credential %1").arg(path);
+    } else {
+        lookedAt << QStringLiteral("no service credential (CREDENTIALS_DIRECTORY is not set)");
+    }
+
+    if (!passwordFile.isEmpty()) {
+        const SecretFile::ReadResult file =
+            SecretFile::read(passwordFile, SecretFile::Rule::Private);
+        if (file.bytes)
+            return {passwordFromFile(*file.bytes),
+                    QStringLiteral("the password file %1").arg(passwordFile),
+                    {}};
+        return {std::nullopt,
+                {},
+                QStringLiteral("the password file %1 %2").arg(passwordFile, file.error)};
+    }
+    lookedAt << QStringLiteral("no --password-file");
+
+    if (const std::optional<QString> legacy = legacyPassword())
+        return {legacy, QStringLiteral("the Password key of %1").arg(SettingsPath()), {}};
+    lookedAt << QStringLiteral("no Password key in %1").arg(SettingsPath());
+
+    return {std::nullopt,
+            {},
+            QStringLiteral("no console password: %1").arg(lookedAt.join(QStringLiteral("; ")))};
+}
