@@ -1,5 +1,6 @@
 #include "MessageLayout.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPlainTextDocumentLayout>
 #include <QTextBlock>
@@ -34,12 +35,25 @@ QString displayLineText(const QTextBlock& block, int lineInBlock, int lineCount)
 
 } // namespace
 
-QFont messageBoxFont()
+QFont pixelFont(const QString& family)
 {
     QFont font;
-    font.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
+    font.setFamilies({family, QStringLiteral("DejaVu Sans")});
     font.setPixelSize(11);
     return font;
+}
+
+QFont windowFont()
+{
+    QFont font = pixelFont(QStringLiteral("MS Sans Serif"));
+    if (QFontInfo(font).family() == QLatin1String("DejaVu Sans"))
+        font.setStretch(QFont::Condensed);
+    return font;
+}
+
+QFont messageBoxFont()
+{
+    return pixelFont(QStringLiteral("Verdana")).resolve(windowFont());
 }
 
 QStringList documentDisplayLines(const QTextDocument& document)
@@ -105,7 +119,7 @@ void OffscreenMessageBox::setPlainText(const QString& text)
     // out block is kept: the layout only lays out blocks that have no lines.
     const QTextOption option = m_document.defaultTextOption();
     const qreal margin = m_document.documentMargin();
-    qreal width = MessageBoxTextWidth - 2 * margin;
+    qreal width = MessageBoxViewportWidth - 2 * margin;
     if (option.flags() & QTextOption::AddSpaceForLineAndParagraphSeparators)
         width -= QFontMetricsF(m_document.defaultFont()).horizontalAdvance(QChar(0x21B5));
     for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {

@@ -13,13 +13,25 @@
 // display lines. A last display line that is empty is not counted, and each
 // line is cut to at most MaxLineBytes local 8-bit bytes.
 
-// The message box's font: Verdana, 11 pixels high whatever the screen's DPI;
-// DejaVu Sans where Verdana is missing.
+// The window's fonts are 11 pixels high whatever the screen's DPI. The named
+// families are the program's own choice; where they are missing, DejaVu Sans
+// stands in.
+QFont pixelFont(const QString& family);
+
+// The main window's font. "MS Sans Serif" is a narrow face: where DejaVu Sans
+// stands in for it, its condensed face keeps the texts inside their controls
+// ("15 minutes" in the 80-pixel interval choice).
+QFont windowFont();
+
+// The message box's font: Verdana, with what it does not set taken from the
+// window's font, as a control takes it from its window (the condensed face
+// where DejaVu Sans stands in). The wrap depends on every bit of it.
 QFont messageBoxFont();
 
-// The width the message box wraps its text at: the viewport of the 350-pixel
-// box beside its always-on scroll bar.
-inline constexpr int MessageBoxTextWidth = 326;
+// The width of the message box's text area: the viewport of the 350-pixel box
+// beside its always-on scroll bar, in Qt's own style. Less the document margin
+// on both sides, the text wraps 326 pixels wide.
+inline constexpr int MessageBoxViewportWidth = 334;
 
 // The display lines of a document laid out by a QPlainTextDocumentLayout.
 QStringList documentDisplayLines(const QTextDocument& document);

@@ -20,7 +20,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFontInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
@@ -39,27 +38,6 @@ namespace {
 
 // Light grey of the labels' text and the message box's background.
 const QColor Silver(0xc0, 0xc0, 0xc0);
-
-// The window's fonts are 11 pixels high whatever the screen's DPI. The named families
-// are the program's own choice; where they are missing, DejaVu Sans stands in.
-QFont pixelFont(const QString& family)
-{
-    QFont font;
-    font.setFamilies({family, QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(11);
-    return font;
-}
-
-// The window font. "MS Sans Serif" is a narrow face: where DejaVu Sans stands in for
-// it, its condensed face keeps the texts inside their controls ("15 minutes" in the
-// 80-pixel interval choice).
-QFont windowFont()
-{
-    QFont font = pixelFont(QStringLiteral("MS Sans Serif"));
-    if (QFontInfo(font).family() == QLatin1String("DejaVu Sans"))
-        font.setStretch(QFont::Condensed);
-    return font;
-}
 
 // A picture from the program's artwork, the @2x variant on high-DPI screens.
 QPixmap artwork(const QString& name, QSize size, qreal devicePixelRatio)

@@ -1,0 +1,78 @@
+#include "HeadlessProgram.h"
+
+#include <QProcessEnvironment>
+#include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#endif
+
+HeadlessProgram::HeadlessProgram(QString program) : m_program(std::move(program))
+{
+    QObject::connect(&m_process, &QProcess::readyReadStandardError, &m_process,
+                     [this] { m_log += m_process.readAllStandardError(); });
+}
+
+HeadlessProgram::~HeadlessProgram()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+bool HeadlessProgram::start(const QString& directory, const QStringList& extraArgs)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS",
+                             "QT_QPA_PLATFORM", "JOURNAL_STREAM", "CREDENTIALS_DIRECTORY"})
+        environment.remove(QString::fromLatin1(name));
+    m_process.setProcessEnvironment(environment);
+    m_process.setWorkingDirectory(directory);
+    m_process.start(m_program, QStringList{QStringLiteral("--headless")} + extraArgs);
+    return m_process.waitForStarted(10000);
+}
+
+void HeadlessProgram::signal(int number)
+{
+#ifdef Q_OS_UNIX
+    ::kill(static_cast<pid_t>(m_process.processId()), number);
+#else
+    Q_UNUSED(number);
+#endif
+}
+
+bool HeadlessProgram::waitForFinished(int timeoutMs)
+{
+    const bool finished =
+        QTest::qWaitFor([this] { return m_process.state() == QProcess::NotRunning; }, timeoutMs);
+    m_log += m_process.readAllStandardError();
+    return finished;
+}
+
+bool HeadlessProgram::finishedNormally() const
+{
+    return m_process.state() == QProcess::NotRunning &&
+           m_process.exitStatus() == QProcess::NormalExit;
+}
+
+int HeadlessProgram::exitCode() const
+{
+    return m_process.exitCode();
+}
+
+QStringList HeadlessProgram::logLines() const
+{
+    return QString::fromLocal8Bit(m_log).split(u'\n', Qt::SkipEmptyParts);
+}
+
+QByteArray settingsFileBytes(const QString& port, const QString& password, const QString& interval,
+                             bool multi)
+{
+    QByteArray bytes = "[Login]\r\nHost-IP=127.0.0.1\r\nRCON-Port=" + port.toLocal8Bit() + "\r\n";
+    if (!password.isEmpty())
+        bytes += "Password=" + password.toLocal8Bit() + "\r\n";
+    bytes += "[Bellcast]\r\nInterval=" + interval.toLocal8Bit() +
+             "\r\nMulti=" + (multi ? "1" : "0") + "\r\n";
+    return bytes;
+}

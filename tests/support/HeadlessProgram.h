@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QProcess>
+#include <QStringList>
+
+// The real program started with --headless as a service manager starts it: no
+// display, no session bus, no platform named, in a directory of its own. Its
+// log (stderr) is collected line by line.
+class HeadlessProgram
+{
+public:
+    explicit HeadlessProgram(QString program);
+    ~HeadlessProgram(); // kills the program if it still runs
+    HeadlessProgram(const HeadlessProgram&) = delete;
+    HeadlessProgram& operator=(const HeadlessProgram&) = delete;
+
+    bool start(const QString& directory, const QStringList& extraArgs = {});
+    // Sends a POSIX signal (SIGTERM, SIGHUP ...) to the program.
+    void signal(int number);
+    // Spins the event loop until the program has ended; false on time-out.
+    bool waitForFinished(int timeoutMs);
+
+    bool finishedNormally() const;
+    int exitCode() const;
+    QStringList logLines() const;
+
+private:
+    QString m_program;
+    QProcess m_process;
+    QByteArray m_log;
+};
+
+// The settings file of a console on 127.0.0.1: port, legacy password key
+// (none when empty), Interval and Multi values as written.
+QByteArray settingsFileBytes(const QString& port, const QString& password, const QString& interval,
+                             bool multi);

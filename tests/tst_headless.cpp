@@ -1,0 +1,310 @@
+// The program without a window (--headless), started as a service manager
+// starts it: no display, no session bus, against the practice console on
+// loopback. The first tick comes one interval after the start, and with no
+// Interval choice in the settings that interval is 5000 ms.
+
+#include "FakeSecretStore.h"
+#include "HeadlessProgram.h"
+#include "MemoLines.h"
+#include "MessageLayout.h"
+#include "MultiLinePause.h"
+#include "PracticeConsole.h"
+#include "RunWindow.h"
+#include "TempStartDir.h"
+#include "TestMain.h"
+#include "Unit1.h"
+#include "settings/PasswordStore.h"
+
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <csignal>
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString Password = QStringLiteral("Pw-7f3a-never-logged");
+const QString NoChoice = QStringLiteral("none"); // no interval label: 5000 ms
+constexpr int FirstTickMs = 5000;
+constexpr int Slack = 4000;
+
+// Display lines that wrap in the 326-pixel box: at word boundaries, inside a
+// word too long for a line, with characters beyond ASCII and a quote.
+const QString WrappingText = QStringLiteral(
+    "Welcome to the server! Please respect the other players, no spawn camping and no "
+    "team killing, or you will be kicked without warning.\n"
+    "Visit our forum at https://example.invalid/forum/index.php?board=announcements;start=0 "
+    "for news\n"
+    "Grüße an alle \"Veteranen\" – viel Spaß beim Spielen auf unserem Server heute Abend!\n"
+    "short");
+
+void writeFiles(const QString& dir, const QByteArray& settings, const QString& messages)
+{
+    writeBytes(dir + QStringLiteral("/VaskelBellcast.ini"), settings);
+    writeBytes(dir + QStringLiteral("/VaskelBellcast_Messages.txt"),
+               messages.toLocal8Bit().replace("\n", "\r\n"));
+}
+
+} // namespace
+
+class TestHeadless final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void offscreenLinesAreTheWindowLines_data();
+    void offscreenLinesAreTheWindowLines();
+    void windowAndHeadlessSendTheSameSays();
+    void singleModeRotates();
+    void multiModeSendsEveryLineInOrder();
+    void sighupStartsTheNewListFromItsFirstLine();
+    void sigtermDuringPassEndsAtOnce();
+    void failuresEndWithTheirStatus();
+
+private:
+    std::unique_ptr<HeadlessProgram> program();
+    void expectCleanLog(const HeadlessProgram& program);
+};
+
+std::unique_ptr<HeadlessProgram> TestHeadless::program()
+{
+    return std::make_unique<HeadlessProgram>(QStringLiteral(VB_PROGRAM));
+}
+
+void TestHeadless::expectCleanLog(const HeadlessProgram& program)
+{
+    for (const QString& line : program.logLines())
+        QVERIFY2(!line.contains(Password), "the password is in the log");
+}
+
+void TestHeadless::offscreenLinesAreTheWindowLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("wrapping lines") << WrappingText;
+    QTest::newRow("one word longer than a line") << QStringLiteral("x").repeated(300);
+    QTest::newRow("blanks where the line breaks") << QStringLiteral("word    ").repeated(30);
+    QTest::newRow("tabs") << QStringLiteral("a\tb\tc\t").repeated(25);
+    QTest::newRow("empty lines between") << QStringLiteral("a\n\n\nb\n");
+    QTest::newRow("beyond the byte limit") << QStringLiteral("ä").repeated(5000);
+    QTest::newRow("other scripts")
+        << QStringLiteral("日本語のテキスト、Ελληνικά κείμενα, ").repeated(6);
+}
+
+void TestHeadless::offscreenLinesAreTheWindowLines()
+{
+    QFETCH(QString, text);
+    RunWindow window;
+    QVERIFY(window.show());
+    QPlainTextEdit& memo = *window.form()->Memo1;
+    QCOMPARE(memo.viewport()->width(), MessageBoxViewportWidth);
+    memo.setPlainText(text);
+
+    OffscreenMessageBox box;
+    box.setPlainText(text);
+    QCOMPARE(box.document().defaultFont().toString(), memo.document()->defaultFont().toString());
+    QCOMPARE(box.document().documentMargin(), memo.document()->documentMargin());
+    QCOMPARE(box.document().defaultTextOption().wrapMode(),
+             memo.document()->defaultTextOption().wrapMode());
+    QCOMPARE(int(box.document().defaultTextOption().flags()),
+             int(memo.document()->defaultTextOption().flags()));
+    const QStringList windowLines = memoDisplayLines(memo);
+    QVERIFY(windowLines.size() > 1 || text == QStringLiteral("x").repeated(300));
+    QCOMPARE(documentDisplayLines(box.document()), windowLines);
+    QCOMPARE(documentDisplayLineCount(box.document()), memoDisplayLineCount(memo));
+}
+
+void TestHeadless::windowAndHeadlessSendTheSameSays()
+{
+    PracticeConsole server;
+    QVERIFY(server.start({}, Password));
+    FakeSecretStore noStore;
+    noStore.reachable = false;
+    const ScopedPasswordStore store(noStore);
+
+    // The window: the files in its start directory, one multi-mode pass.
+    RunWindow window;
+    writeFiles(window.startDir().path(),
+               settingsFileBytes(QString::number(server.port()), Password, NoChoice, true),
+               WrappingText);
+    QVERIFY(window.show());
+    setMultiLinePause(0ms);
+    window.form()->StartBroadcast();
+    window.form()->Timer1Timer();
+    window.form()->StopBroadcast();
+    const QStringList windowSays = server.says();
+    QVERIFY(windowSays.size() > 4); // the long lines went out in pieces
+    server.clearEvents();
+
+    // The program without a window, on the same two files.
+    const auto headless = program();
+    QVERIFY(headless->start(window.startDir().path(), {QStringLiteral("--line-pause-ms=20")}));
+    QVERIFY(server.waitForSays(windowSays.size(), FirstTickMs + Slack));
+    headless->signal(SIGTERM);
+    QVERIFY(headless->waitForFinished(2000));
+    QCOMPARE(server.says(), windowSays);
+    QCOMPARE(headless->exitCode(), 0);
+    expectCleanLog(*headless);
+}
+
+void TestHeadless::singleModeRotates()
+{
+    PracticeConsole server;
+    QVERIFY(server.start({}, Password));
+    TempStartDir dir;
+    writeFiles(dir.path(),
+               settingsFileBytes(QString::number(server.port()), Password, NoChoice, false),
+               QStringLiteral("alpha\nbeta\n"));
+    const auto headless = program();
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(headless->start(dir.path()));
+    QVERIFY(server.waitForSays(1, FirstTickMs + Slack));
+    QVERIFY2(clock.elapsed() >= FirstTickMs - 100, "the first tick comes one interval later");
+    QVERIFY(server.waitForSays(3, 2 * FirstTickMs + Slack));
+    headless->signal(SIGTERM);
+    QVERIFY(headless->waitForFinished(1000));
+    QCOMPARE(server.says(), (QStringList{"alpha", "beta", "alpha"}));
+    QCOMPARE(server.events().count(QStringLiteral("login ok")), 1);
+    QVERIFY(headless->finishedNormally());
+    QCOMPARE(headless->exitCode(), 0);
+    // One log line per login and per line sent.
+    const QStringList lines = headless->logLines().filter(QStringLiteral("Line "));
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines.at(1).contains(QStringLiteral("Line 2 of 2, 4 bytes: \"beta\"")),
+             qPrintable(lines.at(1)));
+    QCOMPARE(headless->logLines().filter(QStringLiteral("Logged in to")).size(), 1);
+    expectCleanLog(*headless);
+}
+
+void TestHeadless::multiModeSendsEveryLineInOrder()
+{
+    PracticeConsole server;
+    QVERIFY(server.start({}, Password));
+    TempStartDir dir;
+    writeFiles(dir.path(), settingsFileBytes(QString::number(server.port()), {}, NoChoice, true),
+               QStringLiteral("one\ntwo\nthree"));
+    // The password from a file of this user that no one else may read.
+    const QString passwordFile = dir.filePath(QStringLiteral("rcon-password"));
+    writeBytes(passwordFile, Password.toLocal8Bit() + "\n");
+    QVERIFY(QFile::setPermissions(passwordFile, QFile::ReadOwner | QFile::WriteOwner));
+
+    const auto headless = program();
+    QVERIFY(headless->start(dir.path(), {QStringLiteral("--password-file"), passwordFile,
+                                         QStringLiteral("--line-pause-ms"), QStringLiteral("50")}));
+    QVERIFY(server.waitForSays(3, FirstTickMs + Slack));
+    headless->signal(SIGINT);
+    QVERIFY(headless->waitForFinished(1000));
+    QCOMPARE(server.says(), (QStringList{"one", "two", "three"}));
+    QCOMPARE(headless->exitCode(), 0);
+    expectCleanLog(*headless);
+}
+
+void TestHeadless::sighupStartsTheNewListFromItsFirstLine()
+{
+    PracticeConsole server;
+    QVERIFY(server.start({}, Password));
+    TempStartDir dir;
+    const QByteArray settings =
+        settingsFileBytes(QString::number(server.port()), Password, NoChoice, false);
+    writeFiles(dir.path(), settings, QStringLiteral("old 1\nold 2\nold 3"));
+    const auto headless = program();
+    QVERIFY(headless->start(dir.path()));
+    QVERIFY(server.waitForSays(1, FirstTickMs + Slack)); // the rotation now stands at line 2
+
+    writeFiles(dir.path(), settings, QStringLiteral("new 1\nnew 2\nnew 3"));
+    headless->signal(SIGHUP);
+    QVERIFY(server.waitForSays(3, 2 * FirstTickMs + Slack));
+    headless->signal(SIGTERM);
+    QVERIFY(headless->waitForFinished(1000));
+    QCOMPARE(server.says(), (QStringList{"old 1", "new 1", "new 2"}));
+    QCOMPARE(headless->exitCode(), 0);
+    expectCleanLog(*headless);
+}
+
+void TestHeadless::sigtermDuringPassEndsAtOnce()
+{
+    PracticeConsole server;
+    QVERIFY(server.start({}, Password));
+    TempStartDir dir;
+    writeFiles(dir.path(),
+               settingsFileBytes(QString::number(server.port()), Password, NoChoice, true),
+               QStringLiteral("first\nsecond\nthird"));
+    const auto headless = program(); // the real 3000 ms between the lines
+    QVERIFY(headless->start(dir.path()));
+    QVERIFY(server.waitForSays(1, FirstTickMs + Slack));
+
+    QElapsedTimer clock;
+    clock.start();
+    headless->signal(SIGTERM);
+    QVERIFY(headless->waitForFinished(1000));
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(headless->finishedNormally());
+    QCOMPARE(headless->exitCode(), 0);
+    QVERIFY(server.waitForEvent(QStringLiteral("disconnected"), 2000));
+    QCOMPARE(server.says(), QStringList{"first"});
+    expectCleanLog(*headless);
+}
+
+void TestHeadless::failuresEndWithTheirStatus()
+{
+    struct Row
+    {
+        const char* name;
+        QString port;     // "<up>": the listening console, "<down>": nothing listens there
+        QString password; // in the settings file
+        int status;
+        QString reason;            // a part of the one line that gives the reason
+        bool openToOthers = false; // use a password file that others may read
+        std::unique_ptr<HeadlessProgram> program = {};
+        std::unique_ptr<TempStartDir> dir = {};
+    };
+    Row rows[] = {
+        {"wrong password", "<up>", "wrong", 77, "refused the login"},
+        {"server not listening", "<down>", Password, 69, "Broadcast to 127.0.0.1:"},
+        {"port beyond 16 bits", "70000", Password, 78, "'70000' is not a valid console port"},
+        {"port that is no number", "67l1", Password, 78, "'67l1' is not a valid console port"},
+        {"password file others may read",
+         "<up>",
+         {},
+         78,
+         "can be read or written by group or others",
+         true},
+    };
+
+    PracticeConsole server;
+    PracticeConsole stopped;
+    QVERIFY(server.start({}, Password));
+    QVERIFY(stopped.start({}, Password));
+    stopped.stop();
+    // All at once, so the rows share one wait for the first tick.
+    for (Row& row : rows) {
+        row.dir = std::make_unique<TempStartDir>();
+        const QString port =
+            QString(row.port)
+                .replace(QStringLiteral("<up>"), QString::number(server.port()))
+                .replace(QStringLiteral("<down>"), QString::number(stopped.port()));
+        writeFiles(row.dir->path(), settingsFileBytes(port, row.password, NoChoice, false),
+                   QStringLiteral("never sent"));
+        QStringList args;
+        if (row.openToOthers) {
+            const QString file = row.dir->filePath(QStringLiteral("pw"));
+            writeBytes(file, Password.toLocal8Bit());
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+            args << QStringLiteral("--password-file") << file;
+        }
+        row.program = program();
+        QVERIFY(row.program->start(row.dir->path(), args));
+    }
+    for (Row& row : rows) {
+        QVERIFY2(row.program->waitForFinished(FirstTickMs + Slack + 5000), row.name);
+        QVERIFY2(row.program->finishedNormally(), row.name);
+        QCOMPARE(row.program->exitCode(), row.status);
+        const QStringList reasons = row.program->logLines().filter(row.reason);
+        QVERIFY2(reasons.size() == 1, qPrintable(row.program->logLines().join(u'\n')));
+        expectCleanLog(*row.program);
+    }
+    QVERIFY(server.says().isEmpty());
+}
+
+VB_TEST_MAIN(TestHeadless)
+#include "tst_headless.moc"
