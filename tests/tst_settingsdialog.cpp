@@ -70,7 +70,7 @@ public:
     }
 };
 
-const QStringList Defaults{QStringLiteral("127.0.0.1"), QStringLiteral("6711"), QString()};
+const QStringList DefaultFields{QStringLiteral("127.0.0.1"), QStringLiteral("6711"), QString()};
 
 } // namespace
 
@@ -185,7 +185,7 @@ void TestSettingsDialog::cancelShowsStoredValuesNextTime()
     }
     QCOMPARE(shown, (QStringList{QStringLiteral("10.1.2.3"), QStringLiteral("4711"),
                                  QStringLiteral("pw")}));
-    QCOMPARE(fieldsOf(LoginSettings), Defaults);
+    QCOMPARE(fieldsOf(LoginSettings), DefaultFields);
     QCOMPARE(loadLoginSettings().RconPort, QStringLiteral("4711"));
 
     {
@@ -290,12 +290,12 @@ void TestSettingsDialog::firstRunCancelWritesNothing()
     dialog.FirstRunOpen();
 
     QVERIFY(!lookThenCancel.leftOpen());
-    QCOMPARE(shown, Defaults);
+    QCOMPARE(shown, DefaultFields);
     QCOMPARE(intervalWhileOpen, QStringLiteral("15 minutes"));
     // Nothing written, so the next start asks again.
     QVERIFY(!QFile::exists(SettingsPath()));
     QVERIFY(!settingsFileExists());
-    QCOMPARE(fieldsOf(LoginSettings), Defaults);
+    QCOMPARE(fieldsOf(LoginSettings), DefaultFields);
 }
 
 void TestSettingsDialog::firstRunSaveKeepsPasswordOutOfFile()
@@ -320,9 +320,9 @@ void TestSettingsDialog::firstRunSaveKeepsPasswordOutOfFile()
     dialog.FirstRunOpen();
 
     QVERIFY(!typeThenSave.leftOpen());
-    QCOMPARE(shown, Defaults);
+    QCOMPARE(shown, DefaultFields);
     QCOMPARE(Form1->ComboBox1->currentText(), QStringLiteral("15 minutes"));
-    QCOMPARE(fieldsOf(LoginSettings), (QStringList{Defaults[0], Defaults[1], password}));
+    QCOMPARE(fieldsOf(LoginSettings), (QStringList{DefaultFields[0], DefaultFields[1], password}));
     QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(u'\n')));
 
     QVERIFY(settingsFileExists());
@@ -362,7 +362,7 @@ void TestSettingsDialog::passwordNotRemembered()
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(m_boxes, QStringList{passwordNotRememberedText()});
     QVERIFY(openWhileTold);
-    QCOMPARE(fieldsOf(LoginSettings), (QStringList{Defaults[0], Defaults[1], password}));
+    QCOMPARE(fieldsOf(LoginSettings), (QStringList{DefaultFields[0], DefaultFields[1], password}));
     QVERIFY(settingsFileExists());
     for (const QString& line : settingsFileLines())
         QVERIFY2(!line.contains(password), qPrintable(line));
@@ -496,7 +496,7 @@ void TestSettingsDialog::enterAndEscapeDoNothing()
     QVERIFY(openAfterKey);
     QVERIFY(!pressThenCancel.leftOpen());
     QVERIFY(!settingsFileExists());
-    QCOMPARE(fieldsOf(LoginSettings), Defaults);
+    QCOMPARE(fieldsOf(LoginSettings), DefaultFields);
     QVERIFY(m_boxes.isEmpty());
 }
 
@@ -513,7 +513,7 @@ void TestSettingsDialog::closeBoxActsLikeCancel()
     QVERIFY(typeThenClose.acted());
     QVERIFY(!typeThenClose.leftOpen());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
-    QCOMPARE(fieldsOf(LoginSettings), Defaults);
+    QCOMPARE(fieldsOf(LoginSettings), DefaultFields);
     QCOMPARE(loadLoginSettings().HostIP, QStringLiteral("10.1.2.3"));
 }
 
