@@ -3,7 +3,7 @@
 // and gathers the rows into one table. Nothing here passes or fails a build.
 
 #include "Benchmarks.h"
-#include "platform/Application.h"
+#include "gui/Application.h"
 
 #include <QCoreApplication>
 #include <cstdio>

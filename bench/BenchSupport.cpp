@@ -1,7 +1,7 @@
 #include "BenchSupport.h"
 
 #include "Unit1.h"
-#include "platform/MessageBox.h"
+#include "gui/MessageBox.h"
 #include "settings/Paths.h"
 
 #include <QComboBox>

@@ -9,7 +9,7 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
-#include "platform/Application.h"
+#include "gui/Application.h"
 #include "settings/SettingsFile.h"
 
 #include <QCoreApplication>

@@ -29,6 +29,9 @@ if(UNIX AND NOT APPLE)
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${vb_packaging_dir}/${VB_APP_ID}.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  # Where Debian looks for the licence of an installed package.
+  install(FILES ${vb_packaging_dir}/copyright
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vaskel-bellcast)
 
   # Running without a window under systemd: one instance per server, as a
   # system service (systemctl enable --now vaskel-bellcast@myserver) or as a
@@ -73,6 +76,7 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   ""
   "The package also contains practice-console, a stand-in remote console for"
   "trying the program without a game server.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/COPYING)
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://vaskel-bellcast.example.org/")
 # Release binaries without their debug sections keep the package small.
 set(CPACK_STRIP_FILES ON)

@@ -2,8 +2,8 @@
 // written from the rules, not from the code: blanks in front, a sign, "$", "x",
 // "X", "0x" or "0X" for hexadecimal, digits and nothing else, 32 bits.
 
-#include "platform/IntegerText.h"
-#include "platform/VbError.h"
+#include "text/IntegerText.h"
+#include "text/VbError.h"
 
 #include <QString>
 #include <cstdio>

@@ -4,7 +4,7 @@
 // MaxMemoLineBytes bytes and never splitting a surrogate pair; text may be
 // skipped only where a line was cut at that limit.
 
-#include "MemoLines.h"
+#include "gui/MemoLines.h"
 
 #include <QApplication>
 #include <QFont>

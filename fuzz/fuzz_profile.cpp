@@ -3,8 +3,8 @@
 // value the profile rules make of what was written, and a refused change must
 // leave the text as it was.
 
-#include "platform/ProfileText.h"
-#include "platform/VbError.h"
+#include "text/ProfileText.h"
+#include "text/VbError.h"
 
 #include <QByteArray>
 #include <QList>

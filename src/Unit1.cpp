@@ -4,14 +4,14 @@
 
 #include "Unit1.h"
 
-#include "MessageLayout.h"
 #include "Tmd5.h"
 #include "Unit2.h"
 #include "Unit3.h"
 #include "WebAddresses.h"
 #include "console/RconConnection.h"
-#include "platform/Application.h"
-#include "platform/Browser.h"
+#include "gui/Application.h"
+#include "gui/Browser.h"
+#include "gui/Look.h"
 #include "run/BroadcastRules.h"
 #include "settings/MessageFile.h"
 #include "settings/SettingsFile.h"
@@ -26,24 +26,12 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTextDocument>
 #include <QTimer>
 
-TLoginSettings LoginSettings;
-TRotationState RotationState;
 TForm1* Form1 = nullptr;
 
 namespace {
-
-// Light grey of the labels' text and the message box's background.
-const QColor Silver(0xc0, 0xc0, 0xc0);
-
-// A picture from the program's artwork, the @2x variant on high-DPI screens.
-QPixmap artwork(const QString& name, QSize size, qreal devicePixelRatio)
-{
-    return QIcon(QStringLiteral(":/art/%1.png").arg(name)).pixmap(size, devicePixelRatio);
-}
 
 // Connects a handler so that its failure reaches the default error report here,
 // instead of unwinding through the toolkit's signal machinery.
@@ -56,14 +44,6 @@ auto reported(TForm1* form, void (TForm1::*handler)())
             Application::reportCurrentException();
         }
     };
-}
-
-void makeSilverText(QWidget* widget)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, Silver);
-    widget->setPalette(palette);
-    widget->setFont(pixelFont(QStringLiteral("Verdana")));
 }
 
 } // namespace
@@ -164,35 +144,23 @@ void TForm1::applyLook()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setFont(windowFont());
+    setFont(Look::mainWindowFont());
 
     const qreal ratio = devicePixelRatioF();
-    Image1->setPixmap(artwork(QStringLiteral("main-background"), Image1->size(), ratio));
-    Image2->setPixmap(artwork(QStringLiteral("banner"), Image2->size(), ratio));
+    Image1->setPixmap(Look::artwork(QStringLiteral("main-background"), Image1->size(), ratio));
+    Image2->setPixmap(Look::artwork(QStringLiteral("banner"), Image2->size(), ratio));
     Image2->setCursor(Qt::PointingHandCursor);
     Image2->setToolTip(WebAddresses::programmerPage().toString());
 
     // Label backgrounds stay unfilled, so the background picture shows through.
     for (QWidget* onPicture : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2),
                                static_cast<QWidget*>(CheckBox1)})
-        makeSilverText(onPicture);
-
-    QPalette memoPalette = Memo1->palette();
-    memoPalette.setColor(QPalette::Base, Silver);
-    memoPalette.setColor(QPalette::Disabled, QPalette::Base, Silver);
-    memoPalette.setColor(QPalette::Text, Qt::black);
-    Memo1->setPalette(memoPalette);
-    Memo1->setFont(messageBoxFont());
+        Look::makeSilverText(onPicture);
+    Look::makeSilverField(Memo1);
 
     // The client area keeps its 380 x 240 below the menu bar.
     setFixedSize(sizeHint());
-    centreOnScreen();
-}
-
-void TForm1::centreOnScreen()
-{
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    Look::centreOnScreen(this);
 }
 
 bool TForm1::event(QEvent* event)
@@ -212,7 +180,10 @@ void TForm1::scheduleFirstActivation()
     m_activated = true;
     // Queued, so that the first-run dialog does not open inside the show or the
     // activation that is still being handled.
-    QTimer::singleShot(0, this, reported(this, &TForm1::FormActivate));
+    QTimer::singleShot(0, this, [this] {
+        reported(this, &TForm1::FormActivate)();
+        emit firstActivationDone();
+    });
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -247,7 +218,7 @@ void TForm1::FormCreate()
 void TForm1::FormActivate()
 {
     if (!settingsFileExists() && Form2)
-        Form2->FirstRunOpen();
+        Form2->FirstRunOpen(ComboBox1);
 
     const RunSettings run = loadRunSettings();
     CheckBox1->setChecked(run.Multi);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SharedTypes.h"
+#include "ProgramState.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -62,6 +62,11 @@ public:
 
     bool isRunning() const; // the caption of Button2 is the run state
 
+signals:
+    // The first activation's work (FormActivate) has run, whether it succeeded
+    // or was reported as failed.
+    void firstActivationDone();
+
 protected:
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -71,7 +76,6 @@ protected:
 private:
     void createControls();
     void applyLook();
-    void centreOnScreen();
     void scheduleFirstActivation();
     QString memoText() const;
 
@@ -105,7 +109,4 @@ void setOverride(std::optional<bool> available);
 // The program's icon in every size it is drawn in.
 QIcon programIcon();
 
-// Program-wide state.
-extern TLoginSettings LoginSettings;
-extern TRotationState RotationState;
 extern TForm1* Form1;

@@ -1,10 +1,10 @@
 // The broadcast run: Start/Stop, the interval choice and the timer tick.
 
-#include "MessageLayout.h"
 #include "MultiLinePause.h"
 #include "Unit1.h"
 #include "console/RconConnection.h"
-#include "platform/MessageBox.h"
+#include "gui/MessageBox.h"
+#include "gui/MessageLayout.h"
 #include "run/BroadcastRules.h"
 #include "run/BroadcastRun.h"
 
@@ -26,19 +26,7 @@ const QString StartCaption = QStringLiteral("Start");
 const QString StopCaption = QStringLiteral("Stop");
 const QString FailureText = QStringLiteral("Connection failure - Check Settings");
 
-// Pause between the lines of a multi-mode pass; only tests change it.
-std::chrono::milliseconds pauseBetweenLines{3000};
-
 } // namespace
-std::chrono::milliseconds multiLinePause()
-{
-    return pauseBetweenLines;
-}
-
-void setMultiLinePause(std::chrono::milliseconds pause)
-{
-    pauseBetweenLines = std::max(pause, std::chrono::milliseconds(0));
-}
 
 bool TForm1::isRunning() const
 {
@@ -111,7 +99,7 @@ void TForm1::Timer1Timer()
     // The window does not respond during the pause; pending events (Stop, the
     // Info dialog) are handled after it.
     pass.pauseAfterLine = [] {
-        QThread::msleep(static_cast<unsigned long>(pauseBetweenLines.count()));
+        QThread::msleep(static_cast<unsigned long>(multiLinePause().count()));
         QCoreApplication::processEvents();
     };
     // Stop (or Stop and Start again) pressed during the pause ends the pass quietly.

@@ -1,9 +1,9 @@
 #include "Unit2.h"
 
-#include "DialogLook.h"
-#include "Unit1.h"
-#include "platform/Application.h"
-#include "platform/MessageBox.h"
+#include "ProgramState.h"
+#include "gui/Application.h"
+#include "gui/Look.h"
+#include "gui/MessageBox.h"
 #include "settings/SettingsFile.h"
 
 #include <QCloseEvent>
@@ -19,8 +19,8 @@ TForm2* Form2 = nullptr;
 
 TForm2::TForm2(QWidget* parent) : QDialog(parent)
 {
-    DialogLook::makeFixedDialog(this, QStringLiteral("Vaskel-Bellcast - Settings"), {320, 110});
-    setFont(DialogLook::msSansSerif());
+    Look::makeFixedDialog(this, QStringLiteral("Vaskel-Bellcast - Settings"), {320, 110});
+    setFont(Look::msSansSerif());
     createControls();
 }
 
@@ -28,12 +28,12 @@ void TForm2::createControls()
 {
     Image1 = new QLabel(this);
     Image1->setGeometry(0, 0, 320, 110);
-    DialogLook::showPicture(Image1, QStringLiteral(":/art/settings-background.png"));
+    Look::showPicture(Image1, QStringLiteral(":/art/settings-background.png"));
 
     const auto label = [this](const QString& text, int left, int top, int width) {
         auto* created = new QLabel(text, this);
         created->setGeometry(left, top, width, 13);
-        DialogLook::makeSilverLabel(created);
+        Look::makeSilverText(created);
         return created;
     };
     Label1 = label(QStringLiteral("Host-IP:"), 14, 15, 47);
@@ -43,7 +43,7 @@ void TForm2::createControls()
     const auto field = [this](int left, int top, int width) {
         auto* created = new QLineEdit(this);
         created->setGeometry(left, top, width, 21);
-        DialogLook::makeSilverField(created);
+        Look::makeSilverField(created);
         // Whatever is typed is kept: QLineEdit would otherwise cut it at 32767 characters.
         created->setMaxLength(std::numeric_limits<int>::max());
         return created;
@@ -79,11 +79,11 @@ void TForm2::Open()
     showModally();
 }
 
-void TForm2::FirstRunOpen()
+void TForm2::FirstRunOpen(QComboBox* intervalChoice)
 {
     loadFields();
-    if (Form1)
-        Form1->ComboBox1->setCurrentIndex(DefaultIntervalRow);
+    if (intervalChoice)
+        intervalChoice->setCurrentIndex(DefaultIntervalRow);
     showModally();
 }
 
@@ -99,7 +99,7 @@ void TForm2::loadFields()
 void TForm2::showModally()
 {
     Edit1->setFocus();
-    DialogLook::centreOnScreen(this);
+    Look::centreOnScreen(this);
     exec();
 }
 

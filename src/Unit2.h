@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -25,8 +26,9 @@ public:
 
     // Loads the login settings from the file into the fields and shows the dialog modally.
     void Open();
-    // First start: as Open, after choosing "15 minutes" in the main window.
-    void FirstRunOpen();
+    // First start: as Open, after choosing "15 minutes" in the main window's
+    // interval choice.
+    void FirstRunOpen(QComboBox* intervalChoice);
 
     void Button1Click();
     void Button2Click();

@@ -1,8 +1,8 @@
 #include "Unit3.h"
 
-#include "DialogLook.h"
 #include "WebAddresses.h"
-#include "platform/Browser.h"
+#include "gui/Browser.h"
+#include "gui/Look.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,8 +12,8 @@ TForm3* Form3 = nullptr;
 
 TForm3::TForm3(QWidget* parent) : QDialog(parent)
 {
-    DialogLook::makeFixedDialog(this, QStringLiteral("Vaskel-Bellcast - Info"), {400, 280});
-    setFont(DialogLook::arial());
+    Look::makeFixedDialog(this, QStringLiteral("Vaskel-Bellcast - Info"), {400, 280});
+    setFont(Look::arial());
     createControls();
 }
 
@@ -21,15 +21,15 @@ void TForm3::createControls()
 {
     Image3 = new QLabel(this);
     Image3->setGeometry(0, 0, 400, 280);
-    DialogLook::showPicture(Image3, QStringLiteral(":/art/info-background.png"));
+    Look::showPicture(Image3, QStringLiteral(":/art/info-background.png"));
     Image3->lower();
 
     Image1 = createLink(16, 16, 149, 198);
-    DialogLook::showPicture(Image1, QStringLiteral(":/art/group.png"));
+    Look::showPicture(Image1, QStringLiteral(":/art/group.png"));
     Image1->setToolTip(WebAddresses::groupPage().toString());
 
     Image2 = createLink(184, 16, 200, 198);
-    DialogLook::showPicture(Image2, QStringLiteral(":/art/programmer.png"));
+    Look::showPicture(Image2, QStringLiteral(":/art/programmer.png"));
     Image2->setToolTip(WebAddresses::programmerPage().toString());
 
     Label1 = createLink(86, 232, 227, 13);
@@ -37,7 +37,7 @@ void TForm3::createControls()
     Label2 = createLink(86, 256, 227, 13);
     Label2->setText(QStringLiteral("Sponsored by the Bellcast Squad"));
     for (QLabel* credit : {Label1, Label2}) {
-        DialogLook::makeSilverLabel(credit);
+        Look::makeSilverText(credit);
         credit->setAlignment(Qt::AlignCenter);
     }
 }
@@ -54,7 +54,7 @@ QLabel* TForm3::createLink(int left, int top, int width, int height)
 
 void TForm3::Open()
 {
-    DialogLook::centreOnScreen(this);
+    Look::centreOnScreen(this);
     exec();
 }
 

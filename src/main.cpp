@@ -5,10 +5,10 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
+#include "gui/Application.h"
 #include "headless/CommandLine.h"
 #include "headless/ExitStatus.h"
 #include "headless/HeadlessMain.h"
-#include "platform/Application.h"
 #include "settings/Paths.h"
 
 #include <QCoreApplication>

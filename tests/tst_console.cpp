@@ -6,8 +6,8 @@
 #include "PracticeConsole.h"
 #include "Tmd5.h"
 #include "console/RconConnection.h"
-#include "platform/TcpClient.h"
-#include "platform/VbError.h"
+#include "io/TcpClient.h"
+#include "text/VbError.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>

@@ -5,14 +5,14 @@
 
 #include "FakeSecretStore.h"
 #include "HeadlessProgram.h"
-#include "MemoLines.h"
-#include "MessageLayout.h"
 #include "MultiLinePause.h"
 #include "PracticeConsole.h"
 #include "RunWindow.h"
 #include "TempStartDir.h"
 #include "TestMain.h"
 #include "Unit1.h"
+#include "gui/MemoLines.h"
+#include "gui/MessageLayout.h"
 #include "settings/PasswordStore.h"
 
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 #include "TestMain.h"
 #include "Unit3.h"
 #include "WebAddresses.h"
-#include "platform/Browser.h"
+#include "gui/Browser.h"
 
 #include <QLabel>
 #include <QPushButton>

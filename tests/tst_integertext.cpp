@@ -1,4 +1,4 @@
-#include "platform/IntegerText.h"
+#include "text/IntegerText.h"
 
 #include <QTest>
 

@@ -1,18 +1,18 @@
 // The main window: start-up order, the state loaded at the first activation, Save,
 // the look, and the display lines the broadcast reads from the message box.
 
-#include "MemoLines.h"
 #include "TestMain.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
 #include "WebAddresses.h"
-#include "platform/Browser.h"
-#include "platform/MessageBox.h"
-#include "platform/VbError.h"
+#include "gui/Browser.h"
+#include "gui/MemoLines.h"
+#include "gui/MessageBox.h"
 #include "settings/MessageFile.h"
 #include "settings/Paths.h"
 #include "settings/SettingsFile.h"
+#include "text/VbError.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <map>
@@ -151,10 +152,11 @@ void TestMainWindow::createWindows()
 
 void TestMainWindow::showAndActivate()
 {
+    QSignalSpy activated(m_form.get(), &TForm1::firstActivationDone);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    // The activation work is queued behind the show; let it run.
-    QTest::qWait(50);
+    // The activation work is queued behind the show.
+    QVERIFY(!activated.isEmpty() || activated.wait(5000));
 }
 
 void TestMainWindow::firstStartOpensTheSettingsDialogBeforeLoading()

@@ -1,9 +1,9 @@
 #include "TempStartDir.h"
 #include "TestMain.h"
-#include "platform/AtomicFile.h"
-#include "platform/VbError.h"
+#include "io/AtomicFile.h"
 #include "settings/MessageFile.h"
 #include "settings/Paths.h"
+#include "text/VbError.h"
 
 #include <QDir>
 #include <QPlainTextEdit>

@@ -1,10 +1,10 @@
 #include "FakeSecretStore.h"
 #include "TempStartDir.h"
-#include "platform/SecretStore.h"
-#include "platform/VbError.h"
+#include "io/SecretStore.h"
 #include "settings/PasswordStore.h"
 #include "settings/Paths.h"
 #include "settings/SettingsFile.h"
+#include "text/VbError.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>

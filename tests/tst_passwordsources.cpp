@@ -1,5 +1,5 @@
 #include "TempStartDir.h"
-#include "platform/SecretStore.h"
+#include "io/SecretStore.h"
 #include "service/PasswordSources.h"
 #include "settings/PasswordStore.h"
 

@@ -1,6 +1,6 @@
 #include "TempStartDir.h"
-#include "platform/ProfileFile.h"
-#include "platform/VbError.h"
+#include "io/ProfileFile.h"
+#include "text/VbError.h"
 
 #include <QTest>
 
@@ -294,10 +294,14 @@ void TestProfileFile::valuesThatWouldBreakTheFileAreRefused()
     ProfileFile file(path);
 
     // Otherwise a pasted host could add a [section] or key of its own.
-    QVERIFY_THROWS_EXCEPTION(VbError, file.WriteString(Login, HostIP, "a\r\n[Bellcast]"));
-    QVERIFY_THROWS_EXCEPTION(VbError, file.WriteString(Login, HostIP, "a\nPassword=x"));
-    QVERIFY_THROWS_EXCEPTION(VbError, file.WriteString(Login, "Host=IP", "a"));
-    QVERIFY_THROWS_EXCEPTION(VbError, file.WriteString("Log]in", HostIP, "a"));
+    QVERIFY_THROWS_EXCEPTION(VbError,
+                             file.WriteString(Login, HostIP, QStringLiteral("a\r\n[Bellcast]")));
+    QVERIFY_THROWS_EXCEPTION(VbError,
+                             file.WriteString(Login, HostIP, QStringLiteral("a\nPassword=x")));
+    QVERIFY_THROWS_EXCEPTION(
+        VbError, file.WriteString(Login, QStringLiteral("Host=IP"), QStringLiteral("a")));
+    QVERIFY_THROWS_EXCEPTION(
+        VbError, file.WriteString(QStringLiteral("Log]in"), HostIP, QStringLiteral("a")));
     QCOMPARE(readBytes(path), before);
 }
 

@@ -1,5 +1,5 @@
 #include "TempStartDir.h"
-#include "platform/Logging.h"
+#include "io/Logging.h"
 #include "service/ServiceLog.h"
 
 #include <QRegularExpression>

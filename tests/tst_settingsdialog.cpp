@@ -4,7 +4,7 @@
 #include "TestMain.h"
 #include "Unit1.h"
 #include "Unit2.h"
-#include "platform/MessageBox.h"
+#include "gui/MessageBox.h"
 #include "settings/PasswordStore.h"
 #include "settings/Paths.h"
 #include "settings/SettingsFile.h"
@@ -287,7 +287,7 @@ void TestSettingsDialog::firstRunCancelWritesNothing()
         retype(dialog.Edit2, QStringLiteral("1"));
         QTest::mouseClick(dialog.Button2, Qt::LeftButton);
     });
-    dialog.FirstRunOpen();
+    dialog.FirstRunOpen(Form1->ComboBox1);
 
     QVERIFY(!lookThenCancel.leftOpen());
     QCOMPARE(shown, DefaultFields);
@@ -317,7 +317,7 @@ void TestSettingsDialog::firstRunSaveKeepsPasswordOutOfFile()
         retype(dialog.Edit3, password);
         QTest::mouseClick(dialog.Button1, Qt::LeftButton);
     });
-    dialog.FirstRunOpen();
+    dialog.FirstRunOpen(Form1->ComboBox1);
 
     QVERIFY(!typeThenSave.leftOpen());
     QCOMPARE(shown, DefaultFields);

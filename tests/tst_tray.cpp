@@ -3,7 +3,7 @@
 
 #include "TestMain.h"
 #include "Unit1.h"
-#include "platform/MessageBox.h"
+#include "gui/MessageBox.h"
 #include "settings/Paths.h"
 
 #include <QAbstractButton>

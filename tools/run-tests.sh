@@ -25,13 +25,13 @@ build_and_test() { # build-dir, extra cmake args...
 }
 
 echo "== Normal build"
-build_and_test "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+build_and_test "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVB_WERROR=ON
 
 echo "== Sanitizer build (ASan + UBSan)"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$here/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-build_and_test "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVB_SANITIZE=ON
+build_and_test "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVB_SANITIZE=ON -DVB_WERROR=ON
 
 # ---- Fuzzing ------------------------------------------------------------------
 # Short runs of every fuzz target (clang + libFuzzer, build-fuzz/), FUZZ_SECONDS

@@ -2,8 +2,8 @@
 
 #include "Tmd5.h"
 #include "console/RconWire.h"
-#include "platform/TcpClient.h"
-#include "platform/VbError.h"
+#include "io/TcpClient.h"
+#include "text/VbError.h"
 
 #include <QDeadlineTimer>
 

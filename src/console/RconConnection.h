@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/VbError.h"
+#include "text/VbError.h"
 
 #include <QObject>
 #include <QString>

@@ -4,7 +4,7 @@
 #include "headless/ExitStatus.h"
 #include "headless/HeadlessRun.h"
 #include "headless/StopSignals.h"
-#include "platform/Logging.h"
+#include "io/Logging.h"
 #include "service/ServiceLog.h"
 #include "settings/Paths.h"
 

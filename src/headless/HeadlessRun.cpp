@@ -2,7 +2,7 @@
 
 #include "headless/ExitStatus.h"
 #include "headless/StopSignals.h"
-#include "platform/Logging.h"
+#include "io/Logging.h"
 #include "run/BroadcastRules.h"
 #include "run/BroadcastRun.h"
 #include "service/PasswordSources.h"

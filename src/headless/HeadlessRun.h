@@ -1,9 +1,9 @@
 #pragma once
 
-#include "MessageLayout.h"
 #include "SharedTypes.h"
 #include "Tmd5.h"
 #include "console/RconConnection.h"
+#include "gui/MessageLayout.h"
 
 #include <QObject>
 #include <QPointer>

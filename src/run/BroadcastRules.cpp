@@ -1,7 +1,7 @@
 #include "run/BroadcastRules.h"
 
 #include "console/RconConnection.h"
-#include "platform/IntegerText.h"
+#include "text/IntegerText.h"
 
 #include <limits>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SharedTypes.h"
-#include "platform/VbError.h"
+#include "text/VbError.h"
 
 #include <QString>
 #include <chrono>

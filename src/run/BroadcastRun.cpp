@@ -1,7 +1,7 @@
 #include "run/BroadcastRun.h"
 
 #include "console/RconConnection.h"
-#include "platform/Logging.h"
+#include "io/Logging.h"
 #include "run/BroadcastRules.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "service/PasswordSources.h"
 
-#include "platform/ProfileFile.h"
-#include "platform/SecretStore.h"
+#include "io/ProfileFile.h"
+#include "io/SecretStore.h"
 #include "service/SecretFile.h"
 #include "settings/PasswordStore.h"
 #include "settings/Paths.h"

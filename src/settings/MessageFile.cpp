@@ -1,8 +1,8 @@
 #include "settings/MessageFile.h"
 
-#include "platform/AtomicFile.h"
-#include "platform/VbError.h"
+#include "io/AtomicFile.h"
 #include "settings/Paths.h"
+#include "text/VbError.h"
 
 #include <QFile>
 #include <QFileInfo>

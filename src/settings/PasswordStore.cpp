@@ -1,6 +1,6 @@
 #include "settings/PasswordStore.h"
 
-#include "platform/SecretStore.h"
+#include "io/SecretStore.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "settings/SettingsFile.h"
 
-#include "platform/AtomicFile.h"
-#include "platform/ProfileFile.h"
-#include "platform/SecretStore.h"
+#include "io/AtomicFile.h"
+#include "io/ProfileFile.h"
+#include "io/SecretStore.h"
 #include "settings/PasswordStore.h"
 #include "settings/Paths.h"
 

@@ -76,10 +76,15 @@ expected=(
     "usr/lib/systemd/system/vaskel-bellcast@.service"
     "usr/lib/systemd/user/vaskel-bellcast@.service"
     usr/share/doc/vaskel-bellcast/README.md
+    usr/share/doc/vaskel-bellcast/copyright
 )
 for path in "${expected[@]}"; do
     check "package lists /$path" grep -q " \./$path\$" "$scratch/contents"
 done
+check "copyright file names the licence" \
+    grep -q '^License: GPL-3.0-or-later$' "$root/usr/share/doc/vaskel-bellcast/copyright"
+check "metainfo names the licence" \
+    grep -q '<project_license>GPL-3.0-or-later</project_license>' "$root/usr/share/metainfo/$app_id.metainfo.xml"
 for program in VaskelBellcast practice-console vaskel-bellcast; do
     check "/usr/bin/$program is executable" test -x "$root/usr/bin/$program"
 done

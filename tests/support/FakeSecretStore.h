@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SecretStore.h"
+#include "io/SecretStore.h"
 
 // A secret store in memory: empty, holding a secret, or out of reach.
 class FakeSecretStore final : public SecretStore

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTest>
 
 RunWindow::RunWindow() : m_previousPause(multiLinePause())
@@ -25,11 +26,12 @@ bool RunWindow::show()
 {
     m_form = std::make_unique<TForm1>();
     Form1 = m_form.get();
+    QSignalSpy activated(m_form.get(), &TForm1::firstActivationDone);
     m_form->show();
     if (!QTest::qWaitForWindowExposed(m_form.get()))
         return false;
-    QTest::qWait(20); // the work of the first activation, which is queued
-    return true;
+    // The first activation's work is queued behind the show.
+    return !activated.isEmpty() || activated.wait(5000);
 }
 
 bool spinUntilSays(const PracticeConsole& server, int count, int timeoutMs)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SharedTypes.h"
-#include "platform/Application.h"
+#include "gui/Application.h"
 
 #include <QTest>
 

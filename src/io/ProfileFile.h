@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ProfileText.h"
+#include "text/ProfileText.h"
 
 #include <QString>
 #include <functional>

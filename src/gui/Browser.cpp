@@ -1,4 +1,4 @@
-#include "platform/Browser.h"
+#include "gui/Browser.h"
 
 #include <QDesktopServices>
 #include <utility>

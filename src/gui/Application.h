@@ -16,8 +16,7 @@ public:
     // Shows the text of the exception currently being handled; call from a catch block.
     static void reportCurrentException();
 
-    // The caption of the program's message boxes. Kept apart from Qt's application
-    // display name, which some platforms append to every window's caption.
+    // The application title, the caption of the program's message boxes.
     static void setTitle(const QString& title);
     static QString title();
 

@@ -1,6 +1,6 @@
-#include "platform/ProfileText.h"
+#include "text/ProfileText.h"
 
-#include "platform/VbError.h"
+#include "text/VbError.h"
 
 namespace {
 

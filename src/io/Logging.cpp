@@ -1,4 +1,4 @@
-#include "platform/Logging.h"
+#include "io/Logging.h"
 
 // Info and above by default: a tick line is what an admin wants to see.
 Q_LOGGING_CATEGORY(lcRun, "vaskel.run", QtInfoMsg)

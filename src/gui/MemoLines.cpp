@@ -1,6 +1,6 @@
-#include "MemoLines.h"
+#include "gui/MemoLines.h"
 
-#include "MessageLayout.h"
+#include "gui/MessageLayout.h"
 
 #include <QPlainTextEdit>
 

@@ -1,6 +1,6 @@
-#include "platform/IntegerText.h"
+#include "text/IntegerText.h"
 
-#include "platform/VbError.h"
+#include "text/VbError.h"
 
 namespace {
 

@@ -1,6 +1,4 @@
-#include "platform/MessageBox.h"
-
-#include "platform/Application.h"
+#include "gui/MessageBox.h"
 
 #include <QMessageBox>
 #include <utility>
@@ -10,6 +8,12 @@ MessageBox::Interceptor& interceptor()
 {
     static MessageBox::Interceptor current;
     return current;
+}
+
+QString& captionStorage()
+{
+    static QString caption;
+    return caption;
 }
 } // namespace
 
@@ -21,8 +25,18 @@ void show(QWidget* parent, const QString& text)
         interceptor()(text);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, Application::title(), text, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::NoIcon, captionStorage(), text, QMessageBox::Ok, parent);
     box.exec();
+}
+
+void setCaption(const QString& caption)
+{
+    captionStorage() = caption;
+}
+
+QString caption()
+{
+    return captionStorage();
 }
 
 Interceptor setInterceptor(Interceptor replacement)

@@ -1,4 +1,4 @@
-#include "platform/SecretStore.h"
+#include "io/SecretStore.h"
 
 #include <QEventLoop>
 #include <QTimer>

@@ -1,9 +1,9 @@
-#include "DialogLook.h"
+#include "gui/Look.h"
 
 #include <QDialog>
+#include <QFontInfo>
 #include <QIcon>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPalette>
 #include <QPixmap>
 #include <QRect>
@@ -19,7 +19,7 @@ constexpr int DesignPixelSize = 11;
 
 } // namespace
 
-namespace DialogLook {
+namespace Look {
 
 QFont designFont(const QStringList& families)
 {
@@ -45,6 +45,14 @@ QFont arial()
     return designFont({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
 }
 
+QFont mainWindowFont()
+{
+    QFont font = msSansSerif();
+    if (QFontInfo(font).family() == QLatin1String("DejaVu Sans"))
+        font.setStretch(QFont::Condensed);
+    return font;
+}
+
 void makeFixedDialog(QDialog* dialog, const QString& caption, const QSize& clientSize)
 {
     dialog->setWindowTitle(caption);
@@ -56,22 +64,29 @@ void makeFixedDialog(QDialog* dialog, const QString& caption, const QSize& clien
     dialog->setSizeGripEnabled(false);
 }
 
-void makeSilverLabel(QLabel* label)
+void makeSilverText(QWidget* widget)
 {
-    label->setFont(verdana());
-    QPalette palette = label->palette();
+    widget->setFont(verdana());
+    QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, Silver);
-    label->setPalette(palette);
+    widget->setPalette(palette);
     // No background of its own: the picture behind shows through.
-    label->setAutoFillBackground(false);
+    widget->setAutoFillBackground(false);
 }
 
-void makeSilverField(QLineEdit* field)
+void makeSilverField(QWidget* field)
 {
     field->setFont(verdana());
     QPalette palette = field->palette();
     palette.setColor(QPalette::Base, Silver);
+    // Black in every state: the message box stays readable while a run locks it.
+    palette.setColor(QPalette::Text, Qt::black);
     field->setPalette(palette);
+}
+
+QPixmap artwork(const QString& name, const QSize& size, qreal devicePixelRatio)
+{
+    return QIcon(QStringLiteral(":/art/%1.png").arg(name)).pixmap(size, devicePixelRatio);
 }
 
 void showPicture(QLabel* label, const QString& resourcePath)
@@ -93,4 +108,4 @@ void centreOnScreen(QWidget* window)
     window->move(frame.topLeft());
 }
 
-} // namespace DialogLook
+} // namespace Look

@@ -1,8 +1,8 @@
-#include "platform/ProfileFile.h"
+#include "io/ProfileFile.h"
 
-#include "platform/AtomicFile.h"
-#include "platform/IntegerText.h"
-#include "platform/VbError.h"
+#include "io/AtomicFile.h"
+#include "text/IntegerText.h"
+#include "text/VbError.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "platform/AtomicFile.h"
+#include "io/AtomicFile.h"
 
-#include "platform/VbError.h"
+#include "text/VbError.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "platform/TcpClient.h"
+#include "io/TcpClient.h"
 
 #include <QDeadlineTimer>
 #include <QHostAddress>

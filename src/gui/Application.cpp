@@ -1,7 +1,7 @@
-#include "platform/Application.h"
+#include "gui/Application.h"
 
-#include "platform/MessageBox.h"
-#include "platform/VbError.h"
+#include "gui/MessageBox.h"
+#include "text/VbError.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -14,11 +14,6 @@ QPointer<QWidget>& reportParent()
     return window;
 }
 
-QString& titleStorage()
-{
-    static QString title;
-    return title;
-}
 } // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
@@ -26,12 +21,12 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 
 void Application::setTitle(const QString& title)
 {
-    titleStorage() = title;
+    MessageBox::setCaption(title);
 }
 
 QString Application::title()
 {
-    return titleStorage();
+    return MessageBox::caption();
 }
 
 void Application::setReportParent(QWidget* window)

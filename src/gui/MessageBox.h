@@ -12,6 +12,11 @@ namespace MessageBox {
 
 void show(QWidget* parent, const QString& text);
 
+// The caption of every box: the application title. Kept apart from Qt's
+// application display name, which some platforms append to every window's caption.
+void setCaption(const QString& caption);
+QString caption();
+
 // Test seam: while an interceptor is set, boxes are handed to it instead of
 // being shown. Returns the previous interceptor.
 using Interceptor = std::function<void(const QString& text)>;

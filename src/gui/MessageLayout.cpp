@@ -1,6 +1,7 @@
-#include "MessageLayout.h"
+#include "gui/MessageLayout.h"
 
-#include <QFontInfo>
+#include "gui/Look.h"
+
 #include <QFontMetricsF>
 #include <QPlainTextDocumentLayout>
 #include <QTextBlock>
@@ -35,25 +36,9 @@ QString displayLineText(const QTextBlock& block, int lineInBlock, int lineCount)
 
 } // namespace
 
-QFont pixelFont(const QString& family)
-{
-    QFont font;
-    font.setFamilies({family, QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(11);
-    return font;
-}
-
-QFont windowFont()
-{
-    QFont font = pixelFont(QStringLiteral("MS Sans Serif"));
-    if (QFontInfo(font).family() == QLatin1String("DejaVu Sans"))
-        font.setStretch(QFont::Condensed);
-    return font;
-}
-
 QFont messageBoxFont()
 {
-    return pixelFont(QStringLiteral("Verdana")).resolve(windowFont());
+    return Look::verdana().resolve(Look::mainWindowFont());
 }
 
 QStringList documentDisplayLines(const QTextDocument& document)

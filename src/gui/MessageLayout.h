@@ -13,19 +13,9 @@
 // display lines. A last display line that is empty is not counted, and each
 // line is cut to at most MaxLineBytes local 8-bit bytes.
 
-// The window's fonts are 11 pixels high whatever the screen's DPI. The named
-// families are the program's own choice; where they are missing, DejaVu Sans
-// stands in.
-QFont pixelFont(const QString& family);
-
-// The main window's font. "MS Sans Serif" is a narrow face: where DejaVu Sans
-// stands in for it, its condensed face keeps the texts inside their controls
-// ("15 minutes" in the 80-pixel interval choice).
-QFont windowFont();
-
 // The message box's font: Verdana, with what it does not set taken from the
-// window's font, as a control takes it from its window (the condensed face
-// where DejaVu Sans stands in). The wrap depends on every bit of it.
+// main window's font, as a control takes it from its window (the condensed
+// face where DejaVu Sans stands in). The wrap depends on every bit of it.
 QFont messageBoxFont();
 
 // The width of the message box's text area: the viewport of the 350-pixel box

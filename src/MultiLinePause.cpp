@@ -1,0 +1,17 @@
+#include "MultiLinePause.h"
+
+#include <algorithm>
+
+namespace {
+std::chrono::milliseconds pauseBetweenLines{3000};
+} // namespace
+
+std::chrono::milliseconds multiLinePause()
+{
+    return pauseBetweenLines;
+}
+
+void setMultiLinePause(std::chrono::milliseconds pause)
+{
+    pauseBetweenLines = std::max(pause, std::chrono::milliseconds(0));
+}

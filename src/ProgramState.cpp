@@ -1,0 +1,4 @@
+#include "ProgramState.h"
+
+TLoginSettings LoginSettings;
+TRotationState RotationState;

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "SharedTypes.h"
+
+// Program-wide state: the login settings the next connection uses (set at
+// start-up from the settings file and by the settings dialog's Save) and where
+// the rotation through the message lines stands.
+extern TLoginSettings LoginSettings;
+extern TRotationState RotationState;

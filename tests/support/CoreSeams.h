@@ -1,0 +1,59 @@
+#pragma once
+
+#include "MultiLinePause.h"
+#include "io/AtomicFile.h"
+#include "settings/PasswordStore.h"
+#include "settings/Paths.h"
+
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <utility>
+
+// Guards for the program's test seams below the windows. Each puts its seam in
+// place for as long as it lives and puts the old state back when it goes, also
+// when an assertion leaves the test early. (The secret store has its own guard,
+// ScopedPasswordStore.)
+
+// Points the start directory (and so both files) somewhere else.
+class ScopedStartDir
+{
+public:
+    explicit ScopedStartDir(QString dir) : m_previous(std::exchange(StartDir, std::move(dir))) {}
+    ~ScopedStartDir() { StartDir = m_previous; }
+    ScopedStartDir(const ScopedStartDir&) = delete;
+    ScopedStartDir& operator=(const ScopedStartDir&) = delete;
+
+private:
+    QString m_previous;
+};
+
+// Runs the hook after a file's new content is written and before it replaces
+// the old file: throw to act out a failure there, or end the process.
+class ScopedReplaceHook
+{
+public:
+    explicit ScopedReplaceHook(std::function<void()> hook)
+    {
+        setBeforeAtomicReplaceHook(std::move(hook));
+    }
+    ~ScopedReplaceHook() { setBeforeAtomicReplaceHook({}); }
+    ScopedReplaceHook(const ScopedReplaceHook&) = delete;
+    ScopedReplaceHook& operator=(const ScopedReplaceHook&) = delete;
+};
+
+// Shortens the 3000 ms pause between the lines of a multi-mode pass.
+class ScopedMultiLinePause
+{
+public:
+    explicit ScopedMultiLinePause(std::chrono::milliseconds pause) : m_previous(multiLinePause())
+    {
+        setMultiLinePause(pause);
+    }
+    ~ScopedMultiLinePause() { setMultiLinePause(m_previous); }
+    ScopedMultiLinePause(const ScopedMultiLinePause&) = delete;
+    ScopedMultiLinePause& operator=(const ScopedMultiLinePause&) = delete;
+
+private:
+    std::chrono::milliseconds m_previous;
+};

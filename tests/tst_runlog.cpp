@@ -1,0 +1,113 @@
+// The window's log of a run: one line per login and per line sent, and the
+// precise reason of a failure, with host and port, behind the failure box's
+// fixed text. The console password never appears.
+
+#include "PracticeConsole.h"
+#include "RunWindow.h"
+#include "TestMain.h"
+#include "Unit1.h"
+#include "console/RconConnection.h"
+
+#include <QPlainTextEdit>
+
+namespace {
+
+const QString Failure = QStringLiteral("Connection failure - Check Settings");
+const QString Password = QStringLiteral("Pw-91c2-kept-out-of-logs");
+
+// Collects the lines of the run's log category for as long as it lives.
+class RunLogRecorder
+{
+public:
+    RunLogRecorder() { m_previous = qInstallMessageHandler(&RunLogRecorder::record); }
+    ~RunLogRecorder() { qInstallMessageHandler(m_previous); }
+    RunLogRecorder(const RunLogRecorder&) = delete;
+    RunLogRecorder& operator=(const RunLogRecorder&) = delete;
+
+    static QStringList& lines()
+    {
+        static QStringList recorded;
+        return recorded;
+    }
+
+private:
+    static void record(QtMsgType, const QMessageLogContext& context, const QString& text)
+    {
+        if (QLatin1String(context.category) == QLatin1String("vaskel.run"))
+            lines() << text;
+    }
+    QtMessageHandler m_previous = nullptr;
+};
+
+} // namespace
+
+class TestRunLog final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { RunLogRecorder::lines().clear(); }
+    void ticksAreLogged();
+    void failureReasonIsLogged_data();
+    void failureReasonIsLogged();
+};
+
+void TestRunLog::ticksAreLogged()
+{
+    PracticeConsole server;
+    QVERIFY(server.start({}, Password));
+    RunWindow window;
+    QVERIFY(window.show());
+    LoginSettings = {server.host(), QString::number(server.port()), Password};
+    window.form()->Memo1->setPlainText(QStringLiteral("first\nsecond"));
+    window.form()->StartBroadcast();
+    const RunLogRecorder log;
+    window.form()->Timer1Timer();
+    window.form()->Timer1Timer();
+    QVERIFY(server.waitForSays(2, 5000));
+
+    const QString endpoint = QStringLiteral("127.0.0.1:%1").arg(server.port());
+    QCOMPARE(RunLogRecorder::lines(),
+             (QStringList{QStringLiteral("Logged in to ") + endpoint,
+                          QStringLiteral("Line 1 of 2, 5 bytes: \"first\""),
+                          QStringLiteral("Line 2 of 2, 6 bytes: \"second\"")}));
+}
+
+void TestRunLog::failureReasonIsLogged_data()
+{
+    QTest::addColumn<QString>("port"); // "<up>": the console's port
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("wrong password") << "<up>"
+                                    << "wrong"
+                                    << "refused the login";
+    QTest::newRow("bad port") << "67O1" << Password << "'67O1' is not a valid console port";
+}
+
+void TestRunLog::failureReasonIsLogged()
+{
+    QFETCH(QString, port);
+    QFETCH(QString, password);
+    QFETCH(QString, reason);
+    PracticeConsole server;
+    QVERIFY(server.start({}, Password));
+    RunWindow window;
+    QVERIFY(window.show());
+    port.replace(QStringLiteral("<up>"), QString::number(server.port()));
+    LoginSettings = {server.host(), port, password};
+    window.form()->Memo1->setPlainText(QStringLiteral("never sent"));
+    window.form()->StartBroadcast();
+    const RunLogRecorder log;
+    window.form()->Timer1Timer();
+
+    QCOMPARE(window.boxes().texts, QStringList{Failure});
+    const QStringList& lines = RunLogRecorder::lines();
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.constFirst().startsWith(
+                 QStringLiteral("Broadcast to 127.0.0.1:%1 failed: ").arg(port)),
+             qPrintable(lines.constFirst()));
+    QVERIFY2(lines.constFirst().contains(reason), qPrintable(lines.constFirst()));
+    QVERIFY(!lines.constFirst().contains(password));
+}
+
+VB_TEST_MAIN(TestRunLog)
+#include "tst_runlog.moc"

@@ -1,0 +1,132 @@
+// The run's decisions without a window: the console endpoint from the login
+// settings, the interval a label names, the rotation's wrap and the kind of a
+// failure, which decides the exit status of a run without a window.
+
+#include "console/RconConnection.h"
+#include "run/BroadcastRules.h"
+
+#include <QTest>
+#include <limits>
+
+class TestRunRules final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void endpoint_data();
+    void endpoint();
+    void intervals_data();
+    void intervals();
+    void rotationWrapsOnEquality_data();
+    void rotationWrapsOnEquality();
+    void failureKinds();
+};
+
+void TestRunRules::endpoint_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<int>("expected"); // -1: refused
+    QTest::newRow("decimal") << "6711" << 6711;
+    QTest::newRow("lowest") << "1" << 1;
+    QTest::newRow("highest") << "65535" << 65535;
+    QTest::newRow("zero") << "0" << -1;
+    QTest::newRow("one past the highest") << "65536" << -1;
+    QTest::newRow("negative") << "-6711" << -1;
+    QTest::newRow("hex after a blank") << " 0x1A37" << 6711;
+    QTest::newRow("dollar hex") << "$1A37" << 6711;
+    QTest::newRow("all ones, -1 as 32 bits") << "$FFFFFFFF" << -1;
+    QTest::newRow("trailing blank") << "6711 " << -1;
+    QTest::newRow("empty") << "" << -1;
+}
+
+void TestRunRules::endpoint()
+{
+    QFETCH(QString, port);
+    QFETCH(int, expected);
+    TLoginSettings login;
+    login.HostIP = QStringLiteral("game.example");
+    login.RconPort = port;
+    QCOMPARE(endpointText(login), QStringLiteral("game.example:") + port);
+    if (expected < 0) {
+        try {
+            consoleEndpoint(login);
+            QFAIL("a bad port was taken");
+        } catch (const BadSettingsError& error) {
+            QVERIFY2(error.text().contains(QStringLiteral("'%1'").arg(port)),
+                     qPrintable(error.text()));
+            QVERIFY(error.text().contains(QStringLiteral("1 to 65535")));
+        }
+        return;
+    }
+    const ConsoleEndpoint endpoint = consoleEndpoint(login);
+    QCOMPARE(endpoint.host, login.HostIP);
+    QCOMPARE(int(endpoint.port), expected);
+}
+
+void TestRunRules::intervals_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("milliseconds");
+    QTest::newRow("1 minute") << "1 minute" << 0 << 60000;
+    QTest::newRow("15 minutes, the default") << Defaults::interval() << 4 << 900000;
+    QTest::newRow("another case") << "1 Minute" << -1 << 0;
+    QTest::newRow("blank after") << "5 minutes " << -1 << 0;
+    QTest::newRow("empty") << "" << -1 << 0;
+}
+
+void TestRunRules::intervals()
+{
+    QFETCH(QString, label);
+    QFETCH(int, row);
+    QFETCH(int, milliseconds);
+    QCOMPARE(intervalRow(label).value_or(-1), row);
+    QCOMPARE(intervalForLabel(label).value_or(std::chrono::milliseconds(0)).count(), milliseconds);
+}
+
+void TestRunRules::rotationWrapsOnEquality_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("next");
+    QTest::newRow("moves on") << 0 << 3 << 1;
+    QTest::newRow("wraps at the end") << 2 << 3 << 0;
+    QTest::newRow("one line stays") << 0 << 1 << 0;
+    QTest::newRow("empty list only grows") << 5 << 0 << 6;
+    QTest::newRow("stops at the largest index")
+        << std::numeric_limits<qint32>::max() << 0 << std::numeric_limits<qint32>::max();
+}
+
+void TestRunRules::rotationWrapsOnEquality()
+{
+    QFETCH(int, index);
+    QFETCH(int, count);
+    QFETCH(int, next);
+    TRotationState rotation;
+    rotation.LineIndex = index;
+    rotation.LineCount = count;
+    advanceRotation(rotation);
+    QCOMPARE(rotation.LineIndex, next);
+}
+
+void TestRunRules::failureKinds()
+{
+    const auto kindOf = [](auto error) {
+        try {
+            throw error;
+        } catch (...) {
+            return runFailureOf(std::current_exception());
+        }
+    };
+    const RunFailure badPort = kindOf(BadSettingsError(QStringLiteral("bad port")));
+    QCOMPARE(int(badPort.kind), int(RunFailureKind::BadSettings));
+    QCOMPARE(badPort.reason, QStringLiteral("bad port"));
+    QCOMPARE(int(kindOf(LoginRefusedError(QStringLiteral("no"))).kind),
+             int(RunFailureKind::LoginRefused));
+    QCOMPARE(int(kindOf(VbError(QStringLiteral("refused connection"))).kind),
+             int(RunFailureKind::ServerUnavailable));
+    QCOMPARE(int(kindOf(std::runtime_error("anything else")).kind),
+             int(RunFailureKind::ServerUnavailable));
+}
+
+QTEST_GUILESS_MAIN(TestRunRules)
+#include "tst_runrules.moc"
