@@ -1,6 +1,7 @@
-// Login plus one say command on loopback, connection opened and closed each
-// round: RconConnection against clients that send the same bytes with nothing
-// around them, a blocking QTcpSocket and (on Unix) plain system sockets.
+// Login plus one confirmed say command on loopback, connection opened and
+// closed each round: RconConnection against clients that send the same bytes
+// with nothing around them and wait for the same 0x04, a blocking QTcpSocket
+// and (on Unix) plain system sockets.
 
 #include "BenchConsole.h"
 #include "BenchSupport.h"
@@ -30,9 +31,15 @@ constexpr int WarmUpRounds = 10;
 constexpr int WaitMs = 5000;
 const QByteArray SayText = "Round trip";
 
+// The say command in its non-interactive form, whose answer ends with 0x04.
 QByteArray sayLine()
 {
-    return "exec game.sayall \"Server: " + SayText + "\"\n";
+    return QByteArray(1, '\x02') + "exec game.sayall \"Server: " + SayText + "\"\n";
+}
+
+bool hasAnswerEnd(const QByteArray& received, qsizetype from)
+{
+    return received.indexOf('\x04', from) >= 0;
 }
 
 QByteArray loginLine(const QByteArray& greeting)
@@ -99,9 +106,13 @@ double timeQTcpSocket(quint16 port)
         received += socket.readAll();
     }
     checkAccepted(received);
+    const qsizetype answerStart = received.size();
     socket.write(sayLine());
-    if (!socket.waitForBytesWritten(WaitMs))
-        throw std::runtime_error("QTcpSocket: the say line was not written");
+    while (!hasAnswerEnd(received, answerStart)) {
+        if (!socket.waitForReadyRead(WaitMs))
+            throw std::runtime_error("QTcpSocket: the say was not confirmed");
+        received += socket.readAll();
+    }
     socket.abort();
     return double(timer.nsecsElapsed()) / 1e6;
 }
@@ -150,7 +161,10 @@ double timeSystemSocket(quint16 port)
     while (!hasLoginReply(received))
         receiveInto(fd, received);
     checkAccepted(received);
+    const qsizetype answerStart = received.size();
     sendAll(fd, sayLine());
+    while (!hasAnswerEnd(received, answerStart))
+        receiveInto(fd, received);
     return double(timer.nsecsElapsed()) / 1e6;
 }
 #endif
@@ -173,7 +187,8 @@ double percentile90(QList<double> values)
 int runConsoleRoundTrip(int rounds)
 {
     Bench::printHeading(
-        QStringLiteral("Login plus one say command on loopback, %1 rounds each").arg(rounds));
+        QStringLiteral("Login plus one confirmed say command on loopback, %1 rounds each")
+            .arg(rounds));
     // The greeting in one write, with no pause: the console's own pacing would hide the clients.
     BenchConsole console({QStringLiteral("--greeting-chunks"), QStringLiteral("1")});
     const quint16 port = console.port();
@@ -216,7 +231,7 @@ int runConsoleRoundTrip(int rounds)
     const double ours = Bench::median(clients.first().times);
     for (qsizetype i = 1; i < clients.size(); ++i) {
         const double reference = Bench::median(clients[i].times);
-        Bench::printRow(QStringLiteral("Login plus one say on loopback, median of %1: "
+        Bench::printRow(QStringLiteral("Login plus one confirmed say on loopback, median of %1: "
                                        "RconConnection vs %2")
                             .arg(rounds)
                             .arg(clients[i].name),

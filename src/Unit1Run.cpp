@@ -7,6 +7,7 @@
 #include "gui/MessageLayout.h"
 #include "run/BroadcastRules.h"
 #include "run/BroadcastRun.h"
+#include "settings/PasswordLoader.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -98,20 +99,42 @@ void TForm1::Timer1Timer()
     PassControl pass;
     // The window does not respond during the pause; pending events (Stop, the
     // Info dialog) are handled after it.
-    pass.pauseAfterLine = [] {
-        QThread::msleep(static_cast<unsigned long>(multiLinePause().count()));
+    pass.pauseAfterLine = [](TickConnection::Clock::time_point lineSentAt) {
+        const auto spent = TickConnection::Clock::now() - lineSentAt;
+        if (spent < multiLinePause())
+            QThread::usleep(static_cast<unsigned long>(
+                std::chrono::duration_cast<std::chrono::microseconds>(multiLinePause() - spent)
+                    .count()));
         QCoreApplication::processEvents();
     };
     // Stop (or Stop and Start again) pressed during the pause ends the pass quietly.
-    pass.stopRequested = [&] { return !self || generation != m_runGeneration; };
+    pass.stopRequested = [self, generation] {
+        return !self || generation != self->m_runGeneration;
+    };
     const DocumentLineSource lines(*Memo1->document());
+    BroadcastTick tick{*IdTCPClient1, *MD51, RotationState, lines, pass};
+    // Without its password a login would send a digest the server must refuse:
+    // this tick sends nothing and the next one asks the store again.
+    tick.readyToLogIn = [this] { return loginPasswordReady(); };
 
     try {
-        runBroadcastTick(LoginSettings, CheckBox1->isChecked(),
-                         {*IdTCPClient1, *MD51, RotationState, lines, pass});
+        runBroadcastTick(LoginSettings, CheckBox1->isChecked(), tick);
     } catch (const std::exception&) {
         failurePath();
     }
+}
+
+bool TForm1::loginPasswordReady()
+{
+    const quint64 generation = m_runGeneration;
+    const QPointer<TForm1> self(this);
+    // Waits in a local event loop: other timers and events run meanwhile.
+    const bool ready = m_password->waitForPassword(m_passwordWaitLimit);
+    if (!self || generation != m_runGeneration)
+        return false; // stopped meanwhile
+    if (!ready && takeStoreUnreadableNotice())
+        MessageBox::show(this, storeUnreadableText());
+    return ready;
 }
 
 void TForm1::failurePath()

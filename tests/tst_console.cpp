@@ -3,90 +3,19 @@
 // ways a server or network can fail, each of which must end in a VbError
 // within its time limit rather than a hang, a crash or a silent loss.
 
+#include "ConsoleTestSupport.h"
 #include "PracticeConsole.h"
 #include "Tmd5.h"
 #include "console/RconConnection.h"
-#include "io/TcpClient.h"
 #include "text/VbError.h"
 
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QRegularExpression>
-#include <QTcpSocket>
 #include <QTest>
-#include <QThread>
 #include <optional>
 
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <pthread.h>
-#endif
-
 using namespace std::chrono_literals;
-
-namespace {
-
-// Roomy limits for the paths that should succeed; the failure cases set their own.
-ConsoleTimeouts roomyTimeouts()
-{
-    ConsoleTimeouts timeouts;
-    timeouts.connect = 5000ms;
-    timeouts.greeting = 5000ms;
-    timeouts.login = 5000ms;
-    timeouts.write = 5000ms;
-    return timeouts;
-}
-
-// Above any limit used here, to tell "failed in time" from "hung"; not a speed test.
-constexpr qint64 HangBoundMs = 6000;
-
-QString digestOf(const QString& seed, const QString& password)
-{
-    return QString::fromLatin1(
-        QCryptographicHash::hash((seed + password).toLocal8Bit(), QCryptographicHash::Md5).toHex());
-}
-
-void prepare(RconConnection& console, const PracticeConsole& server,
-             const ConsoleTimeouts& timeouts = roomyTimeouts())
-{
-    console.setEndpoint(server.host(), server.port());
-    console.setTimeouts(timeouts);
-}
-
-// Runs the call and returns the failure text, or nothing when it did not throw.
-template <typename Call> std::optional<QString> failureOf(Call&& call)
-{
-    try {
-        call();
-    } catch (const VbError& error) {
-        return error.text();
-    }
-    return std::nullopt;
-}
-
-#ifdef Q_OS_UNIX
-// Puts SIGPIPE back to its default action (end the process) for one scope, so a
-// write that raises it cannot go unnoticed.
-class DefaultSigpipe
-{
-public:
-    DefaultSigpipe()
-    {
-        struct sigaction action = {};
-        action.sa_handler = SIG_DFL;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(SIGPIPE, &action, &m_previous);
-    }
-    ~DefaultSigpipe() { ::sigaction(SIGPIPE, &m_previous, nullptr); }
-    DefaultSigpipe(const DefaultSigpipe&) = delete;
-    DefaultSigpipe& operator=(const DefaultSigpipe&) = delete;
-
-private:
-    struct sigaction m_previous = {};
-};
-#endif
-
-} // namespace
+using namespace ConsoleTest;
 
 class TestConsole final : public QObject
 {
@@ -105,16 +34,9 @@ private slots:
     void closeByServerIsNoticedByTheEventLoop();
     void closeByServerIsNoticedBeforeTheNextSay();
     void logsInAgainAfterServerRestart();
-    void floodedRepliesDoNotPileUp();
+    void closeRightAfterTheLoginFailsTheFirstSay();
     void serverThatStopsReadingMakesSayFail();
-    void writesIntoAClosedConnectionRaiseNoSigpipe();
     void neverOpenedConnection();
-
-    void practiceConsoleKeepsToItsRules();
-
-    void readChunkReportsACloseOnce();
-    void readChunkTimesOutWithoutClosing();
-    void discardModeDropsRepliesAndNoticesClose();
 };
 
 void TestConsole::logsInWhateverTheGreetingChunking_data()
@@ -282,8 +204,6 @@ void TestConsole::openFailsInTime_data()
         << QStringList{"--reset-during-greeting"} << local << true << 0;
     QTest::newRow("never answers the login")
         << QStringList{"--silent-login"} << local << true << 800;
-    QTest::newRow("closes right after the login")
-        << QStringList{"--close-after-login"} << local << true << 0;
 }
 
 void TestConsole::openFailsInTime()
@@ -379,29 +299,25 @@ void TestConsole::logsInAgainAfterServerRestart()
     QCOMPARE(server.says(), (QStringList{QStringLiteral("before"), QStringLiteral("after")}));
 }
 
-void TestConsole::floodedRepliesDoNotPileUp()
+void TestConsole::closeRightAfterTheLoginFailsTheFirstSay()
 {
+    // Nothing waits after the login for a close that may follow it: the first
+    // say's confirmation tells whether the server kept the connection.
     PracticeConsole server;
-    QVERIFY(server.start({"--flood-replies"}));
+    QVERIFY(server.start({"--close-after-login"}));
     RconConnection console;
     TMD5 md5;
     prepare(console, server);
     console.OpenAndLogin(QString(), md5);
 
-    // Each say draws a 64 KiB answer; kept, 40 of them would hold 2.5 MiB.
-    constexpr int Says = 40;
-    qint64 mostHeld = 0;
-    for (int i = 1; i <= Says; ++i) {
-        console.Say(QStringLiteral("line %1").arg(i));
-        QVERIFY(server.waitForSays(i));
-        QTest::qWait(5);
-        mostHeld = std::max(mostHeld, console.pendingReplyBytes());
-    }
-    QTest::qWait(200);
-    mostHeld = std::max(mostHeld, console.pendingReplyBytes());
-    qInfo("most reply bytes held at once: %lld", static_cast<long long>(mostHeld));
-    QVERIFY(mostHeld < 64 * 1024);
-    QVERIFY(console.Connected());
+    QElapsedTimer clock;
+    clock.start();
+    const auto failure = failureOf([&] { console.Say(QStringLiteral("into the void")); });
+    QVERIFY(failure);
+    qInfo("%s", qPrintable(*failure));
+    QVERIFY(clock.elapsed() < HangBoundMs);
+    QVERIFY(!console.Connected());
+    QVERIFY(server.says().isEmpty());
 }
 
 void TestConsole::serverThatStopsReadingMakesSayFail()
@@ -412,11 +328,13 @@ void TestConsole::serverThatStopsReadingMakesSayFail()
     TMD5 md5;
     ConsoleTimeouts timeouts = roomyTimeouts();
     timeouts.write = 500ms;
+    timeouts.answer = 500ms;
     prepare(console, server, timeouts);
     console.OpenAndLogin(QString(), md5);
 
-    // Long lines fill the buffers on both sides quickly; then a write must give
-    // up at its limit instead of blocking the window for ever.
+    // The first line already goes unconfirmed; were it not waited for, long
+    // lines would fill the buffers on both sides quickly, and then a write must
+    // give up at its limit instead of blocking the window for ever.
     const QString text(16 * 1024, QLatin1Char('w'));
     std::optional<QString> failure;
     qint64 failingSayMs = 0;
@@ -435,58 +353,6 @@ void TestConsole::serverThatStopsReadingMakesSayFail()
     QVERIFY(!console.Connected());
 }
 
-void TestConsole::writesIntoAClosedConnectionRaiseNoSigpipe()
-{
-#ifndef Q_OS_UNIX
-    QSKIP("SIGPIPE exists only on Unix");
-#else
-    // A write into a connection that the server has reset raises SIGPIPE: Qt 6.4
-    // writes with plain write(). Qt sets SIGPIPE to "ignore" for the whole
-    // process, once, at its first socket write (QProcess does the same); the
-    // client must not rely on nobody setting it back, so the default action
-    // (end the process without a word) is restored after that first write.
-    PracticeConsole server;
-    QVERIFY(server.start({"--greeting-chunks", "1"}));
-    PracticeConsole closing;
-    QVERIFY(closing.start({"--close-after-says", "1"}));
-
-    // Writing twice into a connection the server has closed: the first write
-    // draws the server's reset, the second then fails with EPIPE.
-    TcpClient client;
-    client.setEndpoint(server.host(), server.port());
-    client.connectToServer(5s);
-    client.writeAll("not a login\n", 5s); // the server closes on a line before the login
-    const DefaultSigpipe defaultSigpipe;
-    QVERIFY(server.waitForEventBlocking(QStringLiteral("disconnected")));
-    bool failed = false;
-    for (int i = 0; i < 5 && !failed; ++i) {
-        failed = failureOf([&] { client.writeAll("more\n", 5s); }).has_value();
-        QThread::msleep(50); // lets the server's reset arrive before the next write
-    }
-    QVERIFY(failed);
-    QVERIFY(!client.connected());
-
-    // The same through the console client, saying into a closed connection.
-    RconConnection console;
-    TMD5 md5;
-    prepare(console, closing);
-    console.OpenAndLogin(QString(), md5);
-    console.Say(QStringLiteral("the last one")); // the server closes after it
-    QVERIFY(closing.waitForEventBlocking(QStringLiteral("disconnected")));
-    failed = false;
-    for (int i = 0; i < 5 && !failed; ++i) {
-        failed = failureOf([&] { console.Say(QStringLiteral("x")); }).has_value();
-        QThread::msleep(50);
-    }
-    QVERIFY(failed);
-
-    // Blocking the signal around a write must not leave it blocked.
-    sigset_t mask;
-    pthread_sigmask(SIG_SETMASK, nullptr, &mask);
-    QVERIFY(!sigismember(&mask, SIGPIPE));
-#endif
-}
-
 void TestConsole::neverOpenedConnection()
 {
     RconConnection console;
@@ -497,122 +363,6 @@ void TestConsole::neverOpenedConnection()
     QVERIFY(!console.Connected());
     QVERIFY(console.Seed().isEmpty());
     QVERIFY(console.Digest().isEmpty());
-}
-
-void TestConsole::practiceConsoleKeepsToItsRules()
-{
-    // The tests here and elsewhere lean on the practice console behaving like a
-    // game server; a plain socket checks the rules they rely on.
-    PracticeConsole server;
-    QVERIFY(server.start({"--keep-open-after-failed-login"}, QStringLiteral("pw")));
-    QTcpSocket socket;
-    socket.connectToHost(server.host(), server.port());
-    QVERIFY(socket.waitForConnected(5000));
-    const auto readUntil = [&socket](const QByteArray& end) {
-        QByteArray received;
-        while (!received.endsWith(end) && socket.waitForReadyRead(5000))
-            received += socket.readAll();
-        return received;
-    };
-
-    const QByteArray greeting = readUntil("\n\n");
-    const QList<QByteArray> lines = greeting.split('\n');
-    QCOMPARE(lines.size(), 4); // banner, seed line, empty line, nothing after the last LF
-    QVERIFY(lines[0].startsWith("### "));
-    QVERIFY(lines[1].startsWith("### Digest seed: "));
-    const QByteArray seed = lines[1].mid(17);
-    QCOMPARE(seed.size(), 16);
-
-    socket.write("login 0123456789abcdef0123456789abcdef\n");
-    QCOMPARE(readUntil("\n"), QByteArray("Authentication failed.\n"));
-    // An upper-case digest is wrong too: the server compares bytes.
-    const QByteArray digest =
-        QCryptographicHash::hash(QByteArray(seed + "pw"), QCryptographicHash::Md5).toHex();
-    socket.write(QByteArray("login " + digest.toUpper() + "\n"));
-    QCOMPARE(readUntil("\n"), QByteArray("Authentication failed.\n"));
-    socket.write(QByteArray("login " + digest + "\n"));
-    QCOMPARE(readUntil("\n"), QByteArray("Authentication successful, rcon ready.\n"));
-
-    socket.write("\x02"
-                 "exec game.sayall \"Server: asked\"\n");
-    QCOMPARE(readUntil("\x04"), QByteArray("\x04"));
-    socket.write("exec game.sayall \"Server: told\"\n"); // no answer to this one
-    QVERIFY(server.waitForSays(2));
-
-    socket.write(QByteArray(129, 'z')); // too much without a line feed: cut off
-    QVERIFY(socket.waitForDisconnected(5000) ||
-            socket.state() == QAbstractSocket::UnconnectedState);
-    QVERIFY(server.waitForEvent(QStringLiteral("disconnected")));
-    QCOMPARE(server.events(), (QStringList{"connected", "login failed", "login failed", "login ok",
-                                           "say asked", "say told", "disconnected"}));
-}
-
-void TestConsole::readChunkReportsACloseOnce()
-{
-    PracticeConsole server;
-    QVERIFY(server.start({"--greeting-chunks", "1"}));
-    TcpClient client;
-    client.setEndpoint(server.host(), server.port());
-    client.connectToServer(5s);
-    client.writeAll("not a login\n", 5s); // makes the server close
-
-    QByteArray received;
-    for (QByteArray chunk; !(chunk = client.readChunk(5s)).isEmpty();) {
-        QVERIFY(chunk.size() <= TcpClient::MaxChunk);
-        received += chunk;
-    }
-    QVERIFY(received.startsWith("### "));
-    QVERIFY(!client.connected());
-
-    // Once closed, a read returns an empty chunk at once instead of waiting.
-    QElapsedTimer clock;
-    clock.start();
-    QVERIFY(client.readChunk(5s).isEmpty());
-    QVERIFY(clock.elapsed() < 1000);
-
-    client.close();
-    client.close();
-    QVERIFY(failureOf([&] { client.writeAll("x\n", 1s); }));
-}
-
-void TestConsole::readChunkTimesOutWithoutClosing()
-{
-    PracticeConsole server;
-    QVERIFY(server.start({"--no-greeting"}));
-    TcpClient client;
-    client.setEndpoint(server.host(), server.port());
-    client.connectToServer(5s);
-
-    QElapsedTimer clock;
-    clock.start();
-    bool timedOut = false;
-    try {
-        client.readChunk(300ms);
-    } catch (const TcpTimeoutError&) {
-        timedOut = true;
-    }
-    QVERIFY(timedOut);
-    QVERIFY(clock.elapsed() >= 250);
-    QVERIFY(client.connected()); // the caller decides whether to give up
-}
-
-void TestConsole::discardModeDropsRepliesAndNoticesClose()
-{
-    PracticeConsole server;
-    QVERIFY(server.start({"--greeting-chunks", "1"}));
-    TcpClient client;
-    client.setEndpoint(server.host(), server.port());
-    client.connectToServer(5s);
-    QVERIFY(!client.discardsReplies());
-    client.setDiscardReplies(true);
-
-    QTest::qWait(200); // the greeting arrives and is dropped by the event loop
-    QCOMPARE(client.bufferedBytes(), 0);
-    QVERIFY(client.connected());
-
-    client.writeAll("not a login\n", 5s); // makes the server close
-    QVERIFY(server.waitForEvent(QStringLiteral("disconnected")));
-    QTRY_VERIFY(!client.connected());
 }
 
 QTEST_GUILESS_MAIN(TestConsole)

@@ -38,6 +38,7 @@ const QByteArray MessagesBytes = "first\r\nsecond\r\nthird";
 constexpr auto ConnectLimit = 2000ms;
 constexpr auto LoginLimit = 1500ms;
 constexpr auto WriteLimit = 1500ms;
+constexpr auto AnswerLimit = 1500ms;
 // What a tick may take beyond the limit that applies to it: scheduling noise on
 // a busy machine, not a second time limit.
 constexpr qint64 SlackMs = 1500;
@@ -89,7 +90,29 @@ QString bulkyLines()
     return lines.join(u'\n');
 }
 
+// One fault: how the practice console acts it out, the run's settings, and
+// how it must end. Most rows set only what differs from a three-line list in
+// single mode that fails at the first tick.
+struct FaultRow
+{
+    QStringList serverArgs{};
+    bool listening = true; // false: the port is closed again before the run
+    QString host{};        // empty: the practice console's
+    QString password = Password;
+    int greetingLimitMs = 1500;
+    QString memo{}; // null: three numbered lines
+    bool multi = false;
+    int ticks = 1;
+    int restartAfterTick = 0; // 0: never
+    int freezeAfterTick = 0;  // SIGSTOP the server after that tick; 0: never
+    bool heals = false;
+    int limitMs = 0; // the limit that bounds the slowest tick
+    bool flatMemory = false;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(FaultRow)
 
 class TestFaults final : public QObject
 {
@@ -134,95 +157,95 @@ void TestFaults::cleanup()
 
 void TestFaults::faultEndsStoppedOrHeals_data()
 {
-    QTest::addColumn<QStringList>("serverArgs");
-    QTest::addColumn<bool>("listening"); // false: the port is closed again before the run
-    QTest::addColumn<QString>("host");   // empty: the practice console's
-    QTest::addColumn<QString>("password");
-    QTest::addColumn<int>("greetingLimitMs");
-    QTest::addColumn<QString>("memo");
-    QTest::addColumn<bool>("multi");
-    QTest::addColumn<int>("ticks");
-    QTest::addColumn<int>("restartAfterTick"); // 0: never
-    QTest::addColumn<bool>("heals");
-    QTest::addColumn<int>("limitMs"); // the limit that bounds the slowest tick
-    QTest::addColumn<bool>("flatMemory");
+    QTest::addColumn<FaultRow>("row");
 
-    const QString three = numberedLines(3);
-    const QString none;
-    // clang-format off
-    QTest::newRow("connection refused")
-        << QStringList{} << false << none << Password << 1500 << three << false << 1 << 0
-        << false << int(ConnectLimit.count()) << false;
-    QTest::newRow("host name that does not resolve")
-        << QStringList{} << true << "no such host" << Password << 1500 << three << false << 1 << 0
-        << false << int(ConnectLimit.count()) << false;
-    QTest::newRow("accepts and never greets")
-        << QStringList{"--no-greeting"} << true << none << Password << 1500 << three << false << 1
-        << 0 << false << 1500 << false;
-    QTest::newRow("greeting byte by byte over 5 s, within the limit")
-        << QStringList{"--greeting-bytewise-ms", "5000"} << true << none << Password << 8000
-        << three << false << 4 << 0 << true << 8000 << false;
-    QTest::newRow("greeting byte by byte over 5 s, beyond the limit")
-        << QStringList{"--greeting-bytewise-ms", "5000"} << true << none << Password << 2000
-        << three << false << 1 << 0 << false << 2000 << false;
-    QTest::newRow("64 KiB greeting of garbage")
-        << QStringList{"--garbage-greeting", "65536"} << true << none << Password << 1500 << three
-        << false << 1 << 0 << false << 1500 << false;
-    QTest::newRow("reset during the greeting")
-        << QStringList{"--reset-during-greeting"} << true << none << Password << 1500 << three
-        << false << 1 << 0 << false << 1500 << false;
-    QTest::newRow("wrong password, server closes")
-        << QStringList{} << true << none << "wrong" << 1500 << three << false << 1 << 0 << false
-        << int(LoginLimit.count()) << false;
-    QTest::newRow("wrong password, server keeps the connection")
-        << QStringList{"--keep-open-after-failed-login"} << true << none << "wrong" << 1500
-        << three << false << 1 << 0 << false << int(LoginLimit.count()) << false;
-    QTest::newRow("login never answered")
-        << QStringList{"--silent-login"} << true << none << Password << 1500 << three << false << 1
-        << 0 << false << int(LoginLimit.count()) << false;
-    QTest::newRow("server closes right after the login")
-        << QStringList{"--close-after-login"} << true << none << Password << 1500 << three << false
-        << 3 << 0 << false << int(LoginLimit.count()) << false;
-    QTest::newRow("server restarted between ticks")
-        << QStringList{} << true << none << Password << 1500 << three << false << 7 << 2 << true
-        << int(ConnectLimit.count()) << false;
-    QTest::newRow("server restarted between multi-mode passes")
-        << QStringList{} << true << none << Password << 1500 << three << true << 3 << 1 << true
-        << int(ConnectLimit.count()) << false;
-    QTest::newRow("server stops reading, writes block")
-        << QStringList{"--stop-reading"} << true << none << Password << 1500 << bulkyLines()
-        << true << 100 << 0 << false << int(WriteLimit.count()) << false;
-    QTest::newRow("server floods replies")
-        << QStringList{"--flood-replies"} << true << none << Password << 1500 << three << false
-        << 300 << 0 << true << int(WriteLimit.count()) << true;
-    // clang-format on
+    const auto add = [](const char* name, FaultRow row) { QTest::newRow(name) << row; };
+    const int connect = int(ConnectLimit.count());
+    const int login = int(LoginLimit.count());
+    const int write = int(WriteLimit.count());
+    const int answer = int(AnswerLimit.count());
+    // An unconfirmed first line on a kept connection, then one more login.
+    const int retry = answer + 1500;
+
+    add("connection refused", {.listening = false, .limitMs = connect});
+    add("host name that does not resolve", {.host = "no such host", .limitMs = connect});
+    add("accepts and never greets", {.serverArgs = {"--no-greeting"}, .limitMs = 1500});
+    add("greeting byte by byte over 5 s, within the limit",
+        {.serverArgs = {"--greeting-bytewise-ms", "5000"},
+         .greetingLimitMs = 8000,
+         .ticks = 4,
+         .heals = true,
+         .limitMs = 8000});
+    add("greeting byte by byte over 5 s, beyond the limit",
+        {.serverArgs = {"--greeting-bytewise-ms", "5000"},
+         .greetingLimitMs = 2000,
+         .limitMs = 2000});
+    add("64 KiB greeting of garbage",
+        {.serverArgs = {"--garbage-greeting", "65536"}, .limitMs = 1500});
+    add("reset during the greeting", {.serverArgs = {"--reset-during-greeting"}, .limitMs = 1500});
+    add("wrong password, server closes", {.password = "wrong", .limitMs = login});
+    add("wrong password, server keeps the connection",
+        {.serverArgs = {"--keep-open-after-failed-login"}, .password = "wrong", .limitMs = login});
+    add("login never answered", {.serverArgs = {"--silent-login"}, .limitMs = login});
+    add("server closes right after the login",
+        {.serverArgs = {"--close-after-login"}, .ticks = 3, .limitMs = login});
+    add("server restarted between ticks",
+        {.ticks = 7, .restartAfterTick = 2, .heals = true, .limitMs = connect});
+    add("server restarted between multi-mode passes",
+        {.multi = true, .ticks = 3, .restartAfterTick = 1, .heals = true, .limitMs = connect});
+    add("server stops reading, writes block", {.serverArgs = {"--stop-reading"},
+                                               .memo = bulkyLines(),
+                                               .multi = true,
+                                               .ticks = 100,
+                                               .limitMs = std::max(write, answer)});
+    // An answer of text is a refusal, however long: read no further than a say's answer can be.
+    add("server answers every say with 64 KiB",
+        {.serverArgs = {"--flood-replies"}, .ticks = 3, .limitMs = answer});
+    add("server refuses the say",
+        {.serverArgs = {"--refuse-says", "unknown command"}, .ticks = 3, .limitMs = answer});
+    add("server hangs after a say",
+        {.serverArgs = {"--hang-after-says", "1"}, .ticks = 3, .limitMs = retry});
+    add("server process frozen after the first tick",
+        {.ticks = 3, .freezeAfterTick = 1, .limitMs = retry});
+    add("server hangs in a multi-mode pass",
+        {.serverArgs = {"--hang-after-says", "2"}, .multi = true, .ticks = 2, .limitMs = answer});
+    add("every connection dropped silently after a say",
+        {.serverArgs = {"--drop-silently-after-says", "1"},
+         .ticks = 4,
+         .heals = true,
+         .limitMs = retry});
+    add("server answers slowly, within the limit", {.serverArgs = {"--answer-delay-ms", "500"},
+                                                    .multi = true,
+                                                    .ticks = 2,
+                                                    .heals = true,
+                                                    .limitMs = 3 * 500});
 }
 
 void TestFaults::faultEndsStoppedOrHeals()
 {
-    QFETCH(QStringList, serverArgs);
-    QFETCH(bool, listening);
-    QFETCH(QString, host);
-    QFETCH(QString, password);
-    QFETCH(int, greetingLimitMs);
-    QFETCH(QString, memo);
-    QFETCH(bool, multi);
-    QFETCH(int, ticks);
-    QFETCH(int, restartAfterTick);
-    QFETCH(bool, heals);
-    QFETCH(int, limitMs);
-    QFETCH(bool, flatMemory);
+    QFETCH(FaultRow, row);
+    const QStringList& serverArgs = row.serverArgs;
+    const QString& host = row.host;
+    const QString& password = row.password;
+    const QString memo = row.memo.isNull() ? numberedLines(3) : row.memo;
+    const bool multi = row.multi;
+    const int ticks = row.ticks;
+    const int restartAfterTick = row.restartAfterTick;
+    const bool heals = row.heals;
+    const int limitMs = row.limitMs;
+    const bool flatMemory = row.flatMemory;
 
     m_server = std::make_unique<PracticeConsole>();
     QVERIFY(m_server->start(serverArgs, Password));
-    if (!listening)
+    if (!row.listening)
         m_server->stop();
 
     ConsoleTimeouts timeouts;
     timeouts.connect = ConnectLimit;
-    timeouts.greeting = std::chrono::milliseconds(greetingLimitMs);
+    timeouts.greeting = std::chrono::milliseconds(row.greetingLimitMs);
     timeouts.login = LoginLimit;
     timeouts.write = WriteLimit;
+    timeouts.answer = AnswerLimit;
     m_form->IdTCPClient1->setTimeouts(timeouts);
     setMultiLinePause(0ms);
 
@@ -249,6 +272,9 @@ void TestFaults::faultEndsStoppedOrHeals()
             QTRY_VERIFY_WITH_TIMEOUT(!m_form->IdTCPClient1->Connected(), 3000);
         }
 
+        if (row.freezeAfterTick > 0 && tick == row.freezeAfterTick + 1)
+            QVERIFY(m_server->freeze());
+
         QElapsedTimer clock;
         clock.start();
         m_form->Timer1Timer();
@@ -271,6 +297,12 @@ void TestFaults::faultEndsStoppedOrHeals()
             residentAfterWarmUp = residentBytes();
     }
     qInfo("%d ticks, the slowest %lld ms", ticked, static_cast<long long>(slowestTickMs));
+    if (row.freezeAfterTick > 0) {
+        // Woken up, it may run the one line it had taken in, but no burst.
+        QVERIFY(m_server->thaw());
+        QTest::qWait(500);
+        QVERIFY(m_server->says().size() <= row.freezeAfterTick + 1);
+    }
 
     QVERIFY2(slowestTickMs <= limitMs + SlackMs, "a tick outlasted its time limit");
     if (heals) {

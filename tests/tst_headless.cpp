@@ -17,7 +17,6 @@
 
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
-#include <csignal>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -52,6 +51,12 @@ class TestHeadless final : public QObject
 {
     Q_OBJECT
 private slots:
+#ifndef Q_OS_UNIX
+    void initTestCase()
+    {
+        QSKIP("stopping and reloading by signal are POSIX only");
+    }
+#endif
     void offscreenLinesAreTheWindowLines_data();
     void offscreenLinesAreTheWindowLines();
     void windowAndHeadlessSendTheSameSays();
@@ -131,6 +136,9 @@ void TestHeadless::windowAndHeadlessSendTheSameSays()
     window.form()->StartBroadcast();
     window.form()->Timer1Timer();
     window.form()->StopBroadcast();
+    // The console reports what it received in its own time.
+    const qint32 sent = memoDisplayLineCount(*window.form()->Memo1);
+    QVERIFY(server.waitForSays(sent, 5000));
     const QStringList windowSays = server.says();
     QVERIFY(windowSays.size() > 4); // the long lines went out in pieces
     server.clearEvents();
@@ -139,7 +147,7 @@ void TestHeadless::windowAndHeadlessSendTheSameSays()
     const auto headless = program();
     QVERIFY(headless->start(window.startDir().path(), {QStringLiteral("--line-pause-ms=20")}));
     QVERIFY(server.waitForSays(windowSays.size(), FirstTickMs + Slack));
-    headless->signal(SIGTERM);
+    headless->terminate();
     QVERIFY(headless->waitForFinished(2000));
     QCOMPARE(server.says(), windowSays);
     QCOMPARE(headless->exitCode(), 0);
@@ -161,7 +169,7 @@ void TestHeadless::singleModeRotates()
     QVERIFY(server.waitForSays(1, FirstTickMs + Slack));
     QVERIFY2(clock.elapsed() >= FirstTickMs - 100, "the first tick comes one interval later");
     QVERIFY(server.waitForSays(3, 2 * FirstTickMs + Slack));
-    headless->signal(SIGTERM);
+    headless->terminate();
     QVERIFY(headless->waitForFinished(1000));
     QCOMPARE(server.says(), (QStringList{"alpha", "beta", "alpha"}));
     QCOMPARE(server.events().count(QStringLiteral("login ok")), 1);
@@ -192,7 +200,7 @@ void TestHeadless::multiModeSendsEveryLineInOrder()
     QVERIFY(headless->start(dir.path(), {QStringLiteral("--password-file"), passwordFile,
                                          QStringLiteral("--line-pause-ms"), QStringLiteral("50")}));
     QVERIFY(server.waitForSays(3, FirstTickMs + Slack));
-    headless->signal(SIGINT);
+    headless->interrupt();
     QVERIFY(headless->waitForFinished(1000));
     QCOMPARE(server.says(), (QStringList{"one", "two", "three"}));
     QCOMPARE(headless->exitCode(), 0);
@@ -212,9 +220,9 @@ void TestHeadless::sighupStartsTheNewListFromItsFirstLine()
     QVERIFY(server.waitForSays(1, FirstTickMs + Slack)); // the rotation now stands at line 2
 
     writeFiles(dir.path(), settings, QStringLiteral("new 1\nnew 2\nnew 3"));
-    headless->signal(SIGHUP);
+    headless->hangUp();
     QVERIFY(server.waitForSays(3, 2 * FirstTickMs + Slack));
-    headless->signal(SIGTERM);
+    headless->terminate();
     QVERIFY(headless->waitForFinished(1000));
     QCOMPARE(server.says(), (QStringList{"old 1", "new 1", "new 2"}));
     QCOMPARE(headless->exitCode(), 0);
@@ -235,7 +243,7 @@ void TestHeadless::sigtermDuringPassEndsAtOnce()
 
     QElapsedTimer clock;
     clock.start();
-    headless->signal(SIGTERM);
+    headless->terminate();
     QVERIFY(headless->waitForFinished(1000));
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(headless->finishedNormally());
@@ -255,6 +263,7 @@ void TestHeadless::failuresEndWithTheirStatus()
         int status;
         QString reason;            // a part of the one line that gives the reason
         bool openToOthers = false; // use a password file that others may read
+        bool noSettingsFile = false;
         std::unique_ptr<HeadlessProgram> program = {};
         std::unique_ptr<TempStartDir> dir = {};
     };
@@ -285,6 +294,8 @@ void TestHeadless::failuresEndWithTheirStatus()
                 .replace(QStringLiteral("<down>"), QString::number(stopped.port()));
         writeFiles(row.dir->path(), settingsFileBytes(port, row.password, NoChoice, false),
                    QStringLiteral("never sent"));
+        if (row.noSettingsFile)
+            QVERIFY(QFile::remove(row.dir->filePath(QStringLiteral("VaskelBellcast.ini"))));
         QStringList args;
         if (row.openToOthers) {
             const QString file = row.dir->filePath(QStringLiteral("pw"));
@@ -299,7 +310,9 @@ void TestHeadless::failuresEndWithTheirStatus()
         QVERIFY2(row.program->waitForFinished(FirstTickMs + Slack + 5000), row.name);
         QVERIFY2(row.program->finishedNormally(), row.name);
         QCOMPARE(row.program->exitCode(), row.status);
-        const QStringList reasons = row.program->logLines().filter(row.reason);
+        // One line of the run's log gives the reason (the console's own may add detail).
+        const QStringList reasons =
+            row.program->logLines().filter(QStringLiteral("vaskel.run")).filter(row.reason);
         QVERIFY2(reasons.size() == 1, qPrintable(row.program->logLines().join(u'\n')));
         expectCleanLog(*row.program);
     }

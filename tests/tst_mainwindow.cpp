@@ -312,6 +312,12 @@ void TestMainWindow::failedSettingsWriteSkipsTheMessages()
     QVERIFY(QDir(StartDir).mkdir(QStringLiteral("VaskelBellcast.ini")));
     createWindows();
     m_form->Memo1->setPlainText(QStringLiteral("not to be saved"));
+    // The directory was already reported at start, as a settings file that
+    // cannot be read; here only Save's report counts.
+    QCOMPARE(m_reports.size(), 1);
+    QVERIFY2(m_reports.first().startsWith(QStringLiteral("Cannot read ")),
+             qPrintable(m_reports.first()));
+    m_reports.clear();
 
     QVERIFY_THROWS_EXCEPTION(VbError, m_form->Button1Click());
     QVERIFY(!QFile::exists(MessagesPath()));

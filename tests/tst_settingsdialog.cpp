@@ -5,6 +5,7 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "gui/MessageBox.h"
+#include "settings/PasswordLoader.h"
 #include "settings/PasswordStore.h"
 #include "settings/Paths.h"
 #include "settings/SettingsFile.h"
@@ -61,8 +62,18 @@ public:
     std::function<void()> duringWrite;
     int writes = 0;
 
-    ReadResult read() override { return {Status::NotFound, {}}; }
-    bool write(const QString&) override
+    void startRead(const QString&, QObject* context, ReadCallback done) override
+    {
+        QMetaObject::invokeMethod(
+            context,
+            [done = std::move(done)] {
+                done({Status::NotFound, {}});
+            },
+            Qt::QueuedConnection);
+    }
+    ReadResult read(const QString&) override { return {Status::NotFound, {}}; }
+    bool remove(const QString&) override { return true; }
+    bool write(const QString&, const QString&) override
     {
         if (++writes == 1 && duringWrite)
             duringWrite();
@@ -110,6 +121,7 @@ private:
 void TestSettingsDialog::init()
 {
     m_boxes.clear();
+    resetStoreUnreadableNotice();
     m_previousBoxes = MessageBox::setInterceptor([this](const QString& text) { m_boxes << text; });
     m_store = FakeSecretStore();
     m_useStore = std::make_unique<ScopedPasswordStore>(m_store);
@@ -304,9 +316,9 @@ void TestSettingsDialog::firstRunSaveKeepsPasswordOutOfFile()
     if (!sessionBusConfigured())
         QSKIP("no session bus: run inside tools/with-test-session.sh to use the real secret store");
     KeychainSecretStore desktopStore(
-        QStringLiteral("Vaskel-Bellcast-test"),
-        QStringLiteral("dialog-password-%1").arg(QCoreApplication::applicationPid()));
-    QVERIFY(desktopStore.remove());
+        QStringLiteral("Vaskel-Bellcast-test-dialog-%1").arg(QCoreApplication::applicationPid()));
+    const QString entry = passwordEntryKey(Defaults[0], Defaults[1]);
+    QVERIFY(desktopStore.remove(entry));
     const ScopedPasswordStore useDesktopStore(desktopStore);
 
     const QString password = QStringLiteral("first-secret");
@@ -335,15 +347,16 @@ void TestSettingsDialog::firstRunSaveKeepsPasswordOutOfFile()
         QVERIFY2(!line.contains(password), qPrintable(line));
     }
 
-    const SecretStore::ReadResult stored = desktopStore.read();
-    QVERIFY(desktopStore.remove());
+    const SecretStore::ReadResult stored = desktopStore.read(entry);
+    QVERIFY(desktopStore.remove(entry));
     QCOMPARE(stored.status, SecretStore::Status::Found);
     QCOMPARE(stored.secret, password);
 }
 
 void TestSettingsDialog::passwordNotRemembered()
 {
-    // No store answers: the password is used for this session only, and said so.
+    // No store answers: the password is used for this session only, and said so,
+    // after the opening said that no stored password could be read.
     m_store.reachable = false;
     const QString password = QStringLiteral("session-only");
     TForm2 dialog;
@@ -360,7 +373,7 @@ void TestSettingsDialog::passwordNotRemembered()
 
     QVERIFY(!typeThenSave.leftOpen());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(m_boxes, QStringList{passwordNotRememberedText()});
+    QCOMPARE(m_boxes, (QStringList{storeUnreadableText(), passwordNotRememberedText()}));
     QVERIFY(openWhileTold);
     QCOMPARE(fieldsOf(LoginSettings), (QStringList{DefaultFields[0], DefaultFields[1], password}));
     QVERIFY(settingsFileExists());

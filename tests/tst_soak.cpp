@@ -1,7 +1,8 @@
 // Weeks of broadcasting, compressed: thousands of ticks against the practice
-// console, which closes the connection after every 500 say commands, so the
-// run reconnects again and again. Every line must arrive once and in rotation
-// order, and neither memory nor file descriptors may grow. Ticks are driven by
+// console, which closes the connection after every 500 say commands (or drops
+// it without a word, so the next tick's first line goes unconfirmed and is
+// sent again on a new connection), so the run reconnects again and again. Every line must arrive
+// once and in rotation order, and neither memory nor file descriptors may grow. Ticks are driven by
 // calling the timer handler; the event loop runs between them as it would in
 // the minutes between real ticks.
 
@@ -114,12 +115,14 @@ void TestSoak::soak_data()
     QTest::addColumn<bool>("multi");
     QTest::addColumn<int>("lines");
     QTest::addColumn<int>("ticks");
+    QTest::addColumn<bool>("silentDrop"); // the server drops instead of closing
 
     // Seven lines: the rotation does not line up with the reconnects, so it
     // must carry on where it stood across each of them.
-    QTest::newRow("single mode") << false << 7 << 10000;
+    QTest::newRow("single mode") << false << 7 << 10000 << false;
     // Five lines: every 500th say ends a pass, where the server then closes.
-    QTest::newRow("multi mode, 1 ms pause") << true << 5 << 2000;
+    QTest::newRow("multi mode, 1 ms pause") << true << 5 << 2000 << false;
+    QTest::newRow("single mode, connections dropped silently") << false << 7 << 5000 << true;
 }
 
 void TestSoak::soak()
@@ -127,9 +130,11 @@ void TestSoak::soak()
     QFETCH(bool, multi);
     QFETCH(int, lines);
     QFETCH(int, ticks);
+    QFETCH(bool, silentDrop);
 
     m_server = std::make_unique<PracticeConsole>();
-    QVERIFY(m_server->start({"--close-after-says", QString::number(SaysPerConnection)}));
+    QVERIFY(m_server->start({silentDrop ? "--drop-silently-after-says" : "--close-after-says",
+                             QString::number(SaysPerConnection)}));
     LoginSettings.HostIP = m_server->host();
     LoginSettings.RconPort = QString::number(m_server->port());
     ConsoleTimeouts timeouts;
@@ -137,6 +142,8 @@ void TestSoak::soak()
     timeouts.greeting = 2000ms;
     timeouts.login = 2000ms;
     timeouts.write = 2000ms;
+    // A dropped connection costs the next tick one wait for a confirmation.
+    timeouts.answer = silentDrop ? 300ms : 2000ms;
     m_form->IdTCPClient1->setTimeouts(timeouts);
     setMultiLinePause(1ms);
 
@@ -174,12 +181,15 @@ void TestSoak::soak()
         if (tick == ticks)
             break;
 
-        // The server closes after its 500th say; the event loop between ticks
-        // lets the client see that before the next tick, which reconnects.
-        QVERIFY(m_server->waitForEvent(QStringLiteral("disconnected")));
-        QTRY_VERIFY(!m_form->IdTCPClient1->Connected());
-        QCOMPARE(m_server->events().first(), QStringLiteral("connected"));
-        QCOMPARE(m_server->events().at(1), QStringLiteral("login ok"));
+        QCOMPARE(m_server->events().count(QStringLiteral("login ok")), 1);
+        if (!silentDrop) {
+            // The server closes after its 500th say; the event loop between ticks
+            // lets the client see that before the next tick, which reconnects.
+            QVERIFY(m_server->waitForEvent(QStringLiteral("disconnected")));
+            QTRY_VERIFY(!m_form->IdTCPClient1->Connected());
+            QCOMPARE(m_server->events().first(), QStringLiteral("connected"));
+            QCOMPARE(m_server->events().at(1), QStringLiteral("login ok"));
+        }
         m_server->clearEvents();
 
         if (tick == WarmUpConnections * ticksPerConnection)

@@ -19,6 +19,11 @@ private slots:
     void greetingCompletion();
     void loginReply_data();
     void loginReply();
+    void nonInteractiveForm_data();
+    void nonInteractiveForm();
+    void commandAnswer_data();
+    void commandAnswer();
+    void answerForLog();
 };
 
 void TestWire::loginLine()
@@ -43,8 +48,22 @@ void TestWire::sayLine_data()
         << QByteArray("exec game.sayall \"Server: C:\\maps\\ \\\"\"\n");
     QTest::newRow("leading and trailing blanks")
         << QStringLiteral("  x  ") << QByteArray("exec game.sayall \"Server:   x  \"\n");
-    QTest::newRow("tab kept") << QStringLiteral("a\tb")
-                              << QByteArray("exec game.sayall \"Server: a\tb\"\n");
+    // Control characters show as garbage in the game, or end the command.
+    const auto blanked = [](const char* name, const QString& text, const char* sent) {
+        QTest::newRow(name) << text << QByteArray("exec game.sayall \"Server: ") + sent + "\"\n";
+    };
+    blanked("tab becomes a blank", QStringLiteral("a\tb"), "a b");
+    blanked("NUL becomes a blank", QString::fromUtf16(u"a\0b", 3), "a b");
+    blanked("escape sequence", QStringLiteral("\x1b[31mred"), " [31mred");
+    blanked("every C0 character", QStringLiteral("\x01\x02\x07\x08\x0b\x0c\x1a\x1f"), "        ");
+    blanked("DEL", QStringLiteral("a\x7f"), "a ");
+    blanked("C1: next line and CSI", QStringLiteral("a\u0085b\u009b1m\u0080"), "a b 1m ");
+    blanked("line separator (Shift+Enter)", QStringLiteral("one\u2028two"), "one two");
+    blanked("paragraph separator", QStringLiteral("one\u2029two"), "one two");
+    QTest::newRow("no-break space and other text kept")
+        << QStringLiteral("a\u00a0b \u20ac ~")
+        << QByteArray("exec game.sayall \"Server: ") +
+               QStringLiteral("a\u00a0b \u20ac ~").toLocal8Bit() + "\"\n";
     // A line feed would end the command and run the rest as a command of its own.
     QTest::newRow("line feed becomes a blank")
         << QStringLiteral("one\nexec admin.kick x")
@@ -187,6 +206,68 @@ void TestWire::loginReply()
     QFETCH(QByteArray, received);
     QFETCH(LoginReply, reply);
     QCOMPARE(RconWire::classifyLoginReply(received), reply);
+}
+
+void TestWire::nonInteractiveForm_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("plain") << QStringLiteral("Welcome!");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("quotes and backslashes") << QStringLiteral("C:\\ \"x\"");
+    QTest::newRow("local 8-bit") << QStringLiteral("Gr\u00fc\u00dfe");
+}
+
+void TestWire::nonInteractiveForm()
+{
+    // 0x02 in front, and the say line after it byte for byte.
+    QFETCH(QString, text);
+    const QByteArray line = RconWire::sayLine(text);
+    QCOMPARE(RconWire::nonInteractive(line), QByteArray("\x02") + line);
+}
+
+void TestWire::commandAnswer_data()
+{
+    QTest::addColumn<QByteArray>("received");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QByteArray>("text");
+
+    using State = RconWire::CommandAnswer::State;
+    QTest::newRow("nothing yet") << QByteArray() << int(State::Pending) << QByteArray();
+    QTest::newRow("empty answer") << QByteArray("\x04") << int(State::Empty) << QByteArray();
+    QTest::newRow("blank lines only")
+        << QByteArray(" \r\n\n\x04") << int(State::Empty) << QByteArray();
+    QTest::newRow("error text") << QByteArray("unknown command\n\x04") << int(State::Text)
+                                << QByteArray("unknown command");
+    QTest::newRow("text still coming")
+        << QByteArray("error: not authen") << int(State::Pending) << QByteArray();
+    QTest::newRow("bytes after the end are not the answer")
+        << QByteArray("\x04stray") << int(State::Empty) << QByteArray();
+    QTest::newRow("too long without an end")
+        << QByteArray(RconWire::MaxAnswerBytes + 1, 'x') << int(State::TooLong)
+        << QByteArray(RconWire::MaxAnswerBytes, 'x');
+    QTest::newRow("long, but ended")
+        << QByteArray(RconWire::MaxAnswerBytes + 1, 'y') + '\x04' << int(State::Text)
+        << QByteArray(RconWire::MaxAnswerBytes + 1, 'y');
+}
+
+void TestWire::commandAnswer()
+{
+    QFETCH(QByteArray, received);
+    QFETCH(int, state);
+    QFETCH(QByteArray, text);
+    const RconWire::CommandAnswer answer = RconWire::readAnswer(received);
+    QCOMPARE(int(answer.state), state);
+    QCOMPARE(answer.text, text);
+}
+
+void TestWire::answerForLog()
+{
+    // From the other side of the network: no terminal control reaches the log.
+    QCOMPARE(RconWire::answerForLog("unknown command"), QStringLiteral("unknown command"));
+    QCOMPARE(RconWire::answerForLog("a\x1b[2Jb\x07\x7f"), QStringLiteral("a\\x1b[2Jb\\x07\\x7f"));
+    const QString cut = RconWire::answerForLog(QByteArray(1000, 'z'));
+    QVERIFY(cut.size() < 300);
+    QVERIFY(cut.endsWith(QStringLiteral("...")));
 }
 
 QTEST_GUILESS_MAIN(TestWire)

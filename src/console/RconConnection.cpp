@@ -33,7 +33,7 @@ struct RconConnection::Private
     }
     RconWire::GreetingReader readGreeting();
     void awaitLoginReply(QByteArray received);
-    void checkOpenAfterLogin();
+    void awaitConfirmation();
 };
 
 // Reads until the seed line is complete, whatever the chunking.
@@ -101,21 +101,36 @@ void RconConnection::Private::awaitLoginReply(QByteArray received)
     }
 }
 
-// A server that accepts the login and then closes the connection at once would
-// take our lines and throw them away, and so would every new connection to it:
-// each tick would log in again and "send" into the void without a word. Its
-// close follows the login answer directly, so a short look after the login
-// tells. Whatever else arrives meanwhile is of no use and dropped.
-void RconConnection::Private::checkOpenAfterLogin()
+// Reads the answer to the command just sent, up to its 0x04.
+void RconConnection::Private::awaitConfirmation()
 {
-    const QDeadlineTimer deadline(timeouts.afterLogin);
-    while (!deadline.hasExpired()) {
+    const QDeadlineTimer deadline(timeouts.answer);
+    QByteArray received;
+    for (;;) {
+        QByteArray chunk;
         try {
-            if (client.readChunk(remaining(deadline)).isEmpty())
-                throw VbError(QStringLiteral("%1 closed the connection right after the login.")
-                                  .arg(endpoint()));
+            chunk = client.readChunk(remaining(deadline));
         } catch (const TcpTimeoutError&) {
-            return; // still open: the good case
+            client.close();
+            throw RconLineUnconfirmed(QStringLiteral("%1 did not confirm the line within %2 ms.")
+                                          .arg(endpoint())
+                                          .arg(timeouts.answer.count()));
+        }
+        if (chunk.isEmpty())
+            throw VbError(QStringLiteral("%1 closed the connection instead of confirming the line.")
+                              .arg(endpoint()));
+        received += chunk;
+        const RconWire::CommandAnswer answer = RconWire::readAnswer(received);
+        switch (answer.state) {
+        case RconWire::CommandAnswer::State::Pending:
+            continue;
+        case RconWire::CommandAnswer::State::Empty:
+            return;
+        case RconWire::CommandAnswer::State::Text:
+        case RconWire::CommandAnswer::State::TooLong:
+            client.close();
+            throw RconLineRefused(QStringLiteral("%1 answered the line with \"%2\".")
+                                      .arg(endpoint(), RconWire::answerForLog(answer.text)));
         }
     }
 }
@@ -171,10 +186,10 @@ void RconConnection::OpenAndLogin(const QString& password, TMD5& md5)
 
         d->client.writeAll(RconWire::loginLine(d->digest), d->timeouts.write);
         d->awaitLoginReply(greeting.received().mid(seedLine.end));
-        d->checkOpenAfterLogin();
 
-        // From here on, the server's answers to our commands are of no use to us;
-        // dropping them as they come keeps memory flat on a connection that lasts weeks.
+        // Between commands nothing the server sends is of use; dropping it as it
+        // comes keeps memory flat on a connection that lasts weeks. Whether the
+        // server kept the connection after the login, the first confirmed say tells.
         d->client.setDiscardReplies(true);
     } catch (...) {
         d->client.close();
@@ -186,10 +201,16 @@ void RconConnection::Say(const QString& text)
 {
     // Notice a close that has already arrived, so a line is not "sent" into a
     // connection the server has dropped.
+    // (Anything else that came since the last command is dropped with it, so it
+    // cannot be taken for this line's answer.)
     d->client.takeInPending();
     if (!d->client.connected())
         throw VbError(QStringLiteral("The connection to %1 is closed.").arg(d->endpoint()));
-    d->client.writeAll(RconWire::sayLine(text), d->timeouts.write);
+    d->client.setDiscardReplies(false);
+    d->client.writeAll(RconWire::nonInteractive(RconWire::sayLine(text)), d->timeouts.write);
+    d->awaitConfirmation();
+    // Bytes after the 0x04 belong to no command of ours.
+    d->client.setDiscardReplies(true);
 }
 
 void RconConnection::Disconnect()

@@ -17,6 +17,23 @@ public:
     using VbError::VbError;
 };
 
+// The server answered a command with text instead of running it ("unknown
+// command", "error: not authenticated"). The connection worked; sending the
+// same line again would only draw the same answer.
+class RconLineRefused : public VbError
+{
+public:
+    using VbError::VbError;
+};
+
+// The server did not confirm a command in time. Either the connection died on
+// the way (a router dropped it) or the server has stopped answering.
+class RconLineUnconfirmed : public VbError
+{
+public:
+    using VbError::VbError;
+};
+
 // Time limits of the blocking console operations. A server that accepts and
 // never greets, never answers the login, or stops reading must end in a failure
 // rather than freeze the window.
@@ -26,15 +43,20 @@ struct ConsoleTimeouts
     std::chrono::milliseconds greeting{10000}; // the whole greeting, however it is chunked
     std::chrono::milliseconds login{10000};    // the reply to the login line
     std::chrono::milliseconds write{10000};    // one command line leaving our buffer
-    // How long to watch a freshly accepted login for a close that follows it.
-    std::chrono::milliseconds afterLogin{100};
+    std::chrono::milliseconds answer{10000};   // the server's confirmation of a command
+    // Each step of the one new login after a line went unconfirmed. A server
+    // that is there answers a new connection within milliseconds; one that has
+    // hung still accepts it in its kernel and never greets, and must not cost a
+    // second full limit before the admin hears of it.
+    std::chrono::milliseconds retry{3000};
 };
 
 // One connection to a Battlefield 2 remote console: connect, read the greeting,
 // cut the seed, log in with the MD5 digest of seed and password, send say
 // commands, close. Every operation blocks the calling thread and throws VbError
-// on failure. Replies that arrive after the login are read and dropped whenever
-// the event loop runs, and a close seen that way makes Connected() false.
+// on failure. Each say command is confirmed by the server before Say returns.
+// Between commands, whatever the server sends is dropped whenever the event
+// loop runs, and a close seen that way makes Connected() false.
 class RconConnection : public QObject
 {
     Q_OBJECT
@@ -55,8 +77,11 @@ public:
     // failure, including a refused login; the connection is then closed.
     void OpenAndLogin(const QString& password, TMD5& md5);
 
-    // Sends one say command for the text. Throws if the connection is closed or
-    // the line cannot be written.
+    // Sends one say command for the text in its non-interactive form and waits
+    // for the server's confirmation. Throws RconLineRefused when the server
+    // answers with text, and VbError when the connection is closed, the line
+    // cannot be written or no confirmation comes in time; the connection is then
+    // closed.
     void Say(const QString& text);
 
     // Closes the connection if it is open; closing a closed connection does nothing.

@@ -6,6 +6,26 @@ namespace {
 
 constexpr char LineFeed = '\n';
 
+bool isControlOrLineBreak(QChar c)
+{
+    const char16_t unit = c.unicode();
+    return unit < 0x20 || (unit >= 0x7F && unit <= 0x9F) || c == QChar::LineSeparator ||
+           c == QChar::ParagraphSeparator;
+}
+
+// The message as the players should see it: every control character (C0, DEL,
+// C1) and line or paragraph separator becomes a blank. A line feed would end the
+// command early and make the rest a console command of its own; the others are
+// escape sequences, NULs from a paste or tabs that the game shows as garbage.
+QString sayText(QString text)
+{
+    for (QChar& c : text) {
+        if (isControlOrLineBreak(c))
+            c = u' ';
+    }
+    return text;
+}
+
 } // namespace
 
 std::optional<SeedLine> findSeedLine(const QByteArray& received)
@@ -43,9 +63,7 @@ QByteArray loginLine(const QString& digest)
 
 QByteArray sayLine(const QString& text)
 {
-    QByteArray message = text.toLocal8Bit();
-    message.replace('\n', ' ');
-    message.replace('\r', ' ');
+    const QByteArray message = sayText(text).toLocal8Bit();
     return QByteArray("exec game.sayall \"Server: ") + message + QByteArray("\"\n");
 }
 
@@ -69,6 +87,42 @@ LoginReply classifyLoginReply(const QByteArray& received)
             return LoginReply::Refused;
         return LoginReply::Unexpected;
     }
+}
+
+QByteArray nonInteractive(const QByteArray& line)
+{
+    return NonInteractivePrefix + line;
+}
+
+CommandAnswer readAnswer(const QByteArray& received)
+{
+    const qsizetype end = received.indexOf(AnswerEnd);
+    if (end < 0) {
+        if (received.size() > MaxAnswerBytes)
+            return {CommandAnswer::State::TooLong, received.left(MaxAnswerBytes)};
+        return {};
+    }
+    const QByteArray text = received.left(end).trimmed();
+    if (text.isEmpty())
+        return {CommandAnswer::State::Empty, {}};
+    return {CommandAnswer::State::Text, text};
+}
+
+QString answerForLog(const QByteArray& text)
+{
+    constexpr qsizetype MaxShown = 200;
+    QByteArray shown;
+    for (const char byte : text.left(MaxShown)) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (code < 0x20 || code == 0x7f)
+            shown += QByteArrayLiteral("\\x").append(
+                QByteArray::number(code, 16).rightJustified(2, '0'));
+        else
+            shown += byte;
+    }
+    if (text.size() > MaxShown)
+        shown += "...";
+    return QString::fromLocal8Bit(shown);
 }
 
 } // namespace RconWire

@@ -61,9 +61,10 @@ QByteArray seedFromLine(const QByteArray& line);
 QByteArray loginLine(const QString& digest);
 
 // exec game.sayall "Server: <text>" + LF. The text goes out as it is (quotes and
-// backslashes included); only line breaks are turned into blanks, because a
+// backslashes included); only control characters (C0 including tab, CR and LF,
+// DEL, C1) and line or paragraph separators are turned into blanks, because a
 // line feed inside the text would end the command early and make the rest of
-// the text a console command of its own.
+// the text a console command of its own, and the others show as garbage.
 QByteArray sayLine(const QString& text);
 
 enum class LoginReply
@@ -78,5 +79,39 @@ enum class LoginReply
 // lines (the greeting's closing empty line) are skipped; the first other
 // complete line decides.
 LoginReply classifyLoginReply(const QByteArray& received);
+
+// A command line that starts with this byte asks the server to end its answer
+// with AnswerEnd; the server strips it before it runs the command, so what
+// players see does not change.
+inline constexpr char NonInteractivePrefix = '\x02';
+inline constexpr char AnswerEnd = '\x04';
+
+// The non-interactive form of a command line: 0x02, then the line byte for byte.
+QByteArray nonInteractive(const QByteArray& line);
+
+// The answer to a say command is empty; a console that says more than this
+// before its 0x04 is not answering a say.
+inline constexpr qsizetype MaxAnswerBytes = 4096;
+
+struct CommandAnswer
+{
+    enum class State
+    {
+        Pending, // no 0x04 yet
+        Empty,   // nothing but blanks and line breaks before the 0x04: the command ran
+        Text,    // the server said something instead: an error ("unknown command"...)
+        TooLong, // more than MaxAnswerBytes and still no 0x04
+    };
+    State state = State::Pending;
+    QByteArray text; // Text: the answer without the blanks around it
+};
+
+// Reads the answer to one non-interactive command out of the bytes received
+// since it was sent.
+CommandAnswer readAnswer(const QByteArray& received);
+
+// An answer as it may go into a log line: control bytes shown as \xNN, and cut
+// short, since it comes from the other side of the network.
+QString answerForLog(const QByteArray& text);
 
 } // namespace RconWire

@@ -7,7 +7,9 @@
 class QPlainTextEdit;
 
 // The message list as the broadcast reads it: the display lines of the message
-// box (see MessageLayout.h for the rules).
+// box (see MessageLayout.h for the rules). A line separator (Shift+Enter) ends
+// a display line where the box shows the break; the separator itself is not
+// part of the line.
 inline constexpr int MaxMemoLineBytes = MaxLineBytes;
 
 QStringList memoDisplayLines(const QPlainTextEdit& memo);

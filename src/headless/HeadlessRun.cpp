@@ -21,6 +21,8 @@ namespace {
 // was never given, so its settings file has to be there and readable.
 void checkSettingsFileReadable()
 {
+    if (const std::optional<QString> problem = settingsFileReadProblem())
+        throw BadSettingsError(*problem);
     QFile file(SettingsPath());
     if (!file.exists())
         throw BadSettingsError(
@@ -42,7 +44,7 @@ HeadlessSettings loadHeadlessSettings(const QString& passwordFile)
 {
     checkSettingsFileReadable();
     HeadlessSettings settings;
-    settings.login = loadLoginSettingsFromFile();
+    settings.login = loadServerSettings();
     // A port that can never work is found now rather than at the first tick.
     consoleEndpoint(settings.login);
 
@@ -129,7 +131,9 @@ void HeadlessRun::tick()
     {
         QScopedValueRollback inTick(m_inTick, true);
         PassControl pass;
-        pass.pauseAfterLine = [this] { pauseAfterLine(); };
+        pass.pauseAfterLine = [this](TickConnection::Clock::time_point lineSentAt) {
+            pauseAfterLine(lineSentAt);
+        };
         pass.stopRequested = [this] { return passMustEnd(); };
         const DocumentLineSource lines(m_box.document());
         try {
@@ -145,14 +149,17 @@ void HeadlessRun::tick()
         requestReload();
 }
 
-void HeadlessRun::pauseAfterLine()
+void HeadlessRun::pauseAfterLine(TickConnection::Clock::time_point lineSentAt)
 {
-    if (passMustEnd())
+    // The wait for the line's confirmation counts as part of the pause.
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        m_linePause - (TickConnection::Clock::now() - lineSentAt));
+    if (passMustEnd() || left.count() <= 0)
         return;
     // Unlike the window's, this pause runs the event loop, so a signal ends it at once.
     QEventLoop pause;
     m_pause = &pause;
-    QTimer::singleShot(m_linePause, &pause, &QEventLoop::quit);
+    QTimer::singleShot(left, &pause, &QEventLoop::quit);
     pause.exec();
 }
 

@@ -3,6 +3,7 @@
 #include "SharedTypes.h"
 #include "Tmd5.h"
 #include "console/RconConnection.h"
+#include "console/TickConnection.h"
 #include "gui/MessageLayout.h"
 
 #include <QObject>
@@ -50,7 +51,7 @@ public:
 private:
     void apply(const HeadlessSettings& settings);
     void tick();
-    void pauseAfterLine();
+    void pauseAfterLine(TickConnection::Clock::time_point lineSentAt);
     bool passMustEnd() const;
     void finish(int status);
 

@@ -1,13 +1,13 @@
 #include "io/TcpClient.h"
 
+#include "io/HostLookup.h"
+#include "io/SocketOptions.h"
+
 #include <QDeadlineTimer>
 #include <QHostAddress>
-#include <QHostInfo>
 #include <QTcpSocket>
 #include <algorithm>
 #include <climits>
-#include <future>
-#include <thread>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -27,34 +27,16 @@ QDeadlineTimer deadlineAfter(std::chrono::milliseconds limit)
     return QDeadlineTimer(std::max<qint64>(limit.count(), 0));
 }
 
-// The system resolver can stall for a long time on a broken DNS set-up, and it
-// cannot be interrupted. It runs on a thread of its own so that we can stop
-// waiting at the deadline; a lookup we gave up on finishes in the background
-// and its answer is thrown away.
 QList<QHostAddress> resolve(const QString& host, const QDeadlineTimer& deadline)
 {
     QHostAddress literal;
     if (literal.setAddress(host))
         return {literal};
-
-    std::packaged_task<QHostInfo()> lookup([host] { return QHostInfo::fromName(host); });
-    std::future<QHostInfo> answer = lookup.get_future();
     try {
-        std::thread(std::move(lookup)).detach();
-    } catch (const std::system_error&) {
-        throw VbError(QStringLiteral("Could not start looking up \"%1\".").arg(host));
+        return lookUpHost(host, deadline);
+    } catch (const HostLookupTimeout& error) {
+        throw TcpTimeoutError(error.text());
     }
-
-    const auto remaining = std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0));
-    if (answer.wait_for(remaining) != std::future_status::ready)
-        throw TcpTimeoutError(
-            QStringLiteral("Looking up the server address \"%1\" took too long.").arg(host));
-
-    const QHostInfo info = answer.get();
-    if (info.error() != QHostInfo::NoError || info.addresses().isEmpty())
-        throw VbError(QStringLiteral("The server address \"%1\" could not be found (%2).")
-                          .arg(host, info.errorString()));
-    return info.addresses();
 }
 
 #ifdef Q_OS_UNIX
@@ -162,8 +144,9 @@ void TcpClient::connectToServer(std::chrono::milliseconds limit)
         if (m_socket->waitForConnected(waitMs(deadline))) {
             // Each command line should leave at once, not wait for the last one's ACK.
             m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-            // Lets the system notice a server that vanished during weeks of quiet.
-            m_socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+            // Keeps a router's mapping alive between ticks and notices a dead path
+            // before the next tick sends into it.
+            setKeepAlive(m_socket->socketDescriptor());
             return;
         }
         lastError = m_socket->error() == QAbstractSocket::SocketTimeoutError
@@ -266,6 +249,11 @@ void TcpClient::takeInPending()
         if (!m_socket->waitForReadyRead(0))
             break;
     }
+}
+
+qintptr TcpClient::socketDescriptor() const
+{
+    return m_socket->socketDescriptor();
 }
 
 qint64 TcpClient::bufferedBytes() const

@@ -69,6 +69,9 @@ public:
     // Received bytes held in memory and not yet read.
     qint64 bufferedBytes() const;
 
+    // The system's socket while connected, -1 otherwise (for reading its options back).
+    qintptr socketDescriptor() const;
+
 private:
     QString endpointText() const;
     void dropReceived();

@@ -14,21 +14,24 @@ void logLine(const TRotationState& rotation)
                             << " bytes: " << rotation.CurrentLine;
 }
 
-void sendCurrentLine(const BroadcastTick& tick)
+// Sends the current line; false when the run was stopped before it could go out.
+bool sendCurrentLine(const BroadcastTick& tick, TickConnection& console)
 {
-    tick.connection.Say(tick.rotation.CurrentLine);
+    if (!console.say(tick.rotation.CurrentLine))
+        return false;
     logLine(tick.rotation);
+    return true;
 }
 
-void sendNextLine(const BroadcastTick& tick)
+void sendNextLine(const BroadcastTick& tick, TickConnection& console)
 {
     tick.rotation.LineCount = tick.lines.lineCount();
     tick.rotation.CurrentLine = tick.lines.lineAt(tick.rotation.LineIndex);
-    sendCurrentLine(tick);
-    advanceRotation(tick.rotation);
+    if (sendCurrentLine(tick, console))
+        advanceRotation(tick.rotation);
 }
 
-void runMultiPass(const BroadcastTick& tick)
+void runMultiPass(const BroadcastTick& tick, TickConnection& console)
 {
     // The list does not change during a run, so it is read once for the whole pass.
     const QStringList lines = tick.lines.allLines();
@@ -37,8 +40,9 @@ void runMultiPass(const BroadcastTick& tick)
         const qint64 index = tick.rotation.LineIndex;
         tick.rotation.CurrentLine =
             index >= 0 && index < lines.size() ? lines.at(index) : QString();
-        sendCurrentLine(tick);
-        tick.pass.pauseAfterLine();
+        if (!sendCurrentLine(tick, console))
+            return;
+        tick.pass.pauseAfterLine(console.lastSentAt());
         // A stop during the pause ends the pass quietly; whoever stopped it may be gone.
         if (tick.pass.stopRequested())
             return;
@@ -63,17 +67,23 @@ void runBroadcastTick(const TLoginSettings& login, bool multi, const BroadcastTi
     try {
         const ConsoleEndpoint endpoint = consoleEndpoint(login);
         tick.connection.setEndpoint(endpoint.host, endpoint.port);
-        if (!tick.connection.Connected()) {
-            tick.connection.OpenAndLogin(login.RconPassword, tick.md5);
-            qCInfo(lcRun).noquote() << "Logged in to" << endpointText(login);
-        }
+        if (!tick.connection.Connected() && tick.readyToLogIn && !tick.readyToLogIn())
+            return;
+        TickConnection console(
+            tick.connection,
+            [&] {
+                tick.connection.OpenAndLogin(login.RconPassword, tick.md5);
+                qCInfo(lcRun).noquote() << "Logged in to" << endpointText(login);
+            },
+            [&] { return !tick.pass.stopRequested(); });
+        console.open();
         // A stop that came while the login blocked: no line goes out after it.
         if (tick.pass.stopRequested())
             return;
         if (multi)
-            runMultiPass(tick);
+            runMultiPass(tick, console);
         else
-            sendNextLine(tick);
+            sendNextLine(tick, console);
     } catch (...) {
         const RunFailure failure = runFailureOf(std::current_exception());
         qCWarning(lcRun).noquote()

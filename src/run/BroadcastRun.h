@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SharedTypes.h"
+#include "console/TickConnection.h"
 
 #include <QStringList>
 #include <functional>
@@ -25,7 +26,9 @@ public:
 struct PassControl
 {
     // The pause between lines, with whatever event processing the runner needs.
-    std::function<void()> pauseAfterLine;
+    // It is counted from when the line went out: the wait for the server's
+    // confirmation is part of it, not added to it.
+    std::function<void(TickConnection::Clock::time_point lineSentAt)> pauseAfterLine;
     // Asked before the first line and after each pause: true ends the tick
     // before its next line.
     std::function<bool()> stopRequested;
@@ -39,11 +42,16 @@ struct BroadcastTick
     TRotationState& rotation;
     const DisplayLineSource& lines;
     PassControl pass;
+    // Asked before a login: false sends nothing this tick (the window's password
+    // is still on its way from the secret store). Empty: always ready.
+    std::function<bool()> readyToLogIn = {};
 };
 
 // One tick of a run, the same for the window and the program without one: set
 // the endpoint, log in when not connected, then send the line due (single
-// mode) or every line with the pause after each (multi mode), moving the
-// rotation on. Logs one line per login and per line sent. A failure is logged
-// with host, port and reason, then thrown on to the caller.
+// mode) or every line with the pause after each (multi mode), each confirmed by
+// the server (with the one new login of TickConnection when a connection kept
+// since the last tick turns out dead), moving the rotation on. Logs one line
+// per login and per line sent. A failure is logged with host, port and reason,
+// then thrown on to the caller.
 void runBroadcastTick(const TLoginSettings& login, bool multi, const BroadcastTick& tick);

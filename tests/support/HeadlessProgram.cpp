@@ -33,12 +33,15 @@ bool HeadlessProgram::start(const QString& directory, const QStringList& extraAr
     return m_process.waitForStarted(10000);
 }
 
-void HeadlessProgram::signal(int number)
+void HeadlessProgram::signal(Signal which)
 {
 #ifdef Q_OS_UNIX
+    const int number = which == Signal::Terminate   ? SIGTERM
+                       : which == Signal::Interrupt ? SIGINT
+                                                    : SIGHUP;
     ::kill(static_cast<pid_t>(m_process.processId()), number);
 #else
-    Q_UNUSED(number);
+    Q_UNUSED(which);
 #endif
 }
 

@@ -15,8 +15,11 @@ public:
     HeadlessProgram& operator=(const HeadlessProgram&) = delete;
 
     bool start(const QString& directory, const QStringList& extraArgs = {});
-    // Sends a POSIX signal (SIGTERM, SIGHUP ...) to the program.
-    void signal(int number);
+    // What a service manager sends: SIGTERM, SIGINT (Ctrl-C), SIGHUP (reload).
+    // POSIX only; elsewhere they do nothing.
+    void terminate() { signal(Signal::Terminate); }
+    void interrupt() { signal(Signal::Interrupt); }
+    void hangUp() { signal(Signal::HangUp); }
     // Spins the event loop until the program has ended; false on time-out.
     bool waitForFinished(int timeoutMs);
 
@@ -25,6 +28,14 @@ public:
     QStringList logLines() const;
 
 private:
+    enum class Signal
+    {
+        Terminate,
+        Interrupt,
+        HangUp
+    };
+    void signal(Signal which);
+
     QString m_program;
     QProcess m_process;
     QByteArray m_log;

@@ -4,8 +4,10 @@
 #include <QTest>
 
 #ifdef Q_OS_LINUX
-#include <csignal>
 #include <sys/prctl.h>
+#endif
+#ifdef Q_OS_UNIX
+#include <csignal>
 #endif
 
 #ifndef VB_PRACTICE_CONSOLE
@@ -17,6 +19,24 @@ namespace {
 const QByteArray ListeningPrefix = "listening 127.0.0.1:";
 const QString SayPrefix = QStringLiteral("say ");
 constexpr int StartTimeoutMs = 10000;
+
+// Undoes the server's \\ and \xNN escapes of what a client sent.
+QByteArray unescaped(const QByteArray& line)
+{
+    QByteArray bytes;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == '\\') {
+            bytes += '\\';
+            ++i;
+        } else if (line[i] == '\\' && i + 3 < line.size() && line[i + 1] == 'x') {
+            bytes += char(line.mid(i + 2, 2).toUInt(nullptr, 16));
+            i += 3;
+        } else {
+            bytes += line[i];
+        }
+    }
+    return bytes;
+}
 
 } // namespace
 
@@ -40,6 +60,14 @@ bool PracticeConsole::start(const QStringList& extraArgs, const QString& passwor
 {
     stop();
     m_arguments = QStringList{QStringLiteral("--password"), password} + extraArgs;
+    return launch(QStringList{QStringLiteral("--port"), QStringLiteral("0")} + m_arguments);
+}
+
+bool PracticeConsole::startWith(const QStringList& args, const QProcessEnvironment& environment)
+{
+    stop();
+    m_arguments = args;
+    m_process.setProcessEnvironment(environment);
     return launch(QStringList{QStringLiteral("--port"), QStringLiteral("0")} + m_arguments);
 }
 
@@ -74,10 +102,40 @@ bool PracticeConsole::launch(const QStringList& arguments)
     return true;
 }
 
+qint64 PracticeConsole::processId() const
+{
+    return m_process.processId();
+}
+
+bool PracticeConsole::freeze()
+{
+#ifdef Q_OS_UNIX
+    if (m_process.state() != QProcess::Running)
+        return false;
+    m_frozen = ::kill(static_cast<pid_t>(m_process.processId()), SIGSTOP) == 0;
+    return m_frozen;
+#else
+    return false;
+#endif
+}
+
+bool PracticeConsole::thaw()
+{
+#ifdef Q_OS_UNIX
+    if (!m_frozen)
+        return false;
+    m_frozen = false;
+    return ::kill(static_cast<pid_t>(m_process.processId()), SIGCONT) == 0;
+#else
+    return false;
+#endif
+}
+
 void PracticeConsole::stop()
 {
     if (m_process.state() == QProcess::NotRunning)
         return;
+    thaw(); // a stopped process would not hear the terminate
     m_process.terminate();
     if (!m_process.waitForFinished(5000)) {
         m_process.kill();
@@ -150,7 +208,7 @@ void PracticeConsole::readOutput()
             m_port = static_cast<quint16>(line.mid(ListeningPrefix.size()).toUInt());
             m_listening = true;
         } else {
-            m_events += QString::fromLocal8Bit(line);
+            m_events += QString::fromLocal8Bit(unescaped(line));
         }
     }
     m_partialLine.remove(0, start);

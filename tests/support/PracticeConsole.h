@@ -19,6 +19,8 @@ public:
     // Starts the server with "--port 0", the password and the extra arguments
     // (fault switches), and waits for its "listening" line. False on failure.
     bool start(const QStringList& extraArgs = {}, const QString& password = {});
+    // Like start, but with no --password: the arguments as they are, in that environment.
+    bool startWith(const QStringList& args, const QProcessEnvironment& environment);
     // Stops the server and starts it again with the same arguments on the same
     // port, as a game server restarted between ticks. Events are kept.
     bool restart();
@@ -27,10 +29,18 @@ public:
 
     bool isRunning() const;
     quint16 port() const;
+    qint64 processId() const;
+
+    // Freezes the server process as a hung game server is frozen (SIGSTOP): its
+    // kernel still accepts connections and takes in what clients send. thaw()
+    // lets it go on (SIGCONT); stop() thaws first. False where there are no signals.
+    bool freeze();
+    bool thaw();
     QString host() const { return QStringLiteral("127.0.0.1"); }
 
     // Every event line after the "listening" line, in order: "connected",
-    // "login ok", "login failed", "say <text>", "disconnected".
+    // "login ok", "login failed", "say <text>", "disconnected". Say texts are
+    // given back as sent: the server's escapes for control bytes are undone.
     QStringList events() const;
     // The texts of the "say" events.
     QStringList says() const;
@@ -54,4 +64,5 @@ private:
     bool m_listening = false;
     QByteArray m_partialLine;
     QStringList m_events;
+    bool m_frozen = false;
 };

@@ -54,9 +54,11 @@ QByteArray randomGarbage(int size)
 } // namespace
 
 ConsoleSession::ConsoleSession(QTcpSocket* socket, const PracticeOptions& options, EventLog& log,
-                               QObject* parent)
-    : QObject(parent), m_socket(socket), m_options(options), m_log(log), m_seed(randomSeed())
+                               ServerState& state, QObject* parent)
+    : QObject(parent), m_socket(socket), m_options(options), m_log(log), m_state(state),
+      m_seed(randomSeed())
 {
+    ++m_state.clients;
     m_socket->setParent(this);
     // Each greeting piece should leave as its own segment.
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -64,11 +66,13 @@ ConsoleSession::ConsoleSession(QTcpSocket* socket, const PracticeOptions& option
     connect(m_socket, &QTcpSocket::disconnected, this, &ConsoleSession::onDisconnected);
 
     m_log.event("connected");
+    QTimer::singleShot(m_options.loginTimeLimitMs, this, &ConsoleSession::enforceLoginTimeLimit);
     greet();
 }
 
 ConsoleSession::~ConsoleSession()
 {
+    --m_state.clients;
     // The socket dies with us; its last signals must not reach a half-destroyed session.
     if (m_socket)
         m_socket->disconnect(this);
@@ -146,16 +150,25 @@ void ConsoleSession::resetAfterBanner(const QByteArray& banner)
     });
 }
 
+void ConsoleSession::enforceLoginTimeLimit()
+{
+    // A hung server closes nothing.
+    if (m_stage != Stage::AwaitingLogin || m_closing || m_state.hung)
+        return;
+    qWarning("practice-console: no login within %d ms; closing", m_options.loginTimeLimitMs);
+    closeConnection();
+}
+
 void ConsoleSession::onReadyRead()
 {
-    if (m_stage == Stage::Deaf || m_closing)
+    if (m_stage == Stage::Deaf || m_stage == Stage::Silent || m_closing || m_state.hung)
         return;
     m_received += m_socket->readAll();
 
     qsizetype start = 0;
     for (qsizetype end; (end = m_received.indexOf('\n', start)) >= 0; start = end + 1) {
         handleLine(m_received.mid(start, end - start));
-        if (m_closing || m_stage == Stage::Deaf) {
+        if (m_closing || m_stage == Stage::Deaf || m_stage == Stage::Silent || m_state.hung) {
             m_received.clear();
             return;
         }
@@ -220,13 +233,22 @@ void ConsoleSession::handleCommand(const QByteArray& line)
 {
     const bool wantsAnswer = line.startsWith(AnswerRequest);
     const QByteArray command = wantsAnswer ? line.mid(1) : line;
+    const bool isSay = command.startsWith(SayPrefix);
+    const bool refused = isSay && !m_options.refuseSays.isEmpty();
 
     if (m_options.floodReplies)
         send(QByteArray(FloodReplyBytes - 1, 'x') + '\n');
-    else if (wantsAnswer)
-        send(QByteArray(1, AnswerEnd));
+    if (refused)
+        send(m_options.refuseSays + '\n');
+    if (wantsAnswer) {
+        if (m_options.answerDelayMs > 0)
+            QTimer::singleShot(m_options.answerDelayMs, this,
+                               [this] { send(QByteArray(1, AnswerEnd)); });
+        else
+            send(QByteArray(1, AnswerEnd));
+    }
 
-    if (!command.startsWith(SayPrefix))
+    if (!isSay)
         return;
 
     QByteArray text = command.mid(SayPrefix.size());
@@ -235,16 +257,25 @@ void ConsoleSession::handleCommand(const QByteArray& line)
         text.truncate(closingQuote);
     if (text.startsWith(ServerPrefix))
         text.remove(0, ServerPrefix.size());
-    m_log.event("say " + text.left(MaxSayBytes));
+    if (refused) {
+        m_log.event("refused say " + EventLog::printable(text.left(MaxSayBytes)));
+        return;
+    }
+    m_log.event("say " + EventLog::printable(text.left(MaxSayBytes)));
 
     ++m_says;
     if (m_options.closeAfterSays > 0 && m_says >= m_options.closeAfterSays)
         closeConnection();
+    if (m_options.dropSilentlyAfterSays > 0 && m_says >= m_options.dropSilentlyAfterSays)
+        m_stage = Stage::Silent;
+    if (m_options.hangAfterSays > 0 && m_says >= m_options.hangAfterSays)
+        emit hangRequested();
 }
 
 void ConsoleSession::send(const QByteArray& bytes)
 {
-    if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState || bytes.isEmpty())
+    if (m_stage == Stage::Silent || m_state.hung || !m_socket ||
+        m_socket->state() != QAbstractSocket::ConnectedState || bytes.isEmpty())
         return;
     m_socket->write(bytes);
     m_socket->flush();

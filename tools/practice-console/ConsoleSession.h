@@ -10,6 +10,13 @@ class EventLog;
 class QTcpSocket;
 class QTimer;
 
+// What the sessions of one server share.
+struct ServerState
+{
+    bool hung = false; // --hang-after-says reached: nothing is answered any more
+    int clients = 0;
+};
+
 // One client connection to the practice console: greets it with a fresh seed,
 // checks its login and shows its say commands, acting out whatever faults the
 // options ask for. Deletes itself once the connection is gone.
@@ -18,15 +25,19 @@ class ConsoleSession : public QObject
     Q_OBJECT
 public:
     ConsoleSession(QTcpSocket* socket, const PracticeOptions& options, EventLog& log,
-                   QObject* parent);
+                   ServerState& state, QObject* parent);
     ~ConsoleSession() override;
+
+signals:
+    void hangRequested(); // --hang-after-says reached
 
 private:
     enum class Stage
     {
         AwaitingLogin,
         LoggedIn,
-        Deaf, // --stop-reading after the login: nothing is read any more
+        Deaf,   // --stop-reading after the login: nothing is read any more
+        Silent, // --drop-silently-after-says: nothing read or written, the socket kept open
     };
 
     void greet();
@@ -42,10 +53,12 @@ private:
     void send(const QByteArray& bytes);
     void closeConnection(); // after whatever is queued has gone out
     void onDisconnected();
+    void enforceLoginTimeLimit();
 
     QPointer<QTcpSocket> m_socket; // a child of this session
     const PracticeOptions& m_options;
     EventLog& m_log;
+    ServerState& m_state;
     QByteArray m_seed;
     QByteArray m_received; // bytes of a line still waiting for its line feed
     Stage m_stage = Stage::AwaitingLogin;

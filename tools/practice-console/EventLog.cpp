@@ -29,3 +29,20 @@ void EventLog::event(const QByteArray& line)
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }
+
+QByteArray EventLog::printable(const QByteArray& bytes)
+{
+    QByteArray shown;
+    shown.reserve(bytes.size());
+    for (const char byte : bytes) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (byte == '\\')
+            shown += "\\\\";
+        else if (code < 0x20 || code == 0x7f)
+            shown += QByteArrayLiteral("\\x").append(
+                QByteArray::number(code, 16).rightJustified(2, '0'));
+        else
+            shown += byte;
+    }
+    return shown;
+}

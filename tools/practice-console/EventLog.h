@@ -15,6 +15,10 @@ public:
     // so a benchmark can set the server's view against its own.
     void setTimestamps(bool on) { m_timestamps = on; }
 
+    // Bytes a client sent, made safe for a terminal: control bytes (C0 and DEL)
+    // as \xNN and a backslash as \\, so the text reads back unambiguously.
+    static QByteArray printable(const QByteArray& bytes);
+
 private:
     bool m_timestamps = false;
 };

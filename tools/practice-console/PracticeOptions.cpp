@@ -1,6 +1,7 @@
 #include "PracticeOptions.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <cstdio>
 
 namespace {
@@ -20,12 +21,19 @@ const char* const Description =
     "  say <text>                   (the text after \"Server: \" in an\n"
     "                                exec game.sayall command, cut to 243 bytes\n"
     "                                as the game cuts chat lines)\n"
+    "  refused say <text>           (with --refuse-says)\n"
     "With --timestamps, every line after the first starts with the time of\n"
     "the event in milliseconds of the system's monotonic clock and a blank,\n"
     "e.g. \"183522817.204 say hello\", for timing a client from outside.\n"
     "\n"
     "Try it: run \"practice-console --password secret\", then give Vaskel-Bellcast\n"
     "the server 127.0.0.1, port 4711 and password secret, and press Start.\n"
+    "The password can also come from --password-file or the environment variable\n"
+    "PRACTICE_CONSOLE_PASSWORD, which other local users cannot read.\n"
+    "\n"
+    "A command line that starts with the byte 0x02 gets its answer ended by 0x04,\n"
+    "as the game's console does; an exec game.sayall command's answer is empty.\n"
+    "Control bytes in a say text are printed as \\xNN, a backslash as \\\\.\n"
     "\n"
     "The other options act out faults of a server or a network, for testing.";
 
@@ -45,6 +53,35 @@ bool parseCount(const QCommandLineParser& parser, const QCommandLineOption& opti
     return true;
 }
 
+// The password from --password-file, --password or the environment, in that
+// order. The command line is visible to every local user; the other two are not.
+std::optional<QByteArray> passwordFrom(const QCommandLineParser& parser,
+                                       const QCommandLineOption& password,
+                                       const QCommandLineOption& passwordFile)
+{
+    if (parser.isSet(password) && parser.isSet(passwordFile)) {
+        std::fprintf(stderr, "practice-console: give --password or --password-file, not both\n");
+        return std::nullopt;
+    }
+    if (parser.isSet(passwordFile)) {
+        QFile file(parser.value(passwordFile));
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "practice-console: cannot read the password file: %s\n",
+                         qPrintable(file.errorString()));
+            return std::nullopt;
+        }
+        QByteArray line = file.read(4096);
+        if (const qsizetype end = line.indexOf('\n'); end >= 0)
+            line.truncate(end);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        return line;
+    }
+    if (parser.isSet(password))
+        return parser.value(password).toLocal8Bit();
+    return qgetenv("PRACTICE_CONSOLE_PASSWORD");
+}
+
 } // namespace
 
 std::optional<PracticeOptions> parsePracticeOptions(const QStringList& arguments, int& exitCode)
@@ -56,9 +93,14 @@ std::optional<PracticeOptions> parsePracticeOptions(const QStringList& arguments
     const QCommandLineOption port(QStringLiteral("port"),
                                   QStringLiteral("Port to listen on (0: any free port)."),
                                   QStringLiteral("N"), QStringLiteral("4711"));
-    const QCommandLineOption password(QStringLiteral("password"),
-                                      QStringLiteral("Console password (default: empty)."),
-                                      QStringLiteral("TEXT"));
+    const QCommandLineOption password(
+        QStringLiteral("password"),
+        QStringLiteral("Console password (default: $PRACTICE_CONSOLE_PASSWORD, or empty)."),
+        QStringLiteral("TEXT"));
+    const QCommandLineOption passwordFile(
+        QStringLiteral("password-file"),
+        QStringLiteral("Read the console password from the first line of FILE."),
+        QStringLiteral("FILE"));
     const QCommandLineOption chunks(
         QStringLiteral("greeting-chunks"),
         QStringLiteral(
@@ -103,15 +145,61 @@ std::optional<PracticeOptions> parsePracticeOptions(const QStringList& arguments
                        "writes soon block)."));
     const QCommandLineOption flood(
         QStringLiteral("flood-replies"),
-        QStringLiteral("After a login answer every command with 64 KiB."));
+        QStringLiteral("After a login answer every command with 64 KiB of text."));
+    const QCommandLineOption refuseSays(
+        QStringLiteral("refuse-says"),
+        QStringLiteral("Answer say commands with TEXT instead of running them, as a console "
+                       "answers \"unknown command\"."),
+        QStringLiteral("TEXT"));
+    const QCommandLineOption answerDelay(
+        QStringLiteral("answer-delay-ms"),
+        QStringLiteral("End the answer to a 0x02 command (its 0x04) only N ms after the command."),
+        QStringLiteral("N"));
+    const QCommandLineOption hangAfterSays(
+        QStringLiteral("hang-after-says"),
+        QStringLiteral("After N say commands stop answering altogether, as a hung server: "
+                       "nothing is read, answered or accepted any more."),
+        QStringLiteral("N"));
+    const QCommandLineOption dropSilently(
+        QStringLiteral("drop-silently-after-says"),
+        QStringLiteral("After N say commands on a connection, drop it silently: no FIN, no RST, "
+                       "nothing read or written on it again. New connections are served."),
+        QStringLiteral("N"));
+    const QCommandLineOption loginTimeLimit(
+        QStringLiteral("login-time-limit-ms"),
+        QStringLiteral("Close a client that has not logged in after N ms (default 30000)."),
+        QStringLiteral("N"));
+    const QCommandLineOption maxClients(
+        QStringLiteral("max-clients"),
+        QStringLiteral("Close connections beyond N at once (default 16)."), QStringLiteral("N"));
 
     const QCommandLineOption timestamps(
         QStringLiteral("timestamps"),
         QStringLiteral("Start every event line after the first with the time of the event."));
 
-    parser.addOptions({port, password, chunks, chunkDelay, noGreeting, bytewise, garbage, reset,
-                       keepOpen, ignoreBeforeLogin, silentLogin, closeAfterLogin, closeAfterSays,
-                       stopReading, flood, timestamps});
+    parser.addOptions({port,
+                       password,
+                       passwordFile,
+                       chunks,
+                       chunkDelay,
+                       noGreeting,
+                       bytewise,
+                       garbage,
+                       reset,
+                       keepOpen,
+                       ignoreBeforeLogin,
+                       silentLogin,
+                       closeAfterLogin,
+                       closeAfterSays,
+                       stopReading,
+                       flood,
+                       refuseSays,
+                       answerDelay,
+                       hangAfterSays,
+                       dropSilently,
+                       loginTimeLimit,
+                       maxClients,
+                       timestamps});
 
     exitCode = 2;
     if (!parser.parse(arguments)) {
@@ -139,10 +227,18 @@ std::optional<PracticeOptions> parsePracticeOptions(const QStringList& arguments
     if (!parseCount(parser, chunkDelay, 0, 600000, options.chunkDelayMs) ||
         !parseCount(parser, bytewise, 0, 600000, options.greetingBytewiseMs) ||
         !parseCount(parser, garbage, 0, 16 * 1024 * 1024, options.garbageGreetingBytes) ||
-        !parseCount(parser, closeAfterSays, 1, 1000000000, options.closeAfterSays))
+        !parseCount(parser, closeAfterSays, 1, 1000000000, options.closeAfterSays) ||
+        !parseCount(parser, answerDelay, 0, 600000, options.answerDelayMs) ||
+        !parseCount(parser, hangAfterSays, 1, 1000000000, options.hangAfterSays) ||
+        !parseCount(parser, dropSilently, 1, 1000000000, options.dropSilentlyAfterSays) ||
+        !parseCount(parser, loginTimeLimit, 1, 3600000, options.loginTimeLimitMs) ||
+        !parseCount(parser, maxClients, 1, 10000, options.maxClients))
         return std::nullopt;
 
-    options.password = parser.value(password).toLocal8Bit();
+    const auto secret = passwordFrom(parser, password, passwordFile);
+    if (!secret)
+        return std::nullopt;
+    options.password = *secret;
     options.noGreeting = parser.isSet(noGreeting);
     options.resetDuringGreeting = parser.isSet(reset);
     options.keepOpenAfterFailedLogin = parser.isSet(keepOpen);
@@ -151,6 +247,7 @@ std::optional<PracticeOptions> parsePracticeOptions(const QStringList& arguments
     options.closeAfterLogin = parser.isSet(closeAfterLogin);
     options.stopReading = parser.isSet(stopReading);
     options.floodReplies = parser.isSet(flood);
+    options.refuseSays = parser.value(refuseSays).toLocal8Bit();
     options.timestamps = parser.isSet(timestamps);
 
     exitCode = 0;

@@ -26,6 +26,13 @@ struct PracticeOptions
     int closeAfterSays = -1; // >= 1: close after that many say commands
     bool stopReading = false;
     bool floodReplies = false;
+    QByteArray refuseSays;          // not empty: say commands are answered with this instead of run
+    int answerDelayMs = 0;          // the 0x04 that ends an answer comes this much later
+    int hangAfterSays = -1;         // >= 1: after that many says the whole server stops answering
+    int dropSilentlyAfterSays = -1; // >= 1: after that many says a connection goes silent
+
+    int loginTimeLimitMs = 30000; // a client not logged in by then is closed
+    int maxClients = 16;          // connections beyond this are closed at once
 
     bool timestamps = false; // event lines after the first start with the monotonic time
 };

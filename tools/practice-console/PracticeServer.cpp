@@ -4,12 +4,15 @@
 #include "NativeSocket.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
 
 // Connections accepted later inherit this, so the window they advertise is small.
 constexpr int DeafReceiveBuffer = 4096;
+// After a failed accept (out of descriptors), the next try comes this much later.
+constexpr int AcceptRetryMs = 100;
 
 } // namespace
 
@@ -17,6 +20,7 @@ PracticeServer::PracticeServer(const PracticeOptions& options, QObject* parent)
     : QObject(parent), m_options(options)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &PracticeServer::acceptConnections);
+    connect(&m_server, &QTcpServer::acceptError, this, &PracticeServer::onAcceptError);
 }
 
 bool PracticeServer::listen()
@@ -36,7 +40,41 @@ bool PracticeServer::listen()
 
 void PracticeServer::acceptConnections()
 {
-    while (QTcpSocket* socket = m_server.nextPendingConnection())
-        new ConsoleSession(socket, m_options, m_log,
-                           this); // deletes itself when the connection ends
+    m_reportedShortage = false;
+    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        if (m_state.clients >= m_options.maxClients) {
+            qWarning("practice-console: already %d clients; closing a new connection",
+                     m_state.clients);
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        // Deletes itself when the connection ends.
+        auto* session = new ConsoleSession(socket, m_options, m_log, m_state, this);
+        connect(session, &ConsoleSession::hangRequested, this, &PracticeServer::hang);
+    }
+}
+
+// Qt stops accepting for good after an accept fails for want of descriptors or
+// memory; the shortage passes when clients leave, so try again a little later.
+void PracticeServer::onAcceptError(QAbstractSocket::SocketError error)
+{
+    if (!m_reportedShortage) {
+        m_reportedShortage = true;
+        std::fprintf(stderr, "practice-console: cannot accept a connection (%s); trying again\n",
+                     qPrintable(m_server.errorString()));
+    }
+    Q_UNUSED(error);
+    QTimer::singleShot(AcceptRetryMs, this, [this] {
+        if (!m_state.hung)
+            m_server.resumeAccepting();
+    });
+}
+
+// A hung server's kernel still completes connections into the backlog; only
+// nothing takes them off it.
+void PracticeServer::hang()
+{
+    m_state.hung = true;
+    m_server.pauseAccepting();
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ConsoleSession.h"
 #include "EventLog.h"
 #include "PracticeOptions.h"
 
 #include <QTcpServer>
 
-// Listens on 127.0.0.1 and gives every connection a ConsoleSession.
+// Listens on 127.0.0.1 and gives every connection a ConsoleSession, up to the
+// client limit.
 class PracticeServer : public QObject
 {
     Q_OBJECT
@@ -18,8 +20,12 @@ public:
 
 private:
     void acceptConnections();
+    void onAcceptError(QAbstractSocket::SocketError error);
+    void hang();
 
     PracticeOptions m_options;
     EventLog m_log;
+    ServerState m_state;
     QTcpServer m_server;
+    bool m_reportedShortage = false;
 };

@@ -1,0 +1,87 @@
+#include "console/TickConnection.h"
+
+#include "console/RconConnection.h"
+#include "io/Logging.h"
+#include "text/VbError.h"
+
+#include <QScopeGuard>
+#include <algorithm>
+
+TickConnection::TickConnection(RconConnection& console, LogIn logIn, RunGoesOn runGoesOn)
+    : m_console(console), m_logIn(std::move(logIn)), m_runGoesOn(std::move(runGoesOn))
+{}
+
+void TickConnection::open()
+{
+    m_keptFromEarlierTick = m_console.Connected();
+    if (m_keptFromEarlierTick)
+        return;
+    try {
+        m_logIn();
+    } catch (const VbError& error) {
+        qCWarning(lcConsole, "Login failed: %s", qUtf8Printable(error.text()));
+        throw;
+    }
+}
+
+void TickConnection::sayOnce(const QString& text)
+{
+    m_lastSentAt = Clock::now();
+    m_console.Say(text);
+}
+
+void TickConnection::logInAgain(bool afterSilence)
+{
+    const ConsoleTimeouts usual = m_console.timeouts();
+    if (afterSilence) {
+        ConsoleTimeouts quick = usual;
+        for (auto* limit :
+             {&quick.connect, &quick.greeting, &quick.login, &quick.write, &quick.answer})
+            *limit = std::min(*limit, usual.retry);
+        m_console.setTimeouts(quick);
+    }
+    const auto restore = qScopeGuard([&] { m_console.setTimeouts(usual); });
+    try {
+        m_logIn();
+    } catch (const VbError& error) {
+        qCWarning(lcConsole, "Login failed: %s", qUtf8Printable(error.text()));
+        throw;
+    }
+}
+
+bool TickConnection::say(const QString& text)
+{
+    const bool mayRetry = m_firstLine && m_keptFromEarlierTick;
+    m_firstLine = false;
+    bool afterSilence = false;
+    try {
+        sayOnce(text);
+        return true;
+    } catch (const RconLineRefused& error) {
+        qCWarning(lcConsole, "The line was refused: %s", qUtf8Printable(error.text()));
+        throw;
+    } catch (const VbError& error) {
+        if (!mayRetry) {
+            qCWarning(lcConsole, "The line was not confirmed: %s", qUtf8Printable(error.text()));
+            throw;
+        }
+        qCInfo(lcConsole, "The connection kept since the last tick is gone (%s); logging in again.",
+               qUtf8Printable(error.text()));
+        afterSilence = dynamic_cast<const RconLineUnconfirmed*>(&error) != nullptr;
+    }
+
+    m_console.Disconnect();
+    if (!m_runGoesOn())
+        return false;
+    logInAgain(afterSilence);
+    if (!m_runGoesOn())
+        return false;
+    try {
+        sayOnce(text);
+    } catch (const VbError& error) {
+        qCWarning(lcConsole, "The line was not confirmed after logging in again: %s",
+                  qUtf8Printable(error.text()));
+        throw;
+    }
+    return true;
+}

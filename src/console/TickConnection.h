@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <chrono>
+#include <functional>
+
+class RconConnection;
+
+// The console connection as one broadcast tick uses it. It logs in when the
+// connection is closed and sends each line confirmed, logging why whenever that
+// fails.
+//
+// A connection kept open since an earlier tick may have died while idle: the
+// server restarted, or a router dropped it without a word. So when the tick's
+// first line finds such a connection dead (reset, closed, or the line not
+// confirmed), it logs in again once and sends that line again; only if that
+// fails too does the failure reach the tick. A line thus goes out at most
+// twice, and never once the run has been stopped. A line the server answered
+// with an error is not sent again: the server is there and said no. After a
+// line that went unconfirmed, the new login gets the short retry limits, so a
+// hung server is reported about one time limit after the tick began.
+class TickConnection
+{
+public:
+    using LogIn = std::function<void()>;     // opens and logs in, or throws
+    using RunGoesOn = std::function<bool()>; // false once Stop was pressed
+    using Clock = std::chrono::steady_clock;
+
+    TickConnection(RconConnection& console, LogIn logIn, RunGoesOn runGoesOn);
+
+    // Logs in when the connection is closed. Throws on failure.
+    void open();
+
+    // Sends one say command and waits for its confirmation. Throws on failure;
+    // returns false, having sent nothing more, when the run was stopped before
+    // the line could be sent again.
+    bool say(const QString& text);
+
+    // When the bytes of the last line said went out, for pacing the next one.
+    Clock::time_point lastSentAt() const { return m_lastSentAt; }
+
+private:
+    void sayOnce(const QString& text);
+    void logInAgain(bool afterSilence);
+
+    RconConnection& m_console;
+    LogIn m_logIn;
+    RunGoesOn m_runGoesOn;
+    bool m_keptFromEarlierTick = false; // only such a connection earns the one retry
+    bool m_firstLine = true;
+    Clock::time_point m_lastSentAt;
+};

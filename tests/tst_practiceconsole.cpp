@@ -1,0 +1,314 @@
+// The practice console keeps to the rules of a game server's console that the
+// other tests lean on, acts out the faults it is asked for, and holds up as a
+// server of its own: descriptors running out, clients that never log in, too
+// many clients, a password kept off the command line, and control bytes that a
+// client sends kept away from the terminal.
+
+#include "PracticeConsole.h"
+
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#ifdef Q_OS_LINUX
+#include <QDir>
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+QByteArray readUntil(QTcpSocket& socket, const QByteArray& end, int timeoutMs = 5000)
+{
+    QByteArray received;
+    while (!received.endsWith(end) && socket.waitForReadyRead(timeoutMs))
+        received += socket.readAll();
+    return received;
+}
+
+// Connects, reads the greeting and logs in; true when the login was accepted.
+bool logIn(QTcpSocket& socket, const PracticeConsole& server, const QByteArray& password)
+{
+    socket.connectToHost(server.host(), server.port());
+    if (!socket.waitForConnected(5000))
+        return false;
+    const QByteArray greeting = readUntil(socket, "\n\n");
+    const QByteArray seed = greeting.split('\n').value(1).mid(17);
+    const QByteArray digest =
+        QCryptographicHash::hash(QByteArray(seed + password), QCryptographicHash::Md5).toHex();
+    socket.write(QByteArray("login ") + digest + "\n");
+    return readUntil(socket, "\n") == "Authentication successful, rcon ready.\n";
+}
+
+// Sends a non-interactive say and tells whether its 0x04 came within the time.
+bool sayConfirmed(QTcpSocket& socket, const QByteArray& text, int timeoutMs)
+{
+    socket.write(QByteArray(1, '\x02') + "exec game.sayall \"Server: " + text + "\"\n");
+    return readUntil(socket, "\x04", timeoutMs).endsWith('\x04');
+}
+
+bool greetedWithin(QTcpSocket& socket, const PracticeConsole& server, int timeoutMs)
+{
+    socket.connectToHost(server.host(), server.port());
+    return socket.waitForConnected(5000) && readUntil(socket, "\n\n", timeoutMs).endsWith("\n\n");
+}
+
+} // namespace
+
+class TestPracticeConsole final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void practiceConsoleKeepsToItsRules();
+    void passwordKeptOffTheCommandLine_data();
+    void passwordKeptOffTheCommandLine();
+    void controlBytesAreEscaped();
+    void acceptsAgainAfterDescriptorShortage();
+    void closesAClientThatDoesNotLogIn();
+    void limitsItsClients();
+    void hangsAfterSays();
+    void dropsAConnectionSilently();
+};
+
+void TestPracticeConsole::practiceConsoleKeepsToItsRules()
+{
+    // The tests here and elsewhere lean on the practice console behaving like a
+    // game server; a plain socket checks the rules they rely on.
+    PracticeConsole server;
+    QVERIFY(server.start({"--keep-open-after-failed-login"}, QStringLiteral("pw")));
+    QTcpSocket socket;
+    socket.connectToHost(server.host(), server.port());
+    QVERIFY(socket.waitForConnected(5000));
+    const auto readUntil = [&socket](const QByteArray& end) {
+        QByteArray received;
+        while (!received.endsWith(end) && socket.waitForReadyRead(5000))
+            received += socket.readAll();
+        return received;
+    };
+
+    const QByteArray greeting = readUntil("\n\n");
+    const QList<QByteArray> lines = greeting.split('\n');
+    QCOMPARE(lines.size(), 4); // banner, seed line, empty line, nothing after the last LF
+    QVERIFY(lines[0].startsWith("### "));
+    QVERIFY(lines[1].startsWith("### Digest seed: "));
+    const QByteArray seed = lines[1].mid(17);
+    QCOMPARE(seed.size(), 16);
+
+    socket.write("login 0123456789abcdef0123456789abcdef\n");
+    QCOMPARE(readUntil("\n"), QByteArray("Authentication failed.\n"));
+    // An upper-case digest is wrong too: the server compares bytes.
+    const QByteArray digest =
+        QCryptographicHash::hash(QByteArray(seed + "pw"), QCryptographicHash::Md5).toHex();
+    socket.write(QByteArray("login " + digest.toUpper() + "\n"));
+    QCOMPARE(readUntil("\n"), QByteArray("Authentication failed.\n"));
+    socket.write(QByteArray("login " + digest + "\n"));
+    QCOMPARE(readUntil("\n"), QByteArray("Authentication successful, rcon ready.\n"));
+
+    socket.write("\x02"
+                 "exec game.sayall \"Server: asked\"\n");
+    QCOMPARE(readUntil("\x04"), QByteArray("\x04"));
+    socket.write("exec game.sayall \"Server: told\"\n"); // no answer to this one
+    QVERIFY(server.waitForSays(2));
+
+    socket.write(QByteArray(129, 'z')); // too much without a line feed: cut off
+    QVERIFY(socket.waitForDisconnected(5000) ||
+            socket.state() == QAbstractSocket::UnconnectedState);
+    QVERIFY(server.waitForEvent(QStringLiteral("disconnected")));
+    QCOMPARE(server.events(), (QStringList{"connected", "login failed", "login failed", "login ok",
+                                           "say asked", "say told", "disconnected"}));
+}
+
+void TestPracticeConsole::passwordKeptOffTheCommandLine_data()
+{
+    QTest::addColumn<QByteArray>("fileBytes"); // empty: the environment instead
+    QTest::addColumn<QByteArray>("password");
+
+    QTest::newRow("file, line feed") << QByteArray("file pw\n") << QByteArray("file pw");
+    QTest::newRow("file, CR LF, more lines")
+        << QByteArray("crlf pw\r\nnext\n") << QByteArray("crlf pw");
+    QTest::newRow("file, no line end") << QByteArray("bare pw") << QByteArray("bare pw");
+    QTest::newRow("environment") << QByteArray() << QByteArray("env pw");
+}
+
+void TestPracticeConsole::passwordKeptOffTheCommandLine()
+{
+    QFETCH(QByteArray, fileBytes);
+    QFETCH(QByteArray, password);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("PRACTICE_CONSOLE_PASSWORD"));
+    QStringList args;
+    if (fileBytes.isEmpty()) {
+        environment.insert(QStringLiteral("PRACTICE_CONSOLE_PASSWORD"),
+                           QString::fromLocal8Bit(password));
+    } else {
+        QFile file(dir.filePath(QStringLiteral("pw")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(fileBytes);
+        file.close();
+        args = QStringList{QStringLiteral("--password-file"), file.fileName()};
+    }
+    PracticeConsole server;
+    QVERIFY(server.startWith(args, environment));
+
+    QTcpSocket socket;
+    QVERIFY(logIn(socket, server, password));
+#ifdef Q_OS_LINUX
+    QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(server.processId()));
+    QVERIFY(commandLine.open(QIODevice::ReadOnly));
+    QVERIFY(!commandLine.readAll().contains(password));
+#endif
+}
+
+void TestPracticeConsole::controlBytesAreEscaped()
+{
+    // Read the server's own output: the test helper undoes the escapes.
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QStringLiteral(VB_PRACTICE_CONSOLE), {"--port", "0", "--password", "pw"});
+    QVERIFY(process.waitForReadyRead(10000));
+    const QByteArray listening = process.readLine();
+    const quint16 port = quint16(listening.mid(listening.lastIndexOf(':') + 1).trimmed().toUInt());
+    QVERIFY(port > 0);
+
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    QVERIFY(socket.waitForConnected(5000));
+    const QByteArray seed = readUntil(socket, "\n\n").split('\n').value(1).mid(17);
+    socket.write(
+        QByteArray("login ") +
+        QCryptographicHash::hash(QByteArray(seed + "pw"), QCryptographicHash::Md5).toHex() + "\n");
+    QVERIFY(readUntil(socket, "\n").startsWith("Authentication successful"));
+    QVERIFY(sayConfirmed(socket, "a\x1b[2J\x07z\\x1b\x7f", 5000));
+
+    QByteArray output;
+    QElapsedTimer clock;
+    clock.start();
+    while (!output.contains("say ") && clock.elapsed() < 5000 && process.waitForReadyRead(1000))
+        output += process.readAll();
+    process.terminate();
+    process.waitForFinished(5000);
+    output += process.readAll();
+    const QByteArray sayLine = output.mid(output.indexOf("say "));
+    QCOMPARE(sayLine.left(sayLine.indexOf('\n')), QByteArray("say a\\x1b[2J\\x07z\\\\x1b\\x7f"));
+}
+
+void TestPracticeConsole::acceptsAgainAfterDescriptorShortage()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("Lowers another process's descriptor limit with Linux's prlimit");
+#else
+    PracticeConsole server;
+    QVERIFY(server.start({}, QStringLiteral("pw")));
+    const auto pid = static_cast<pid_t>(server.processId());
+    // A new descriptor takes the lowest free number, which must stay below the
+    // limit: leave room for exactly one.
+    QList<int> open;
+    for (const QString& name :
+         QDir(QStringLiteral("/proc/%1/fd").arg(pid))
+             .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System))
+        open << name.toInt();
+    int freeSlots = 0;
+    int limitAt = 0;
+    while (freeSlots < 2) {
+        if (!open.contains(limitAt))
+            ++freeSlots;
+        if (freeSlots < 2)
+            ++limitAt;
+    }
+    rlimit limit{};
+    QCOMPARE(::prlimit(pid, RLIMIT_NOFILE, nullptr, &limit), 0);
+    limit.rlim_cur = rlim_t(limitAt);
+    QCOMPARE(::prlimit(pid, RLIMIT_NOFILE, &limit, nullptr), 0);
+
+    QTcpSocket first;
+    QVERIFY(greetedWithin(first, server, 5000));
+    QTcpSocket second; // the kernel takes it; the server cannot, for now
+    QVERIFY(!greetedWithin(second, server, 500));
+
+    first.abort(); // the shortage passes
+    QVERIFY2(readUntil(second, "\n\n", 5000).endsWith("\n\n"), "never accepted again");
+    QVERIFY(server.isRunning());
+#endif
+}
+
+void TestPracticeConsole::closesAClientThatDoesNotLogIn()
+{
+    PracticeConsole server;
+    QVERIFY(server.start({"--login-time-limit-ms", "300"}, QStringLiteral("pw")));
+    QTcpSocket idle;
+    QVERIFY(greetedWithin(idle, server, 5000));
+    QTcpSocket loggedIn;
+    QVERIFY(logIn(loggedIn, server, "pw"));
+
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(idle.state() == QAbstractSocket::UnconnectedState || idle.waitForDisconnected(5000));
+    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY(!loggedIn.waitForDisconnected(500)); // only the client that never logged in
+    QVERIFY(sayConfirmed(loggedIn, "still here", 5000));
+}
+
+void TestPracticeConsole::limitsItsClients()
+{
+    PracticeConsole server;
+    QVERIFY(server.start({"--max-clients", "2"}, QStringLiteral("pw")));
+    std::unique_ptr<QTcpSocket> clients[3];
+    for (auto& client : clients)
+        client = std::make_unique<QTcpSocket>();
+    QVERIFY(greetedWithin(*clients[0], server, 5000));
+    QVERIFY(greetedWithin(*clients[1], server, 5000));
+    QVERIFY(!greetedWithin(*clients[2], server, 1000));
+    QVERIFY(clients[2]->state() == QAbstractSocket::UnconnectedState ||
+            clients[2]->waitForDisconnected(5000));
+
+    clients[0]->abort(); // a place comes free
+    QVERIFY(server.waitForEvent(QStringLiteral("disconnected")));
+    QTcpSocket late;
+    QVERIFY(greetedWithin(late, server, 5000));
+}
+
+void TestPracticeConsole::hangsAfterSays()
+{
+    PracticeConsole server;
+    QVERIFY(server.start({"--hang-after-says", "1"}, QStringLiteral("pw")));
+    QTcpSocket client;
+    QVERIFY(logIn(client, server, "pw"));
+    QVERIFY(sayConfirmed(client, "answered", 5000));
+    QVERIFY(!sayConfirmed(client, "never answered", 800));
+    QCOMPARE(client.state(), QAbstractSocket::ConnectedState);
+    QTcpSocket newcomer; // the backlog takes it, nothing greets it
+    QVERIFY(!greetedWithin(newcomer, server, 800));
+    QCOMPARE(newcomer.state(), QAbstractSocket::ConnectedState);
+    QVERIFY(server.waitForSays(1));
+    QTest::qWait(100);
+    QCOMPARE(server.says(), QStringList{"answered"});
+}
+
+void TestPracticeConsole::dropsAConnectionSilently()
+{
+    PracticeConsole server;
+    QVERIFY(server.start({"--drop-silently-after-says", "1"}, QStringLiteral("pw")));
+    QTcpSocket dropped;
+    QVERIFY(logIn(dropped, server, "pw"));
+    QVERIFY(sayConfirmed(dropped, "answered", 5000));
+    QVERIFY(!sayConfirmed(dropped, "never answered", 800));
+    // No FIN, no RST: the connection still looks open from here.
+    QVERIFY(!dropped.waitForDisconnected(300));
+    QCOMPARE(dropped.state(), QAbstractSocket::ConnectedState);
+
+    QTcpSocket fresh;
+    QVERIFY(logIn(fresh, server, "pw"));
+    QVERIFY(sayConfirmed(fresh, "on a new connection", 5000));
+    QVERIFY(server.waitForSays(2));
+    QCOMPARE(server.says(), (QStringList{"answered", "on a new connection"}));
+}
+
+QTEST_GUILESS_MAIN(TestPracticeConsole)
+#include "tst_practiceconsole.moc"
