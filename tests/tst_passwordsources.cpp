@@ -44,12 +44,17 @@ public:
     QString secret;
     int reads = 0;
 
-    ReadResult read() override
+    QString lastKey;
+
+    void startRead(const QString& key, QObject*, ReadCallback done) override { done(read(key)); }
+    ReadResult read(const QString& key) override
     {
         ++reads;
+        lastKey = key;
         return {status, status == Status::Found ? secret : QString()};
     }
-    bool write(const QString&) override { return false; }
+    bool write(const QString&, const QString&) override { return false; }
+    bool remove(const QString&) override { return false; }
 };
 
 // Sets or unsets an environment variable for as long as it lives.
@@ -401,6 +406,9 @@ void TestPasswordSources::theStoreIsNotAskedWithoutASessionBus()
     withSources({Store::NotFound, Credential::NotSet, PasswordFile::NotGiven, Legacy::Present},
                 [](const PasswordSourceResult&, const CountingStore& store, const TempStartDir&) {
                     QCOMPARE(store.reads, 1);
+                    // This server's own entry, as the settings dialog saves it.
+                    QCOMPARE(store.lastKey,
+                             passwordEntryKey(QStringLiteral("127.0.0.1"), QStringLiteral("6711")));
                 });
 }
 

@@ -20,10 +20,10 @@ bool sessionBusConfigured()
     return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
 }
 
-// The entry the settings dialog saves to, through the same path it is loaded by.
-SecretStore::ReadResult readStoredPassword([[maybe_unused]] const TLoginSettings& login)
+// The entry the settings dialog saves this server's password to.
+SecretStore::ReadResult readStoredPassword(const TLoginSettings& login)
 {
-    return passwordStore().read();
+    return passwordStore().read(passwordEntryKey(login.HostIP, login.RconPort));
 }
 
 QString passwordFromFile(const QByteArray& bytes)
