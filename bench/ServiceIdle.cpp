@@ -78,8 +78,8 @@ bool headlessModeAvailable()
         help.kill();
         help.waitForFinished(5000);
     }
-    return finished &&
-           (help.readAllStandardOutput() + help.readAllStandardError()).contains("--headless");
+    const QByteArray output = help.readAllStandardOutput() + help.readAllStandardError();
+    return finished && output.contains("--headless");
 }
 
 void writeServerDirectory(const QString& directory, quint16 port)

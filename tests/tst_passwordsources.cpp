@@ -44,10 +44,13 @@ public:
     QString secret;
     int reads = 0;
 
+    QString lastKey;
+
     void startRead(const QString& key, QObject*, ReadCallback done) override { done(read(key)); }
-    ReadResult read(const QString&) override
+    ReadResult read(const QString& key) override
     {
         ++reads;
+        lastKey = key;
         return {status, status == Status::Found ? secret : QString()};
     }
     bool write(const QString&, const QString&) override { return false; }
@@ -403,6 +406,9 @@ void TestPasswordSources::theStoreIsNotAskedWithoutASessionBus()
     withSources({Store::NotFound, Credential::NotSet, PasswordFile::NotGiven, Legacy::Present},
                 [](const PasswordSourceResult&, const CountingStore& store, const TempStartDir&) {
                     QCOMPARE(store.reads, 1);
+                    // This server's own entry, as the settings dialog saves it.
+                    QCOMPARE(store.lastKey,
+                             passwordEntryKey(QStringLiteral("127.0.0.1"), QStringLiteral("6711")));
                 });
 }
 

@@ -81,7 +81,7 @@ public:
     }
 };
 
-const QStringList Defaults{QStringLiteral("127.0.0.1"), QStringLiteral("6711"), QString()};
+const QStringList DefaultFields{QStringLiteral("127.0.0.1"), QStringLiteral("6711"), QString()};
 
 } // namespace
 
@@ -197,7 +197,7 @@ void TestSettingsDialog::cancelShowsStoredValuesNextTime()
     }
     QCOMPARE(shown, (QStringList{QStringLiteral("10.1.2.3"), QStringLiteral("4711"),
                                  QStringLiteral("pw")}));
-    QCOMPARE(fieldsOf(LoginSettings), Defaults);
+    QCOMPARE(fieldsOf(LoginSettings), DefaultFields);
     QCOMPARE(loadLoginSettings().RconPort, QStringLiteral("4711"));
 
     {
@@ -302,12 +302,12 @@ void TestSettingsDialog::firstRunCancelWritesNothing()
     dialog.FirstRunOpen(Form1->ComboBox1);
 
     QVERIFY(!lookThenCancel.leftOpen());
-    QCOMPARE(shown, Defaults);
+    QCOMPARE(shown, DefaultFields);
     QCOMPARE(intervalWhileOpen, QStringLiteral("15 minutes"));
     // Nothing written, so the next start asks again.
     QVERIFY(!QFile::exists(SettingsPath()));
     QVERIFY(!settingsFileExists());
-    QCOMPARE(fieldsOf(LoginSettings), Defaults);
+    QCOMPARE(fieldsOf(LoginSettings), DefaultFields);
 }
 
 void TestSettingsDialog::firstRunSaveKeepsPasswordOutOfFile()
@@ -332,9 +332,9 @@ void TestSettingsDialog::firstRunSaveKeepsPasswordOutOfFile()
     dialog.FirstRunOpen(Form1->ComboBox1);
 
     QVERIFY(!typeThenSave.leftOpen());
-    QCOMPARE(shown, Defaults);
+    QCOMPARE(shown, DefaultFields);
     QCOMPARE(Form1->ComboBox1->currentText(), QStringLiteral("15 minutes"));
-    QCOMPARE(fieldsOf(LoginSettings), (QStringList{Defaults[0], Defaults[1], password}));
+    QCOMPARE(fieldsOf(LoginSettings), (QStringList{DefaultFields[0], DefaultFields[1], password}));
     QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(u'\n')));
 
     QVERIFY(settingsFileExists());
@@ -375,7 +375,7 @@ void TestSettingsDialog::passwordNotRemembered()
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(m_boxes, (QStringList{storeUnreadableText(), passwordNotRememberedText()}));
     QVERIFY(openWhileTold);
-    QCOMPARE(fieldsOf(LoginSettings), (QStringList{Defaults[0], Defaults[1], password}));
+    QCOMPARE(fieldsOf(LoginSettings), (QStringList{DefaultFields[0], DefaultFields[1], password}));
     QVERIFY(settingsFileExists());
     for (const QString& line : settingsFileLines())
         QVERIFY2(!line.contains(password), qPrintable(line));
@@ -509,7 +509,7 @@ void TestSettingsDialog::enterAndEscapeDoNothing()
     QVERIFY(openAfterKey);
     QVERIFY(!pressThenCancel.leftOpen());
     QVERIFY(!settingsFileExists());
-    QCOMPARE(fieldsOf(LoginSettings), Defaults);
+    QCOMPARE(fieldsOf(LoginSettings), DefaultFields);
     QVERIFY(m_boxes.isEmpty());
 }
 
@@ -526,7 +526,7 @@ void TestSettingsDialog::closeBoxActsLikeCancel()
     QVERIFY(typeThenClose.acted());
     QVERIFY(!typeThenClose.leftOpen());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
-    QCOMPARE(fieldsOf(LoginSettings), Defaults);
+    QCOMPARE(fieldsOf(LoginSettings), DefaultFields);
     QCOMPARE(loadLoginSettings().HostIP, QStringLiteral("10.1.2.3"));
 }
 

@@ -9,6 +9,8 @@ packages=(
   gnome-keyring dbus fonts-dejavu-core
   xvfb xauth xdotool x11-utils imagemagick jwm
   desktop-file-utils appstream dpkg-dev file
+  # systemd-analyze checks the service units; installing systemd starts nothing.
+  systemd
 )
 # Optional extras from the command line.
 packages+=("$@")

@@ -20,7 +20,7 @@ bool sessionBusConfigured()
     return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
 }
 
-// The entry the settings dialog saves to, through the same path it is loaded by.
+// The entry the settings dialog saves this server's password to.
 SecretStore::ReadResult readStoredPassword(const TLoginSettings& login)
 {
     return passwordStore().read(passwordEntryKey(login.HostIP, login.RconPort));

@@ -17,6 +17,8 @@ if ! command -v systemd-analyze >/dev/null; then
     exit 77
 fi
 [ -x "$program" ] || { echo "FAIL - $program is not a program"; exit 1; }
+# systemd wants an absolute path; quoted, it may hold blanks.
+program=$(realpath "$program")
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -38,7 +40,7 @@ verify() { # template, scope (system or user)
     local dir=$scratch/$scope
     mkdir -p "$dir"
     local unit=$dir/vaskel-bellcast@myserver.service
-    sed "s|^ExecStart=$installed_program |ExecStart=$program |" "$template" >"$unit"
+    sed "s|^ExecStart=$installed_program |ExecStart=\"$program\" |" "$template" >"$unit"
     local output status=0
     if [ "$scope" = user ]; then
         output=$(XDG_RUNTIME_DIR=$scratch/runtime systemd-analyze verify --user "$unit" 2>&1) || status=$?
