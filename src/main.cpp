@@ -9,6 +9,7 @@
 #include "headless/CommandLine.h"
 #include "headless/ExitStatus.h"
 #include "headless/HeadlessMain.h"
+#include "service/ServiceLog.h"
 #include "settings/Paths.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,8 @@ namespace {
 
 int runDesktop(int& argc, char** argv)
 {
+    // A start from the desktop menu often has the journal as its stderr.
+    installServiceLogFormat();
     Application app(argc, argv);
     Application::setTitle(programTitle());
     Application::setWindowIcon(programIcon());

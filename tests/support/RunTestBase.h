@@ -1,0 +1,39 @@
+#pragma once
+
+#include "MessageBoxRecorder.h"
+#include "PracticeConsole.h"
+#include "TempStartDir.h"
+#include "Unit1.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+// The main window shown in a start directory of its own with no settings files,
+// message boxes recorded, short console time limits, and a practice console to
+// broadcast to: the common ground of the run tests, which drive ticks by
+// calling the timer handler.
+class RunTestBase : public QObject
+{
+    Q_OBJECT
+protected slots:
+    void init();
+    void cleanup();
+
+protected:
+    static const QString Failure;
+    static const QString Password;
+
+    void startServer(const QStringList& extra = {}, const QString& password = Password);
+    void setLines(const QString& text);
+    void tick() { m_form->Timer1Timer(); }
+    QStringList says() const { return m_server->says(); }
+    void shortenTimeouts();
+    const QStringList& boxes() const { return m_recorder->texts; }
+
+    std::unique_ptr<TempStartDir> m_startDir;
+    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<PracticeConsole> m_server;
+    std::unique_ptr<MessageBoxRecorder> m_recorder;
+};
