@@ -124,6 +124,7 @@ void TestMainWindowStartup::activationWorkRunsOnce()
     m_form->activateWindow();
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(m_form.get(), &activate);
+    // Time for a second load or dialog, which must not come.
     QTest::qWait(50);
 
     QCOMPARE(closer.titles.size(), 1);
