@@ -2,7 +2,8 @@
 // run in a fresh process in the same order and timed one by one. The costs
 // that the main window's constructor hides are paid first as steps of their
 // own (the first font match, the main window's pictures, the first read of the
-// login settings with the secret store); the constructor then finds them warm.
+// login settings); the constructor then finds them warm. The secret store is read
+// after the window is shown; its time is printed after the start-up steps.
 
 #include "BenchSupport.h"
 #include "Benchmarks.h"
@@ -73,13 +74,15 @@ int runStartupSteps(int argc, char* argv[])
     [[maybe_unused]] const QPixmap banner =
         QIcon(QStringLiteral(":/art/banner.png")).pixmap(QSize(243, 60), 1.0);
     clock.step(QStringLiteral("main window pictures decoded"));
-    [[maybe_unused]] const TLoginSettings settings = loadLoginSettings();
-    clock.step(QStringLiteral("login settings, first read (settings file and secret store)"));
+    [[maybe_unused]] const TLoginSettings settings = loadServerSettings();
+    clock.step(QStringLiteral("login settings, first read (settings file; the password is read "
+                              "from the secret store after the window is shown)"));
 
+    double passwordReadMs = 0;
     {
         TForm1 form1;
         Form1 = &form1;
-        clock.step(QStringLiteral("main window built (its own second settings read included)"));
+        clock.step(QStringLiteral("main window built (its own read of the settings file included)"));
         Form2 = new TForm2(&form1);
         clock.step(QStringLiteral("settings dialog built"));
         Form3 = new TForm3(&form1);
@@ -89,10 +92,17 @@ int runStartupSteps(int argc, char* argv[])
                          10000);
         QCoreApplication::processEvents();
         clock.step(QStringLiteral("main window shown and painted"));
+        const double shownMs = Bench::nowMs();
+        Bench::waitUntil([&] { return !form1.passwordBeingRead(); }, 10000);
+        passwordReadMs = Bench::nowMs() - shownMs;
         Form3 = nullptr;
         Form2 = nullptr;
         Form1 = nullptr;
     }
     clock.print();
+    Bench::printDetail(
+        QStringLiteral("after start-up, not counted above: the password read from the secret "
+                       "store in the background, done %1 after the window was painted")
+            .arg(Bench::ms(passwordReadMs, 1)));
     return 0;
 }

@@ -1,6 +1,7 @@
 // Display-line reader: any text in a message box laid out like the main
 // window's (wrapping at its width) and in one that never wrapped (never shown).
-// The lines must cover the text in order without overlap, each at most
+// The lines must cover the text in order without overlap (line separators
+// aside, which end a display line and belong to none), each at most
 // MaxMemoLineBytes bytes and never splitting a surrogate pair; text may be
 // skipped only where a line was cut at that limit.
 
@@ -57,11 +58,15 @@ QString withoutLoneSurrogates(QString text)
 
 // The text of every block, one after the other: what the display lines,
 // joined, must give back.
+// The text of the blocks without the line separators (Shift+Enter) that end a
+// display line inside a block, which are no part of any line.
 QString blockTexts(const QPlainTextEdit& memo)
 {
     QString joined;
     for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next())
         joined += block.text();
+    joined.remove(QChar::LineSeparator);
+    joined.remove(QChar::ParagraphSeparator);
     return joined;
 }
 

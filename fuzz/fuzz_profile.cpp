@@ -33,9 +33,10 @@ QByteArray escaped(const QString& text)
     abort();
 }
 
+// Spaces, tabs, vertical tabs, form feeds and Ctrl-Z.
 bool isBlank(QChar c)
 {
-    return c == u' ' || c == u'\t';
+    return c == u' ' || c == u'\t' || c == u'\v' || c == u'\f' || c == u'\x1a';
 }
 
 QString trimmedBlanks(const QString& text)
@@ -49,12 +50,12 @@ QString trimmedBlanks(const QString& text)
     return text.mid(begin, end - begin);
 }
 
-// What a value written as `written` must read back as: blanks around it
-// removed, one pair of enclosing quotes removed, at most 2047 characters and
-// never half a surrogate pair.
+// What a value written as `written` must read back as: cut at a NUL, blanks
+// around it removed, one pair of enclosing quotes removed, at most 2047
+// characters and never half a surrogate pair.
 QString expectedReadBack(const QString& written)
 {
-    QString value = trimmedBlanks(written);
+    QString value = trimmedBlanks(written.left(written.indexOf(QChar(u'\0'))));
     if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
         value.back() == value.front())
         value = value.mid(1, value.size() - 2);
@@ -85,8 +86,10 @@ QString pickName(FuzzedDataProvider& data, const char* const* known, size_t know
 void collectNames(const QByteArray& bytes, std::vector<QString>& sections,
                   std::vector<QString>& keys)
 {
-    for (const QByteArray& rawLine : bytes.split('\n')) {
-        const QString line = trimmedBlanks(QString::fromLocal8Bit(rawLine).remove(u'\r'));
+    QByteArray lines = bytes;
+    lines.replace('\r', '\n');
+    for (const QByteArray& rawLine : lines.split('\n')) {
+        const QString line = trimmedBlanks(QString::fromLocal8Bit(rawLine));
         if (line.startsWith(u'[')) {
             const qsizetype close = line.indexOf(u']');
             if (close > 0 && sections.size() < 5)

@@ -2,3 +2,4 @@
 
 TLoginSettings LoginSettings;
 TRotationState RotationState;
+PasswordLoader* LoginPassword = nullptr;

@@ -7,3 +7,8 @@
 // the rotation through the message lines stands.
 extern TLoginSettings LoginSettings;
 extern TRotationState RotationState;
+
+class PasswordLoader;
+// Fills in LoginSettings.RconPassword from the secret store in the background;
+// owned by the main window, null while there is none.
+extern PasswordLoader* LoginPassword;

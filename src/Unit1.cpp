@@ -13,7 +13,9 @@
 #include "gui/Browser.h"
 #include "gui/Look.h"
 #include "settings/MessageFile.h"
+#include "settings/PasswordLoader.h"
 #include "settings/SettingsFile.h"
+#include "text/VbError.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -69,6 +71,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     connect(Timer1, &QTimer::timeout, this, reported(this, &TForm1::Timer1Timer));
 
     IdTCPClient1 = new RconConnection(this);
+    m_password = new PasswordLoader(LoginSettings, this);
+    m_passwordWaitLimit = KeychainSecretStore::DefaultTimeLimit;
+    LoginPassword = m_password;
     MD51 = new TMD5(this);
     createTray();
 
@@ -77,7 +82,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     reported(this, &TForm1::FormCreate)();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    if (LoginPassword == m_password)
+        LoginPassword = nullptr;
+}
 
 void TForm1::createControls()
 {
@@ -211,11 +220,26 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::FormCreate()
 {
-    LoginSettings = loadLoginSettings();
+    // The password comes later, from the secret store in the background (see
+    // FormActivate): the window does not wait for the store to show itself.
+    LoginSettings = loadServerSettings();
+    m_password->expect();
+    // Something at the settings file's place that cannot be read was read as
+    // missing above; the user hears of it once, here, at the first read.
+    if (const std::optional<QString> problem = settingsFileReadProblem())
+        throw VbError(*problem);
+}
+
+bool TForm1::passwordBeingRead() const
+{
+    return m_password->isReading();
 }
 
 void TForm1::FormActivate()
 {
+    // The window is up: nothing needs the password before the first tick.
+    m_password->start();
+
     if (!settingsFileExists() && Form2)
         Form2->FirstRunOpen(ComboBox1);
 

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QSystemTrayIcon>
+#include <chrono>
 #include <optional>
 
 class QAction;
@@ -14,6 +15,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
+class PasswordLoader;
 class RconConnection;
 class TMD5;
 
@@ -62,6 +64,11 @@ public:
 
     bool isRunning() const; // the caption of Button2 is the run state
 
+    // Whether the background read of the password is still under way.
+    bool passwordBeingRead() const;
+    // How long a tick waits for the secret store; only tests shorten it.
+    void setPasswordWaitLimit(std::chrono::milliseconds limit) { m_passwordWaitLimit = limit; }
+
 signals:
     // The first activation's work (FormActivate) has run, whether it succeeded
     // or was reported as failed.
@@ -86,6 +93,7 @@ private:
     void restoreFromTray();
     void removeTrayIcon();
 
+    bool loginPasswordReady();
     void failurePath();
     void runMultiPass();
     void sendNextLine();
@@ -98,6 +106,8 @@ private:
     QSystemTrayIcon::ActivationReason m_lastTrayReason = QSystemTrayIcon::Unknown;
     bool m_inTick = false;
     quint64 m_runGeneration = 0; // changes at every Start and Stop
+    PasswordLoader* m_password = nullptr;
+    std::chrono::milliseconds m_passwordWaitLimit;
 };
 
 // Whether minimizing may hide the main window into the notification area: only

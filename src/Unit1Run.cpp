@@ -5,6 +5,7 @@
 #include "console/RconConnection.h"
 #include "gui/MemoLines.h"
 #include "gui/MessageBox.h"
+#include "settings/PasswordLoader.h"
 #include "text/IntegerText.h"
 #include "text/VbError.h"
 
@@ -115,8 +116,13 @@ void TForm1::Timer1Timer()
 
     try {
         IdTCPClient1->setEndpoint(LoginSettings.HostIP, consolePort(LoginSettings.RconPort));
-        if (!IdTCPClient1->Connected())
+        if (!IdTCPClient1->Connected()) {
+            // Without its password a login would send a digest the server must
+            // refuse: this tick sends nothing and the next one asks the store again.
+            if (!loginPasswordReady())
+                return;
             IdTCPClient1->OpenAndLogin(LoginSettings.RconPassword, *MD51);
+        }
         if (CheckBox1->isChecked())
             runMultiPass();
         else
@@ -152,6 +158,19 @@ void TForm1::runMultiPass()
             return;
         advanceRotation();
     }
+}
+
+bool TForm1::loginPasswordReady()
+{
+    const quint64 generation = m_runGeneration;
+    const QPointer<TForm1> self(this);
+    // Waits in a local event loop: other timers and events run meanwhile.
+    const bool ready = m_password->waitForPassword(m_passwordWaitLimit);
+    if (!self || generation != m_runGeneration)
+        return false; // stopped meanwhile
+    if (!ready && takeStoreUnreadableNotice())
+        MessageBox::show(this, storeUnreadableText());
+    return ready;
 }
 
 void TForm1::failurePath()

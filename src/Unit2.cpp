@@ -4,6 +4,7 @@
 #include "gui/Application.h"
 #include "gui/Look.h"
 #include "gui/MessageBox.h"
+#include "settings/PasswordLoader.h"
 #include "settings/SettingsFile.h"
 
 #include <QCloseEvent>
@@ -52,6 +53,8 @@ void TForm2::createControls()
     Edit2 = field(264, 11, 50);
     Edit3 = field(70, 36, 110);
     Edit3->setEchoMode(QLineEdit::Password);
+    // Only the user's own edits: loading the field from the settings does not count.
+    connect(Edit3, &QLineEdit::textEdited, this, [this] { m_passwordTyped = true; });
 
     const auto button = [this](const QString& text, int left) {
         auto* created = new QPushButton(text, this);
@@ -90,10 +93,14 @@ void TForm2::FirstRunOpen(QComboBox* intervalChoice)
 void TForm2::loadFields()
 {
     // Always from the file, so that what was typed and cancelled last time is gone.
-    const TLoginSettings stored = loadLoginSettings();
+    const LoadedLoginSettings stored = loadLoginSettings();
     Edit1->setText(stored.HostIP);
     Edit2->setText(stored.RconPort);
     Edit3->setText(stored.RconPassword);
+    m_passwordTyped = false;
+    m_storeReadable = stored.PasswordStatus != SecretStore::Status::Unreachable;
+    if (!m_storeReadable && takeStoreUnreadableNotice())
+        MessageBox::show(this, storeUnreadableText());
 }
 
 void TForm2::showModally()
@@ -110,8 +117,10 @@ void TForm2::Button1Click()
     const QScopedValueRollback saving(m_saving, true);
 
     const TLoginSettings typed{Edit1->text(), Edit2->text(), Edit3->text()};
+    const PasswordChange change =
+        m_passwordTyped || m_storeReadable ? PasswordChange::Replace : PasswordChange::Keep;
     try {
-        if (saveLoginSettings(typed) == PasswordSaveResult::NotRemembered)
+        if (saveLoginSettings(typed, change) == PasswordSaveResult::NotRemembered)
             MessageBox::show(this, passwordNotRememberedText());
     } catch (...) {
         // The dialog stays open with what was typed, and the connection keeps the
@@ -120,6 +129,12 @@ void TForm2::Button1Click()
         return;
     }
     LoginSettings = typed;
+    // The field held no more than a stand-in for the stored password: the
+    // connection asks the store for the real one.
+    if (change == PasswordChange::Keep && LoginPassword) {
+        LoginPassword->expect();
+        LoginPassword->start();
+    }
     accept();
 }
 

@@ -46,6 +46,11 @@ private:
     // secret store answers through the event loop, so the dialog must not go
     // away or save twice meanwhile.
     bool m_saving = false;
+    // The password is saved only when it was typed, or when the field shows what
+    // the store holds: a store that could not be read must not be overwritten
+    // with the empty field it left.
+    bool m_passwordTyped = false;
+    bool m_storeReadable = true;
 };
 
 extern TForm2* Form2;

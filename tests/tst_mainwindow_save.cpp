@@ -80,6 +80,12 @@ void TestMainWindowSave::failedSettingsWriteSkipsTheMessages()
     QVERIFY(QDir(StartDir).mkdir(QStringLiteral("VaskelBellcast.ini")));
     createWindows();
     m_form->Memo1->setPlainText(QStringLiteral("not to be saved"));
+    // The directory was already reported at start, as a settings file that
+    // cannot be read; here only Save's report counts.
+    QCOMPARE(m_boxes->texts.size(), 1);
+    QVERIFY2(m_boxes->texts.first().startsWith(QStringLiteral("Cannot read ")),
+             qPrintable(m_boxes->texts.first()));
+    m_boxes->texts.clear();
 
     QVERIFY_THROWS_EXCEPTION(VbError, m_form->Button1Click());
     QVERIFY(!QFile::exists(MessagesPath()));

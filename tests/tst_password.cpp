@@ -41,16 +41,23 @@ private slots:
 
 namespace {
 
-const QString TestService = QStringLiteral("Vaskel-Bellcast-test");
+// One service per test process, so runs side by side do not meet.
+const QString TestService =
+    QStringLiteral("Vaskel-Bellcast-test-%1").arg(QCoreApplication::applicationPid());
 const char* const ChildDirVariable = "VB_TEST_NO_STORE_DIR";
 const char* const ChildLimitVariable = "VB_TEST_NO_STORE_LIMIT_MS";
 const char* const ChildExpectTimeoutVariable = "VB_TEST_NO_STORE_EXPECT_TIMEOUT";
 const QString ChildPassword = QStringLiteral("child-secret-Zq9");
 
-// One entry per test process, so runs side by side do not meet.
 QString testKey()
 {
-    return QStringLiteral("rcon-password-%1").arg(QCoreApplication::applicationPid());
+    return QStringLiteral("round-trip");
+}
+
+// The entry the settings below keep their password in.
+QString settingsKey()
+{
+    return passwordEntryKey(QStringLiteral("h"), QStringLiteral("6711"));
 }
 
 bool sessionBusConfigured()
@@ -183,7 +190,8 @@ void TestPassword::theProgramHasItsOwnEntry()
     const auto* store = dynamic_cast<KeychainSecretStore*>(&passwordStore());
     QVERIFY(store);
     QCOMPARE(store->service(), QStringLiteral("Vaskel-Bellcast"));
-    QCOMPARE(store->key(), QStringLiteral("rcon-password"));
+    QCOMPARE(passwordEntryKey(QStringLiteral("h"), QStringLiteral("1")),
+             QStringLiteral("rcon-password/h:1"));
     FakeSecretStore fake;
     {
         ScopedPasswordStore useStore(fake);
@@ -197,23 +205,23 @@ void TestPassword::realStoreRoundTrip()
     if (!sessionBusConfigured())
         QSKIP("no session bus: run inside tools/with-test-session.sh to use the real secret store");
 
-    KeychainSecretStore store(TestService, testKey());
-    QVERIFY(store.remove());
-    QCOMPARE(store.read().status, SecretStore::Status::NotFound);
+    KeychainSecretStore store(TestService);
+    QVERIFY(store.remove(testKey()));
+    QCOMPARE(store.read(testKey()).status, SecretStore::Status::NotFound);
 
     const QString secret = QString::fromUtf8("s3cr\xC3\xABt with blanks ");
-    QVERIFY(store.write(secret));
-    SecretStore::ReadResult result = store.read();
+    QVERIFY(store.write(testKey(), secret));
+    SecretStore::ReadResult result = store.read(testKey());
     QCOMPARE(result.status, SecretStore::Status::Found);
     QCOMPARE(result.secret, secret);
 
-    QVERIFY(store.write(QString()));
-    result = store.read();
+    QVERIFY(store.write(testKey(), QString()));
+    result = store.read(testKey());
     QCOMPARE(result.status, SecretStore::Status::Found);
     QCOMPARE(result.secret, QString());
 
-    QVERIFY(store.remove());
-    QCOMPARE(store.read().status, SecretStore::Status::NotFound);
+    QVERIFY(store.remove(testKey()));
+    QCOMPARE(store.read(testKey()).status, SecretStore::Status::NotFound);
     QVERIFY(!store.lastCallTimedOut());
 }
 
@@ -223,8 +231,8 @@ void TestPassword::realStoreThroughTheSettings()
         QSKIP("no session bus: run inside tools/with-test-session.sh to use the real secret store");
 
     TempStartDir dir;
-    KeychainSecretStore store(TestService, testKey());
-    QVERIFY(store.remove());
+    KeychainSecretStore store(TestService);
+    QVERIFY(store.remove(settingsKey()));
     ScopedPasswordStore useStore(store);
     writeBytes(SettingsPath(), "[Login]\r\nHost-IP=h\r\nPassword=legacy pw\r\n");
 
@@ -240,7 +248,7 @@ void TestPassword::realStoreThroughTheSettings()
              PasswordSaveResult::Stored);
     writeBytes(SettingsPath(), readBytes(SettingsPath()) + "Password=by hand\r\n");
     QCOMPARE(loadLoginSettings().RconPassword, QString());
-    QVERIFY(store.remove());
+    QVERIFY(store.remove(settingsKey()));
 }
 
 void TestPassword::realStoreCallsMayNest()
@@ -250,16 +258,17 @@ void TestPassword::realStoreCallsMayNest()
 
     // A timer that fires while a call waits, and uses the store itself: both
     // calls must finish with their own answers.
-    KeychainSecretStore store(TestService, testKey());
-    QVERIFY(store.write(QStringLiteral("before")));
+    KeychainSecretStore store(TestService);
+    QVERIFY(store.write(testKey(), QStringLiteral("before")));
     bool innerStored = false;
-    QTimer::singleShot(0, this, [&] { innerStored = store.write(QStringLiteral("inner")); });
-    const SecretStore::ReadResult outer = store.read();
+    QTimer::singleShot(0, this,
+                       [&] { innerStored = store.write(testKey(), QStringLiteral("inner")); });
+    const SecretStore::ReadResult outer = store.read(testKey());
     QVERIFY(innerStored);
     QCOMPARE(outer.status, SecretStore::Status::Found);
     QVERIFY(outer.secret == QStringLiteral("before") || outer.secret == QStringLiteral("inner"));
-    QCOMPARE(store.read().secret, QStringLiteral("inner"));
-    QVERIFY(store.remove());
+    QCOMPARE(store.read(testKey()).secret, QStringLiteral("inner"));
+    QVERIFY(store.remove(testKey()));
 }
 
 void TestPassword::noStoreReachable_data()
@@ -335,15 +344,16 @@ void TestPassword::noStoreChild()
     const bool expectTimeout = qEnvironmentVariableIntValue(ChildExpectTimeoutVariable) != 0;
 
     StartDir = dirPath;
-    KeychainSecretStore store(TestService, testKey(), limit);
+    KeychainSecretStore store(TestService, limit);
     ScopedPasswordStore useStore(store);
     writeBytes(SettingsPath(), "[Login]\r\nHost-IP=h\r\nPassword=legacy pw\r\n");
 
     QElapsedTimer clock;
     clock.start();
-    const TLoginSettings loaded = loadLoginSettings();
+    const LoadedLoginSettings loaded = loadLoginSettings();
     const qint64 loadMs = clock.restart();
     QCOMPARE(store.lastCallTimedOut(), expectTimeout);
+    QCOMPARE(loaded.PasswordStatus, SecretStore::Status::Unreachable);
     QCOMPARE(loaded.RconPassword, QStringLiteral("legacy pw"));
 
     const PasswordSaveResult saved =

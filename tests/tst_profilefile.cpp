@@ -70,9 +70,9 @@ void TestProfileFile::readString_data()
     QTest::newRow("no line end at the end") << QByteArray("[Login]\r\nHost-IP=last") << "last";
     QTest::newRow("duplicate keys: first wins")
         << QByteArray("[Login]\r\nHost-IP=first\r\nHost-IP=second\r\n") << "first";
-    QTest::newRow("repeated section continues")
+    QTest::newRow("repeated section: only the first counts")
         << QByteArray("[Login]\r\nRCON-Port=1\r\n[Bellcast]\r\n[Login]\r\nHost-IP=later\r\n")
-        << "later";
+        << Default;
     QTest::newRow("key before any section")
         << QByteArray("Host-IP=nowhere\r\n[Login]\r\nRCON-Port=1\r\n") << Default;
     QTest::newRow("key of another section")

@@ -5,6 +5,7 @@
 #include "TestMain.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "settings/PasswordLoader.h"
 #include "settings/PasswordStore.h"
 #include "settings/Paths.h"
 #include "settings/SettingsFile.h"
@@ -180,7 +181,8 @@ void TestSettingsDialog::fieldsTakeAnyLength()
 
 void TestSettingsDialog::passwordNotRemembered()
 {
-    // No store answers: the password is used for this session only, and said so.
+    // No store answers: the password is used for this session only, and said so,
+    // after the opening said that no stored password could be read.
     m_store.reachable = false;
     const QString password = QStringLiteral("session-only");
     TForm2 dialog;
@@ -197,7 +199,7 @@ void TestSettingsDialog::passwordNotRemembered()
 
     QVERIFY(!typeThenSave.leftOpen());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(m_boxes, QStringList{passwordNotRememberedText()});
+    QCOMPARE(m_boxes, (QStringList{storeUnreadableText(), passwordNotRememberedText()}));
     QVERIFY(openWhileTold);
     QCOMPARE(fieldsOf(LoginSettings),
              (QStringList{defaultLoginFields()[0], defaultLoginFields()[1], password}));

@@ -23,8 +23,18 @@ public:
     std::function<void()> duringWrite;
     int writes = 0;
 
-    ReadResult read() override { return {Status::NotFound, {}}; }
-    bool write(const QString&) override
+    void startRead(const QString&, QObject* context, ReadCallback done) override
+    {
+        QMetaObject::invokeMethod(
+            context,
+            [done = std::move(done)] {
+                done({Status::NotFound, {}});
+            },
+            Qt::QueuedConnection);
+    }
+    ReadResult read(const QString&) override { return {Status::NotFound, {}}; }
+    bool remove(const QString&) override { return true; }
+    bool write(const QString&, const QString&) override
     {
         if (++writes == 1 && duringWrite)
             duringWrite();

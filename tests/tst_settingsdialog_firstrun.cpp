@@ -6,6 +6,7 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "io/SecretStore.h"
+#include "settings/PasswordLoader.h"
 #include "settings/PasswordStore.h"
 #include "settings/Paths.h"
 #include "settings/SettingsFile.h"
@@ -55,9 +56,9 @@ void TestSettingsDialogFirstRun::firstRunSaveKeepsPasswordOutOfFile()
     if (!sessionBusConfigured())
         QSKIP("no session bus: run inside tools/with-test-session.sh to use the real secret store");
     KeychainSecretStore desktopStore(
-        QStringLiteral("Vaskel-Bellcast-test"),
-        QStringLiteral("dialog-password-%1").arg(QCoreApplication::applicationPid()));
-    QVERIFY(desktopStore.remove());
+        QStringLiteral("Vaskel-Bellcast-test-dialog-%1").arg(QCoreApplication::applicationPid()));
+    const QString entry = passwordEntryKey(defaultLoginFields()[0], defaultLoginFields()[1]);
+    QVERIFY(desktopStore.remove(entry));
     const ScopedPasswordStore useDesktopStore(desktopStore);
 
     const QString password = QStringLiteral("first-secret");
@@ -87,8 +88,8 @@ void TestSettingsDialogFirstRun::firstRunSaveKeepsPasswordOutOfFile()
         QVERIFY2(!line.contains(password), qPrintable(line));
     }
 
-    const SecretStore::ReadResult stored = desktopStore.read();
-    QVERIFY(desktopStore.remove());
+    const SecretStore::ReadResult stored = desktopStore.read(entry);
+    QVERIFY(desktopStore.remove(entry));
     QCOMPARE(stored.status, SecretStore::Status::Found);
     QCOMPARE(stored.secret, password);
 }

@@ -43,8 +43,22 @@ void TestWire::sayLine_data()
         << QByteArray("exec game.sayall \"Server: C:\\maps\\ \\\"\"\n");
     QTest::newRow("leading and trailing blanks")
         << QStringLiteral("  x  ") << QByteArray("exec game.sayall \"Server:   x  \"\n");
-    QTest::newRow("tab kept") << QStringLiteral("a\tb")
-                              << QByteArray("exec game.sayall \"Server: a\tb\"\n");
+    // Control characters show as garbage in the game, or end the command.
+    const auto blanked = [](const char* name, const QString& text, const char* sent) {
+        QTest::newRow(name) << text << QByteArray("exec game.sayall \"Server: ") + sent + "\"\n";
+    };
+    blanked("tab becomes a blank", QStringLiteral("a\tb"), "a b");
+    blanked("NUL becomes a blank", QString::fromUtf16(u"a\0b", 3), "a b");
+    blanked("escape sequence", QStringLiteral("\x1b[31mred"), " [31mred");
+    blanked("every C0 character", QStringLiteral("\x01\x02\x07\x08\x0b\x0c\x1a\x1f"), "        ");
+    blanked("DEL", QStringLiteral("a\x7f"), "a ");
+    blanked("C1: next line and CSI", QStringLiteral("a\u0085b\u009b1m\u0080"), "a b 1m ");
+    blanked("line separator (Shift+Enter)", QStringLiteral("one\u2028two"), "one two");
+    blanked("paragraph separator", QStringLiteral("one\u2029two"), "one two");
+    QTest::newRow("no-break space and other text kept")
+        << QStringLiteral("a\u00a0b \u20ac ~")
+        << QByteArray("exec game.sayall \"Server: ") +
+               QStringLiteral("a\u00a0b \u20ac ~").toLocal8Bit() + "\"\n";
     // A line feed would end the command and run the rest as a command of its own.
     QTest::newRow("line feed becomes a blank")
         << QStringLiteral("one\nexec admin.kick x")

@@ -6,6 +6,26 @@ namespace {
 
 constexpr char LineFeed = '\n';
 
+bool isControlOrLineBreak(QChar c)
+{
+    const char16_t unit = c.unicode();
+    return unit < 0x20 || (unit >= 0x7F && unit <= 0x9F) || c == QChar::LineSeparator ||
+           c == QChar::ParagraphSeparator;
+}
+
+// The message as the players should see it: every control character (C0, DEL,
+// C1) and line or paragraph separator becomes a blank. A line feed would end the
+// command early and make the rest a console command of its own; the others are
+// escape sequences, NULs from a paste or tabs that the game shows as garbage.
+QString sayText(QString text)
+{
+    for (QChar& c : text) {
+        if (isControlOrLineBreak(c))
+            c = u' ';
+    }
+    return text;
+}
+
 } // namespace
 
 std::optional<SeedLine> findSeedLine(const QByteArray& received)
@@ -43,9 +63,7 @@ QByteArray loginLine(const QString& digest)
 
 QByteArray sayLine(const QString& text)
 {
-    QByteArray message = text.toLocal8Bit();
-    message.replace('\n', ' ');
-    message.replace('\r', ' ');
+    const QByteArray message = sayText(text).toLocal8Bit();
     return QByteArray("exec game.sayall \"Server: ") + message + QByteArray("\"\n");
 }
 

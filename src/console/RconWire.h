@@ -61,9 +61,10 @@ QByteArray seedFromLine(const QByteArray& line);
 QByteArray loginLine(const QString& digest);
 
 // exec game.sayall "Server: <text>" + LF. The text goes out as it is (quotes and
-// backslashes included); only line breaks are turned into blanks, because a
+// backslashes included); only control characters (C0 including tab, CR and LF,
+// DEL, C1) and line or paragraph separators are turned into blanks, because a
 // line feed inside the text would end the command early and make the rest of
-// the text a console command of its own.
+// the text a console command of its own, and the others show as garbage.
 QByteArray sayLine(const QString& text);
 
 enum class LoginReply

@@ -49,13 +49,27 @@ int displayLineCount(QPlainTextDocumentLayout* layout, const QTextBlock& block)
     return blockLayout ? std::max(1, blockLayout->lineCount()) : 1;
 }
 
+// The characters at which the box breaks a line within a block. A next-line
+// character (U+0085) is not one: the box shows none there, and the say text
+// turns it into a blank like any control character.
+bool isLineEnd(QChar c)
+{
+    return c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
 QString displayLineText(const QTextBlock& block, int lineInBlock, int lineCount)
 {
-    const QString text = block.text();
-    if (lineCount <= 1)
-        return cappedToLineBytes(text);
-    const QTextLine line = block.layout()->lineAt(lineInBlock);
-    return cappedToLineBytes(text.mid(line.textStart(), line.textLength()));
+    QString text = block.text();
+    if (lineCount > 1) {
+        const QTextLine line = block.layout()->lineAt(lineInBlock);
+        text = text.mid(line.textStart(), line.textLength());
+    }
+    // The box ends a line at a line separator (Shift+Enter stores one) and shows
+    // nothing for it; the layout counts it as the last character of the line.
+    // It is no part of the message and must not reach the server.
+    if (!text.isEmpty() && isLineEnd(text.back()))
+        text.chop(1);
+    return cappedToLineBytes(std::move(text));
 }
 
 QPlainTextDocumentLayout* plainLayout(const QPlainTextEdit& memo)

@@ -8,6 +8,8 @@ class QPlainTextEdit;
 // box. With word wrap on, a line too long for the box's width is several display
 // lines and goes out as several messages. A last display line that is empty is
 // not counted, and each line is cut to at most MaxMemoLineBytes local 8-bit bytes.
+// A line separator (Shift+Enter) ends a display line where the box shows the
+// break; the separator itself is not part of the line.
 inline constexpr int MaxMemoLineBytes = 4096;
 
 QStringList memoDisplayLines(const QPlainTextEdit& memo);

@@ -1,8 +1,10 @@
 #include "io/AtomicFile.h"
 
+#include "io/Logging.h"
 #include "text/VbError.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -19,6 +21,13 @@ AtomicFileWriter::AtomicFileWriter(const QString& path) : m_path(path), m_file(p
     // Never falls back to writing the target in place: that is exactly the
     // half-written file this class exists to prevent.
     m_file.setDirectWriteFallback(false);
+    // QSaveFile follows a symbolic link and renames over whatever it finds: a
+    // FIFO or a device (a link to /dev/zero, written as root) would be replaced
+    // by a regular file. A directory is left for QSaveFile to report.
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile() && !target.isDir())
+        throw VbError(QStringLiteral("Cannot write %1: it is not a regular file.")
+                          .arg(QDir::toNativeSeparators(m_path)));
     // Unbuffered, so every write reaches the system at once and its error is seen
     // here. A buffered QSaveFile writes only inside commit(), and Qt 6.4 then
     // renames the empty temporary file over the target even though that write
@@ -29,8 +38,16 @@ AtomicFileWriter::AtomicFileWriter(const QString& path) : m_path(path), m_file(p
 
 void AtomicFileWriter::write(const QByteArray& bytes)
 {
-    if (m_file.write(bytes) != bytes.size() || m_file.error() != QFileDevice::NoError)
-        fail();
+    // A disk that fills up midway, or a size limit, takes the first part of the
+    // bytes and reports the failure only at the next write: write on until the
+    // system says why, so the user reads the reason and not "Unknown error".
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const qint64 result = m_file.write(bytes.constData() + written, bytes.size() - written);
+        if (result <= 0 || m_file.error() != QFileDevice::NoError)
+            fail();
+        written += result;
+    }
 }
 
 void AtomicFileWriter::commit()
@@ -51,10 +68,11 @@ void AtomicFileWriter::commit(const QByteArray& bytes)
 
 void AtomicFileWriter::fail()
 {
-    const QString reason = m_file.errorString();
+    const QString text = QStringLiteral("Cannot write %1: %2")
+                             .arg(QDir::toNativeSeparators(m_path), m_file.errorString());
+    qCWarning(lcSettings).noquote() << text;
     // An abandoned QSaveFile removes its temporary file when it is destroyed.
-    throw VbError(
-        QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(m_path), reason));
+    throw VbError(text);
 }
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes)

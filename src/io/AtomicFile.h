@@ -18,7 +18,9 @@ class AtomicFileWriter
 {
 public:
     // Creates the temporary file at once, so that a place that cannot be written
-    // is reported before anything else is changed.
+    // is reported before anything else is changed. Refuses a target that is not
+    // a regular file (a FIFO or a device, also behind a symbolic link), which
+    // would otherwise be replaced.
     explicit AtomicFileWriter(const QString& path);
     // Writes the bytes to the temporary file; they have reached the system when
     // this returns, so a full disk or a size limit throws here, before anything

@@ -1,11 +1,11 @@
 #include "io/ProfileFile.h"
 
 #include "io/AtomicFile.h"
+#include "io/RegularFile.h"
 #include "text/IntegerText.h"
 #include "text/VbError.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -25,10 +25,10 @@ ProfileFile::ProfileFile(QString path) : m_path(std::move(path))
 QString ProfileFile::ReadString(const QString& section, const QString& key,
                                 const QString& defaultValue) const
 {
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
+    const RegularFileRead file = readRegularFile(m_path, MaxFileSize);
+    if (file.status != RegularFileRead::Status::Read)
         return defaultValue;
-    return valueOr(ProfileText(file.readAll()).value(section, key), defaultValue);
+    return valueOr(ProfileText(file.bytes).value(section, key), defaultValue);
 }
 
 bool ProfileFile::ReadBool(const QString& section, const QString& key, bool defaultValue) const
@@ -59,21 +59,28 @@ namespace {
 
 QByteArray currentBytesForEdit(const QString& path)
 {
-    const QFileInfo info(path);
     // A directory in the way is left for the write to report.
-    if (!info.exists() || info.isDir())
+    if (QFileInfo(path).isDir())
         return {};
-    QFile file(path);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw VbError(QStringLiteral("Cannot write %1: %2")
-                          .arg(QDir::toNativeSeparators(path), file.errorString()));
-    return bytes;
+    const RegularFileRead file = readRegularFile(path, ProfileFile::MaxFileSize);
+    // Anything else that cannot be read is not replaced: the new file would
+    // lack every key of the old one.
+    if (file.status == RegularFileRead::Status::Refused)
+        throw VbError(
+            QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.reason));
+    return file.bytes;
 }
 
 } // namespace
+
+std::optional<QString> ProfileFile::ReadProblem() const
+{
+    const RegularFileRead file = readRegularFile(m_path, MaxFileSize);
+    if (file.status != RegularFileRead::Status::Refused)
+        return std::nullopt;
+    return QStringLiteral("Cannot read %1: %2 It is read as if it were missing.")
+        .arg(QDir::toNativeSeparators(m_path), file.reason);
+}
 
 ProfileText ProfileFile::ReadForEdit() const
 {

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 // A profile ("INI") file on disk, read and written by the rules of ProfileText.
 // Every read opens the file anew and every write replaces it atomically, so
@@ -11,12 +12,17 @@
 class ProfileFile
 {
 public:
+    // Larger files are not read: a settings file never comes near this.
+    static constexpr qint64 MaxFileSize = 1024 * 1024;
+
     explicit ProfileFile(QString path);
 
     const QString& FileName() const { return m_path; }
 
     // A missing or unreadable file reads as an empty one: every key gives its
-    // default, as the platform's profile functions do.
+    // default, as the platform's profile functions do. So does anything that is
+    // not a regular file (a FIFO, a device, a directory) or is larger than
+    // MaxFileSize; it is never waited for nor read to its end.
     QString ReadString(const QString& section, const QString& key,
                        const QString& defaultValue) const;
     // The value as a signed 32-bit integer (see integerFromText); a value that is
@@ -30,13 +36,19 @@ public:
     // Removes every occurrence of the key from the section. No file is created.
     void DeleteKey(const QString& section, const QString& key);
 
+    // Why the file is read as missing although something is there (not a
+    // regular file, too large, a read error), as "Cannot read <file>: <reason>",
+    // for the caller to tell the user; nothing when it is missing or readable.
+    std::optional<QString> ReadProblem() const;
+
     // Applies several changes in one replacement of the file, so a failure
     // leaves none of them. The file is left alone when nothing changed.
     void Edit(const std::function<void(ProfileText&)>& change);
 
     // The file's current text, to be changed and written back with
     // AtomicFileWriter when Edit is not enough. A missing file gives an empty
-    // text; a file that exists but cannot be read throws VbError
+    // text; a file that exists but cannot be read (also one that is not a
+    // regular file, or larger than MaxFileSize) throws VbError
     // "Cannot write <file>: <reason>", since writing without its old content
     // would throw away every other key.
     ProfileText ReadForEdit() const;

@@ -2,9 +2,12 @@
 
 #include <QString>
 #include <chrono>
+#include <functional>
 
-// Where a secret is kept between runs, behind a small interface so tests can
-// put a store in place that is empty, full or out of reach.
+class QObject;
+
+// Where secrets are kept between runs, one entry per key, behind a small
+// interface so tests can put a store in place that is empty, full or out of reach.
 class SecretStore
 {
 public:
@@ -21,50 +24,58 @@ public:
         QString secret;
     };
 
+    using ReadCallback = std::function<void(const ReadResult&)>;
+
     virtual ~SecretStore() = default;
 
-    virtual ReadResult read() = 0;
+    // Asks for the entry and returns at once. The answer reaches `done` once,
+    // from the event loop (or before this returns, when the store fails at once),
+    // and never after `context` is destroyed. There is no time limit: a keyring
+    // that asks the user to unlock it gets as long as the user needs.
+    virtual void startRead(const QString& key, QObject* context, ReadCallback done) = 0;
+    // Waits for the answer, at most the store's time limit.
+    virtual ReadResult read(const QString& key) = 0;
     // True when the store now holds the secret.
-    virtual bool write(const QString& secret) = 0;
+    virtual bool write(const QString& key, const QString& secret) = 0;
+    // True when the store holds no entry under the key afterwards.
+    virtual bool remove(const QString& key) = 0;
 };
 
 // The desktop's own secret store through QtKeychain (the Secret Service or
 // KWallet on Linux, the Credential Manager on Windows, the Keychain on macOS),
-// one entry named by service and key. Never falls back to a plain-text file.
+// entries named by service and key. Never falls back to a plain-text file.
 //
-// QtKeychain works asynchronously; each call here waits for its job in a local
-// event loop that ignores user input (so a second click cannot start a second
-// save inside the first) but still runs timers. Calls may therefore nest, e.g.
-// from a timer that fires during the wait; each call keeps its own state.
+// QtKeychain works asynchronously; read, write and remove wait for their job in
+// a local event loop that ignores user input (so a second click cannot start a
+// second save inside the first) but still runs timers. Calls may therefore
+// nest, e.g. from a timer that fires during the wait; each call keeps its own state.
 //
-// No call waits longer than the time limit. With no store reachable QtKeychain
-// fails within a fraction of a second; the limit is for a store that does not
-// answer. It is generous enough to answer a keyring's unlock prompt on a
-// desktop. A job cut off by the limit cannot be cancelled (QtKeychain would call
-// back into a deleted job); it is left to finish and delete itself, and its
-// late answer is ignored.
+// No waiting call waits longer than the time limit. With no store reachable
+// QtKeychain fails within a fraction of a second; the limit is for a store that
+// does not answer. A job cut off by the limit cannot be cancelled (QtKeychain
+// would call back into a deleted job); it is left to finish and delete itself,
+// and its late answer is ignored.
 class KeychainSecretStore final : public SecretStore
 {
 public:
     static constexpr std::chrono::milliseconds DefaultTimeLimit{10000};
 
-    KeychainSecretStore(QString service, QString key,
-                        std::chrono::milliseconds timeLimit = DefaultTimeLimit);
+    explicit KeychainSecretStore(QString service,
+                                 std::chrono::milliseconds timeLimit = DefaultTimeLimit);
 
-    ReadResult read() override;
-    bool write(const QString& secret) override;
-    // True when the store holds no entry afterwards.
-    bool remove();
+    void startRead(const QString& key, QObject* context, ReadCallback done) override;
+    ReadResult read(const QString& key) override;
+    bool write(const QString& key, const QString& secret) override;
+    bool remove(const QString& key) override;
 
     const QString& service() const { return m_service; }
-    const QString& key() const { return m_key; }
+    std::chrono::milliseconds timeLimit() const { return m_timeLimit; }
 
-    // Whether the last call gave up because the time limit ran out.
+    // Whether the last waiting call gave up because the time limit ran out.
     bool lastCallTimedOut() const { return m_lastCallTimedOut; }
 
 private:
     QString m_service;
-    QString m_key;
     std::chrono::milliseconds m_timeLimit;
     bool m_lastCallTimedOut = false;
 };

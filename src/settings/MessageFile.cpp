@@ -1,11 +1,9 @@
 #include "settings/MessageFile.h"
 
 #include "io/AtomicFile.h"
+#include "io/RegularFile.h"
 #include "settings/Paths.h"
 #include "text/VbError.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -65,20 +63,18 @@ QByteArray messagesToFileBytes(const QString& text)
 std::optional<QString> loadMessages()
 {
     const QString path = MessagesPath();
-    if (!QFileInfo::exists(path))
+    const RegularFileRead file = readRegularFile(path, MaxMessagesFileSize);
+    switch (file.status) {
+    case RegularFileRead::Status::Missing:
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throwCannotRead(path, file.errorString());
-    if (file.size() > MaxMessagesFileSize)
-        throwTooLarge(path);
-    // Bounded also when the file grows while it is read.
-    const QByteArray bytes = file.read(MaxMessagesFileSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        throwCannotRead(path, file.errorString());
-    if (bytes.size() > MaxMessagesFileSize)
-        throwTooLarge(path);
-    return messagesFromFileBytes(bytes);
+    case RegularFileRead::Status::Refused:
+        if (file.tooLarge)
+            throwTooLarge(path);
+        throwCannotRead(path, file.reason);
+    case RegularFileRead::Status::Read:
+        break;
+    }
+    return messagesFromFileBytes(file.bytes);
 }
 
 void saveMessages(const QString& text)

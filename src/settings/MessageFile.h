@@ -18,8 +18,9 @@ inline constexpr qint64 MaxMessagesFileSize = 4 * 1024 * 1024;
 
 // The file's text, cut at the first NUL byte, with every CR LF, lone CR and lone
 // LF as one "\n"; no value when there is no message file. Throws VbError naming
-// the file when it cannot be read or is larger than MaxMessagesFileSize; the
-// caller's message box then stays as it was.
+// the file when it cannot be read, is not a regular file (a FIFO or device is
+// neither waited for nor read to its end) or is larger than
+// MaxMessagesFileSize; the caller's message box then stays as it was.
 std::optional<QString> loadMessages();
 
 // Replaces the message file atomically with the text, every line break ("\n",

@@ -16,9 +16,16 @@ SecretStore& passwordStore()
 {
     if (SecretStore* store = storeInPlace())
         return *store;
-    static KeychainSecretStore desktopStore(QStringLiteral("Vaskel-Bellcast"),
-                                            QStringLiteral("rcon-password"));
+    static KeychainSecretStore desktopStore(QStringLiteral("Vaskel-Bellcast"));
     return desktopStore;
+}
+
+QString passwordEntryKey(const QString& host, const QString& port)
+{
+    QString server = host.trimmed().toLower();
+    if (server.contains(u':'))
+        server = u'[' + server + u']';
+    return QStringLiteral("rcon-password/%1:%2").arg(server, port.trimmed());
 }
 
 ScopedPasswordStore::ScopedPasswordStore(SecretStore& store) : m_previous(storeInPlace())

@@ -1,11 +1,24 @@
 #pragma once
 
+#include <QString>
+
 class SecretStore;
 
-// The secret store the login settings keep the console password in: the
-// desktop's own, entry "rcon-password" of service "Vaskel-Bellcast", unless a
-// test has put another one in place.
+// The secret store the login settings keep console passwords in: the desktop's
+// own, service "Vaskel-Bellcast", unless a test has put another one in place.
 SecretStore& passwordStore();
+
+// The entry that holds the console password of one server:
+// "rcon-password/<host>:<port>", the host lower-cased and both without the
+// blanks around them, so that "BF2.example.net " and "bf2.example.net" share one
+// entry and two servers never do. A host with a colon (IPv6) is put in brackets.
+//
+// Versions before this one kept a single entry, "rcon-password", for whatever
+// server the settings named. It is never read: a settings directory copied from
+// elsewhere would hand that password to the server its file names. It is not
+// deleted either; it stays in the keyring until the user removes it.
+QString passwordEntryKey(const QString& host, const QString& port);
+inline constexpr const char* UnkeyedPasswordEntry = "rcon-password";
 
 // Puts another store in place for as long as this object lives.
 class ScopedPasswordStore

@@ -1,6 +1,7 @@
 #include "settings/SettingsFile.h"
 
 #include "io/AtomicFile.h"
+#include "io/Logging.h"
 #include "io/ProfileFile.h"
 #include "io/SecretStore.h"
 #include "settings/PasswordStore.h"
@@ -20,6 +21,26 @@ const QString BellcastSection = QStringLiteral("Bellcast");
 const QString IntervalKey = QStringLiteral("Interval");
 const QString MultiKey = QStringLiteral("Multi");
 
+TLoginSettings serverSettingsFrom(const ProfileFile& file)
+{
+    TLoginSettings settings;
+    settings.HostIP = file.ReadString(LoginSection, HostIPKey, QStringLiteral("127.0.0.1"));
+    settings.RconPort = file.ReadString(LoginSection, RconPortKey, QStringLiteral("6711"));
+    settings.RconPassword.clear();
+    return settings;
+}
+
+// Puts the store's entry back as the read before the write found it.
+void restoreEntry(const QString& key, const SecretStore::ReadResult& before)
+{
+    SecretStore& store = passwordStore();
+    const bool restored = before.status == SecretStore::Status::Found
+                              ? store.write(key, before.secret)
+                              : store.remove(key);
+    if (!restored)
+        qCWarning(lcSettings, "the stored password could not be put back after a failed save");
+}
+
 } // namespace
 
 bool settingsFileExists()
@@ -27,35 +48,70 @@ bool settingsFileExists()
     return QFileInfo(SettingsPath()).isFile();
 }
 
-TLoginSettings loadLoginSettings()
+std::optional<QString> settingsFileReadProblem()
 {
-    const ProfileFile file(SettingsPath());
-    TLoginSettings settings;
-    settings.HostIP = file.ReadString(LoginSection, HostIPKey, QStringLiteral("127.0.0.1"));
-    settings.RconPort = file.ReadString(LoginSection, RconPortKey, QStringLiteral("6711"));
-    const SecretStore::ReadResult stored = passwordStore().read();
-    settings.RconPassword = stored.status == SecretStore::Status::Found
-                                ? stored.secret
-                                : file.ReadString(LoginSection, LegacyPasswordKey, QString());
+    return ProfileFile(SettingsPath()).ReadProblem();
+}
+
+TLoginSettings loadServerSettings()
+{
+    return serverSettingsFrom(ProfileFile(SettingsPath()));
+}
+
+QString loadLegacyPassword()
+{
+    return ProfileFile(SettingsPath()).ReadString(LoginSection, LegacyPasswordKey, QString());
+}
+
+QString passwordFromAnswer(const SecretStore::ReadResult& answer)
+{
+    return answer.status == SecretStore::Status::Found ? answer.secret : loadLegacyPassword();
+}
+
+LoadedLoginSettings loadLoginSettings()
+{
+    LoadedLoginSettings settings;
+    static_cast<TLoginSettings&>(settings) = loadServerSettings();
+    const SecretStore::ReadResult stored =
+        passwordStore().read(passwordEntryKey(settings.HostIP, settings.RconPort));
+    settings.RconPassword = passwordFromAnswer(stored);
+    settings.PasswordStatus = stored.status;
     return settings;
 }
 
-PasswordSaveResult saveLoginSettings(const TLoginSettings& settings)
+PasswordSaveResult saveLoginSettings(const TLoginSettings& settings, PasswordChange change)
 {
     const ProfileFile file(SettingsPath());
     ProfileText text = file.ReadForEdit();
-    // Values the file cannot hold are refused here, and a file that cannot be
-    // written is found out by the writer, both before the store changes.
+    // Values the file cannot hold are refused here, before anything changes.
     text.setValue(LoginSection, HostIPKey, settings.HostIP);
     text.setValue(LoginSection, RconPortKey, settings.RconPort);
-    AtomicFileWriter writer(file.FileName());
-    // The store first: were the program to end right here, an old plain-text
-    // password would still be in the file rather than lost. The file never keeps
-    // one after a save, also when the store could not be reached: it would leak,
-    // and it would come back in place of the password just typed.
-    const bool stored = passwordStore().write(settings.RconPassword);
+    if (change == PasswordChange::Keep) {
+        writeFileAtomically(file.FileName(), text.toBytes());
+        return PasswordSaveResult::LeftAlone;
+    }
+    // The file never keeps a plain-text password after a save, also when the
+    // store cannot be reached: it would leak, and it would come back in place of
+    // the password just typed.
     text.removeKey(LoginSection, LegacyPasswordKey);
-    writer.commit(text.toBytes());
+
+    // The new file is written and flushed beside the old one first, so a full
+    // disk is found out before the store changes.
+    AtomicFileWriter writer(file.FileName());
+    writer.write(text.toBytes());
+
+    SecretStore& store = passwordStore();
+    const QString key = passwordEntryKey(settings.HostIP, settings.RconPort);
+    const SecretStore::ReadResult before = store.read(key);
+    const bool stored = before.status != SecretStore::Status::Unreachable &&
+                        store.write(key, settings.RconPassword);
+    try {
+        writer.commit();
+    } catch (...) {
+        if (stored)
+            restoreEntry(key, before);
+        throw;
+    }
     return stored ? PasswordSaveResult::Stored : PasswordSaveResult::NotRemembered;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "SharedTypes.h"
+#include "io/SecretStore.h"
 
 #include <QString>
+#include <optional>
 
 // The settings file: login settings in section "Login", run settings in
 // section "Bellcast". Each call opens the file anew. Writes replace the file
@@ -14,23 +16,58 @@ struct RunSettings
     bool Multi = false;
 };
 
+// The login settings together with what the secret store said about the password.
+struct LoadedLoginSettings : TLoginSettings
+{
+    // Unreachable: the password is the fallback (the legacy key or empty), not
+    // necessarily what the store holds for this server.
+    SecretStore::Status PasswordStatus = SecretStore::Status::NotFound;
+};
+
 enum class PasswordSaveResult
 {
-    Stored,       // the password is in the desktop's secret store
-    NotRemembered // no secret store could be reached: the password was not stored anywhere
+    Stored,        // the password is in the desktop's secret store
+    NotRemembered, // no secret store could be reached: the password was not stored anywhere
+    LeftAlone      // the caller asked to keep the stored password as it is
+};
+
+enum class PasswordChange
+{
+    Replace, // store the given password for the server
+    Keep     // leave the stored password (store entry and legacy key) as it is
 };
 
 bool settingsFileExists();
 
-// Host-IP, RCON-Port, then the password (secret store first, the legacy file key second).
-TLoginSettings loadLoginSettings();
-// Host-IP, RCON-Port, then the password into the secret store; any Password key
-// in the file is removed. The password is never written into the file.
-// NotRemembered is no failure: the caller still takes the settings into use and
-// shows passwordNotRememberedText(). Throws VbError naming the file when the
-// file cannot be written; the secret store is only changed once the file's
-// place has been found writable.
-PasswordSaveResult saveLoginSettings(const TLoginSettings& settings);
+// "Cannot read <file>: <reason>" when something is at the settings file's place
+// that is read as missing (a FIFO, a device, a directory, a file larger than
+// 1 MiB); nothing when the file is missing or readable.
+std::optional<QString> settingsFileReadProblem();
+
+// Host-IP and RCON-Port only; the password is left empty, for PasswordLoader to fill in.
+TLoginSettings loadServerSettings();
+// The plain-text Password key of files from earlier versions; empty when there is none.
+QString loadLegacyPassword();
+// What a store's answer makes the password of the server that the file names:
+// the stored secret when found, else the legacy key, else the empty text.
+QString passwordFromAnswer(const SecretStore::ReadResult& answer);
+
+// Host-IP, RCON-Port, then the password (the server's store entry first, the
+// legacy file key second), waiting for the store at most its time limit.
+LoadedLoginSettings loadLoginSettings();
+
+// Host-IP, RCON-Port, then (with Replace) the password into the server's store
+// entry, removing any Password key from the file. The password is never written
+// into the file. NotRemembered is no failure: the caller still takes the
+// settings into use and shows passwordNotRememberedText().
+//
+// A save that fails changes nothing: the new file is written and flushed first
+// (a full disk throws here), then the store, then the file is put in place; if
+// that last step fails the store entry is put back as it was. When the entry's
+// old state cannot be read the store is not written (NotRemembered), so it can
+// always be put back. Throws VbError "Cannot write <file>: <reason>".
+PasswordSaveResult saveLoginSettings(const TLoginSettings& settings,
+                                     PasswordChange change = PasswordChange::Replace);
 
 RunSettings loadRunSettings();
 void saveRunSettings(const RunSettings& settings);

@@ -2,16 +2,17 @@
 
 #include "text/VbError.h"
 
+#include <utility>
+
 namespace {
 
-const QByteArray CrLf = QByteArrayLiteral("\r\n");
-// Editors on Windows like to put one in front of a file saved as UTF-8; the
-// first section would not be found behind it.
 const QByteArray Utf8ByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
+const QByteArray Utf16LEByteOrderMark = QByteArrayLiteral("\xFF\xFE");
+const QByteArray Utf16BEByteOrderMark = QByteArrayLiteral("\xFE\xFF");
 
 bool isBlank(QChar c)
 {
-    return c == u' ' || c == u'\t';
+    return c == u' ' || c == u'\t' || c == u'\v' || c == u'\f' || c == u'\x1a';
 }
 
 QStringView withoutBlanks(QStringView text)
@@ -27,6 +28,8 @@ QStringView withoutBlanks(QStringView text)
 
 QString valueFromRaw(QStringView raw)
 {
+    if (const qsizetype nul = raw.indexOf(QChar(u'\0')); nul >= 0)
+        raw = raw.first(nul);
     QStringView value = withoutBlanks(raw);
     if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
         value.back() == value.front())
@@ -53,30 +56,111 @@ void rejectLineBreaks(const QString& text, const QString& what)
 ProfileText::ProfileText(const QByteArray& bytes)
 {
     qsizetype pos = 0;
-    if (bytes.startsWith(Utf8ByteOrderMark)) {
-        m_byteOrderMark = Utf8ByteOrderMark;
-        pos = Utf8ByteOrderMark.size();
-    }
-    while (pos < bytes.size()) {
-        const qsizetype newline = bytes.indexOf('\n', pos);
-        if (newline < 0) {
-            m_lines.push_back({bytes.sliced(pos), {}});
+    // Editors on Windows like to put a byte-order mark in front of a file; the
+    // first section would not be found behind it.
+    for (const auto& [mark, encoding] : {std::pair{Utf8ByteOrderMark, Encoding::Utf8},
+                                         std::pair{Utf16LEByteOrderMark, Encoding::Utf16LE},
+                                         std::pair{Utf16BEByteOrderMark, Encoding::Utf16BE}}) {
+        if (bytes.startsWith(mark)) {
+            m_byteOrderMark = mark;
+            m_encoding = encoding;
+            pos = mark.size();
             break;
         }
-        QByteArray text = bytes.sliced(pos, newline - pos);
-        if (text.endsWith('\r')) {
-            text.chop(1);
-            m_lines.push_back({text, CrLf});
-        } else {
-            m_lines.push_back({text, QByteArrayLiteral("\n")});
-        }
-        pos = newline + 1;
     }
+    m_crLf = encode(u"\r\n");
+
+    const bool wide = m_encoding == Encoding::Utf16LE || m_encoding == Encoding::Utf16BE;
+    const qsizetype unit = wide ? 2 : 1;
+    qsizetype end = bytes.size();
+    if (wide && (end - pos) % 2 != 0) {
+        m_strayByte = bytes.last(1);
+        --end;
+    }
+    const auto unitAt = [&](qsizetype at) -> char16_t {
+        if (!wide)
+            return char16_t(uchar(bytes[at]));
+        const uchar first = uchar(bytes[at]);
+        const uchar second = uchar(bytes[at + 1]);
+        return m_encoding == Encoding::Utf16LE ? char16_t(first | second << 8)
+                                               : char16_t(first << 8 | second);
+    };
+
+    // A line ends at CR LF, at a lone LF or at a lone CR, in any mix.
+    qsizetype lineStart = pos;
+    while (pos < end) {
+        const char16_t c = unitAt(pos);
+        if (c != u'\r' && c != u'\n') {
+            pos += unit;
+            continue;
+        }
+        qsizetype endLength = unit;
+        if (c == u'\r' && pos + unit < end && unitAt(pos + unit) == u'\n')
+            endLength += unit;
+        m_lines.push_back({bytes.sliced(lineStart, pos - lineStart), bytes.sliced(pos, endLength)});
+        pos += endLength;
+        lineStart = pos;
+    }
+    if (lineStart < end)
+        m_lines.push_back({bytes.sliced(lineStart, end - lineStart), {}});
 }
 
-ProfileText::Parsed ProfileText::parse(const QByteArray& line)
+QString ProfileText::decode(const QByteArray& bytes) const
 {
-    const QString decoded = QString::fromLocal8Bit(line);
+    switch (m_encoding) {
+    case Encoding::Local8Bit:
+        return QString::fromLocal8Bit(bytes);
+    case Encoding::Utf8:
+        return QString::fromUtf8(bytes);
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE:
+        break;
+    }
+    // Unit by unit, so that every line keeps exactly its own characters, broken
+    // surrogate pairs and all.
+    QString text(bytes.size() / 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const uchar first = uchar(bytes[2 * i]);
+        const uchar second = uchar(bytes[2 * i + 1]);
+        text[i] = QChar(m_encoding == Encoding::Utf16LE ? char16_t(first | second << 8)
+                                                        : char16_t(first << 8 | second));
+    }
+    return text;
+}
+
+QByteArray ProfileText::encode(QStringView text) const
+{
+    switch (m_encoding) {
+    case Encoding::Local8Bit:
+        return text.toLocal8Bit();
+    case Encoding::Utf8:
+        return text.toUtf8();
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE:
+        break;
+    }
+    QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+    const bool littleEndian = m_encoding == Encoding::Utf16LE;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const char low = char(c & 0xFF);
+        const char high = char(c >> 8);
+        bytes[2 * i] = littleEndian ? low : high;
+        bytes[2 * i + 1] = littleEndian ? high : low;
+    }
+    return bytes;
+}
+
+qsizetype ProfileText::offsetAfterEquals(const QByteArray& line) const
+{
+    if (m_encoding == Encoding::Local8Bit || m_encoding == Encoding::Utf8)
+        return line.indexOf('=') + 1;
+    return (decode(line).indexOf(u'=') + 1) * 2;
+}
+
+ProfileText::Parsed ProfileText::parse(const QByteArray& line) const
+{
+    const QString decoded = decode(line);
     const QStringView text = withoutBlanks(decoded);
     Parsed parsed;
     if (text.startsWith(u'[')) {
@@ -117,10 +201,13 @@ qsizetype ProfileText::findKey(QStringView section, QStringView key) const
     bool inSection = false;
     for (qsizetype i = 0; i < qsizetype(m_lines.size()); ++i) {
         const Parsed parsed = parse(m_lines[i].text);
-        if (parsed.kind == Kind::Section)
+        if (parsed.kind == Kind::Section) {
+            if (inSection)
+                return -1; // only the first section of that name counts
             inSection = isSection(parsed, section);
-        else if (inSection && isKey(parsed, key))
+        } else if (inSection && isKey(parsed, key)) {
             return i;
+        }
     }
     return -1;
 }
@@ -136,7 +223,18 @@ std::optional<QString> ProfileText::value(QStringView section, QStringView key) 
 void ProfileText::ensureLastLineEnded()
 {
     if (!m_lines.empty() && m_lines.back().end.isEmpty())
-        m_lines.back().end = CrLf;
+        m_lines.back().end = m_crLf;
+}
+
+void ProfileText::endLoneCarriageReturnsWithCrLf()
+{
+    // A lone CR ends a line for the Windows functions and for this reader, but
+    // not for many other programs, which would see one long line.
+    const QByteArray loneCr = encode(u"\r");
+    for (Line& line : m_lines) {
+        if (line.end == loneCr)
+            line.end = m_crLf;
+    }
 }
 
 void ProfileText::setValue(const QString& section, const QString& key, const QString& value)
@@ -160,16 +258,17 @@ void ProfileText::setValue(const QString& section, const QString& key, const QSt
         throw VbError(
             QStringLiteral("The key name %1 cannot begin with \"[\", \";\" or \"#\".").arg(key));
 
+    endLoneCarriageReturnsWithCrLf();
     const qsizetype existing = findKey(section, key);
     if (existing >= 0) {
         // Keep the key as the file spells it, blanks and all; only the value changes.
         Line& line = m_lines[existing];
-        line.text = line.text.first(line.text.indexOf('=') + 1) + value.toLocal8Bit();
-        line.end = CrLf;
+        line.text = line.text.first(offsetAfterEquals(line.text)) + encode(value);
+        line.end = m_crLf;
         return;
     }
 
-    const Line keyLine{key.toLocal8Bit() + '=' + value.toLocal8Bit(), CrLf};
+    const Line keyLine{encode(QString(key + u'=' + value)), m_crLf};
     qsizetype insertAt = -1;
     bool inSection = false;
     for (qsizetype i = 0; i < qsizetype(m_lines.size()); ++i) {
@@ -189,17 +288,18 @@ void ProfileText::setValue(const QString& section, const QString& key, const QSt
 
     if (insertAt < 0) {
         ensureLastLineEnded();
-        m_lines.push_back({'[' + section.toLocal8Bit() + ']', CrLf});
+        m_lines.push_back({encode(QString(u'[' + section + u']')), m_crLf});
         m_lines.push_back(keyLine);
         return;
     }
     if (m_lines[insertAt - 1].end.isEmpty())
-        m_lines[insertAt - 1].end = CrLf;
+        m_lines[insertAt - 1].end = m_crLf;
     m_lines.insert(m_lines.begin() + insertAt, keyLine);
 }
 
 void ProfileText::removeKey(QStringView section, QStringView key)
 {
+    endLoneCarriageReturnsWithCrLf();
     std::vector<Line> kept;
     kept.reserve(m_lines.size());
     bool inSection = false;
@@ -219,5 +319,5 @@ QByteArray ProfileText::toBytes() const
     QByteArray bytes = m_byteOrderMark;
     for (const Line& line : m_lines)
         bytes += line.text + line.end;
-    return bytes;
+    return bytes + m_strayByte;
 }

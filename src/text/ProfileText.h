@@ -10,20 +10,24 @@
 //
 // - "[name]" starts a section; "key=value" is a key of the section above it.
 //   Section and key names match without regard to case; blanks around them
-//   do not count.
-// - A value is read with blanks (spaces, tabs) around it removed, then one pair
-//   of enclosing single or double quotes removed, then cut to 2047 characters.
-//   A key with an empty value reads as the empty text.
-// - Lines end with LF or CR LF when read; lines written end with CR LF.
+//   do not count. Blanks are spaces, tabs, vertical tabs, form feeds and
+//   Ctrl-Z (the end-of-file mark of old DOS editors).
+// - A value is read up to a NUL character, with blanks around it removed, then
+//   one pair of enclosing single or double quotes removed, then cut to 2047
+//   characters. A key with an empty value reads as the empty text.
+// - Lines end with CR LF, LF or a lone CR (old Mac editors), mixed as they come;
+//   lines written end with CR LF, and a change turns every lone CR into CR LF.
 // - A key before any section belongs to no section and is never found.
-// - When a key appears more than once in a section (or in repeated sections of
-//   the same name), the first one wins: reads return it and writes replace it.
-//   This is what the Windows functions do, and it keeps a value read right after
-//   a write equal to what was written.
+// - When a section appears more than once, only the first counts: reads look
+//   there only and writes go there. When a key appears more than once in it,
+//   the first one wins. This is what the Windows functions do, and it keeps a
+//   value read right after a write equal to what was written.
 // - Lines that are not section or key lines (comments, blank lines, anything
 //   else) and every line a change does not touch are kept byte for byte.
 //
-// The bytes are text in the local 8-bit encoding.
+// The bytes are text in the local 8-bit encoding, or, after a byte-order mark,
+// UTF-8 or UTF-16 (little or big endian, as Notepad saves "Unicode"). Lines a
+// change writes are in the file's own encoding, and the mark stays in front.
 class ProfileText
 {
 public:
@@ -49,10 +53,19 @@ public:
     QByteArray toBytes() const;
 
 private:
+    enum class Encoding
+    {
+        Local8Bit,
+        Utf8,
+        Utf16LE,
+        Utf16BE
+    };
+
     struct Line
     {
-        QByteArray text; // without its line end
-        QByteArray end;  // "\r\n", "\n" or empty for a last line without one
+        QByteArray text; // without its line end, in the file's encoding
+        QByteArray
+            end; // CR LF, LF, CR in the file's encoding, or empty for a last line without one
     };
 
     enum class Kind
@@ -70,13 +83,21 @@ private:
         QString rawValue;   // for keys: everything after the first "="
     };
 
-    static Parsed parse(const QByteArray& line);
+    Parsed parse(const QByteArray& line) const;
+    QString decode(const QByteArray& bytes) const;
+    QByteArray encode(QStringView text) const;
+    // The byte offset just past the first "=" of a line.
+    qsizetype offsetAfterEquals(const QByteArray& line) const;
+    void endLoneCarriageReturnsWithCrLf();
     static bool isSection(const Parsed& parsed, QStringView section);
     static bool isKey(const Parsed& parsed, QStringView key);
     // Index of the first line of the key in the section, or -1.
     qsizetype findKey(QStringView section, QStringView key) const;
     void ensureLastLineEnded();
 
+    Encoding m_encoding = Encoding::Local8Bit;
     QByteArray m_byteOrderMark; // kept in front of the first line when the file has one
+    QByteArray m_crLf;          // a line end as written, in the file's encoding
+    QByteArray m_strayByte;     // an odd last byte of a UTF-16 file, kept at the very end
     std::vector<Line> m_lines;
 };

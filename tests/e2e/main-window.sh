@@ -6,7 +6,9 @@
 #      practice console broadcast the first message one interval later;
 #   c) minimizing hides the window into the tray, and a double-click on the tray
 #      icon brings it back;
-#   d) closing the main window ends the program, with exit code 0.
+#   d) closing the main window ends the program, with exit code 0;
+#   e) Save on a full disk (a file-size limit of 0, the path a full disk takes)
+#      shows exactly one "Cannot write" box and leaves both files as they were.
 # The program runs in a private D-Bus session with its own unlocked keyring, so
 # it never touches the user's secret store and no password prompt can appear.
 #
@@ -81,6 +83,25 @@ wm_state() { # window
   echo "${state:-Withdrawn}"
 }
 
+# The program's message boxes: its windows that stand over another (the main
+# window carries the same title but stands over none).
+box_windows() {
+  local w
+  for w in $(xdotool search --onlyvisible --name '^Vaskel-Bellcast - Version' 2>/dev/null); do
+    if xprop -id "$w" WM_TRANSIENT_FOR 2>/dev/null | grep -q 'window id'; then echo "$w"; fi
+  done
+}
+box_count() { box_windows | grep -c . || true; }
+box_count_is() { [ "$(box_count)" -eq "$1" ]; }
+
+# Clicks a point of the main window's client area (below the menu bar).
+click_client() { # window x y
+  local height menu
+  height="$(xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\)/\1/p')"
+  menu=$((height - 240))
+  xdotool mousemove --window "$1" "$2" $((menu + $3)) click 1
+}
+
 map_state() { # window
   xwininfo -id "$1" | sed -n 's/.*Map State: //p'
 }
@@ -148,9 +169,7 @@ main="$(window_named 'Vaskel-Bellcast - Version')"
 sleep 0.5 # let it settle before clicking
 
 # The menu bar sits above the 380 x 240 client area; click the middle of Start.
-height="$(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\)/\1/p')"
-menu=$((height - 240))
-xdotool mousemove --window "$main" $((192 + 37)) $((menu + 146 + 12)) click 1
+click_client "$main" $((192 + 37)) $((146 + 12))
 clicked=$(date +%s%N)
 wait_for 20 grep -q '^say Welcome to the practice server$' "$scratch/console.log" ||
   { cat "$scratch/console.log" "$run/app.log" >&2; fail "the first message was not broadcast"; }
@@ -185,6 +204,45 @@ wait_for 10 eval '! kill -0 "$app_pid" 2>/dev/null' || fail "the program still r
 app_status=0
 wait "$app_pid" || app_status=$?
 [ "$app_status" -eq 0 ] || { cat "$run/app.log" >&2; fail "the program ended with exit code $app_status"; }
+
+# e) Save with no room on the disk. The limit applies to the program alone; its
+#    log goes through a pipe, which the limit does not touch.
+step "e) Save on a full disk: one \"Cannot write\" box, both files unchanged"
+full="$scratch/full"
+mkdir -p "$full"
+# "01" is saved back as "1", so Save has to write the settings file.
+printf '[Login]\r\nHost-IP=127.0.0.1\r\nRCON-Port=4711\r\n[Bellcast]\r\nInterval=1 minute\r\nMulti=01\r\n' \
+  >"$full/VaskelBellcast.ini"
+printf 'first message\r\nsecond message' >"$full/VaskelBellcast_Messages.txt"
+cp "$full/VaskelBellcast.ini" "$scratch/settings-before"
+cp "$full/VaskelBellcast_Messages.txt" "$scratch/messages-before"
+(cd "$full" && trap '' XFSZ && ulimit -f 0 && exec "$app") > >(exec cat >"$scratch/full.log") 2>&1 &
+app_pid=$!
+pids+=("$app_pid")
+wait_for 20 window_shown 'Vaskel-Bellcast - Version' ||
+  { cat "$scratch/full.log" >&2; fail "the main window did not appear"; }
+main="$(window_named 'Vaskel-Bellcast - Version')"
+sleep 0.5
+[ "$(box_count)" -eq 0 ] || fail "a box before Save was pressed"
+click_client "$main" $((112 + 37)) $((146 + 12))
+wait_for 10 box_count_is 1 || { cat "$scratch/full.log" >&2; fail "no box after Save on a full disk"; }
+sleep 1 # a second box would come now
+[ "$(box_count)" -eq 1 ] || fail "$(box_count) boxes after one Save"
+grep -q "Cannot write $full/VaskelBellcast.ini: File too large" "$scratch/full.log" ||
+  { cat "$scratch/full.log" >&2; fail "the failure was not \"Cannot write\" the settings file"; }
+cmp -s "$full/VaskelBellcast.ini" "$scratch/settings-before" || fail "the settings file changed"
+cmp -s "$full/VaskelBellcast_Messages.txt" "$scratch/messages-before" || fail "the message file changed"
+leftover="$(ls -A "$full" | grep -vxF -e VaskelBellcast.ini -e VaskelBellcast_Messages.txt || true)"
+[ -z "$leftover" ] || fail "left beside the files: $leftover"
+# Answering the box ends the handler: the messages are not written after the
+# settings failed, so no second box follows.
+xdotool windowactivate --sync "$(box_windows | head -1)" key Return
+wait_for 10 box_count_is 0 || fail "the box did not close"
+sleep 1
+[ "$(box_count)" -eq 0 ] || fail "another box after the first was answered"
+[ "$(grep -c 'Cannot write' "$scratch/full.log")" -eq 1 ] || fail "more than one failed write"
+kill -0 "$app_pid" || fail "the program ended"
+stop_app
 
 if [ -n "$screenshot" ]; then
   step "screenshot of the main window"

@@ -132,11 +132,12 @@ check "metainfo's newest release is $version" \
     test "$(grep -o -m 1 '<release version="[^"]*"' "$metainfo")" = "<release version=\"$version\""
 
 # --- The launcher -------------------------------------------------------------
-# A stand-in program next to the launcher records where it was started and with
-# which arguments, then exits with a code of its own to show exec passed it on.
+# A stand-in program next to the launcher records where it was started, its
+# umask and its arguments, then exits with a code of its own to show exec
+# passed it on.
 cat >"$root/usr/bin/VaskelBellcast" <<'FAKE'
 #!/bin/sh
-{ pwd -P; printf '<%s>\n' "$@"; } >"$VB_FAKE_REPORT"
+{ pwd -P; umask; printf '<%s>\n' "$@"; } >"$VB_FAKE_REPORT"
 exit 7
 FAKE
 chmod +x "$root/usr/bin/VaskelBellcast"
@@ -151,7 +152,9 @@ launch() { # [VAR=value...] -- launcher-path args...; sets status
     shift
     rm -f "$report"
     status=0
-    env -i PATH=/usr/bin:/bin VB_FAKE_REPORT="$report" "${vars[@]}" "$@" 2>"$scratch/stderr" || status=$?
+    # Started with the usual desktop umask, which the launcher must tighten.
+    (umask 022 && exec env -i PATH=/usr/bin:/bin VB_FAKE_REPORT="$report" "${vars[@]}" "$@") \
+        2>"$scratch/stderr" || status=$?
 }
 started_in() { # expected directory
     [ "$status" -eq 7 ] && [ -f "$report" ] && [ "$(head -n 1 "$report")" = "$(cd "$1" && pwd -P)" ]
@@ -165,8 +168,15 @@ launch HOME="$home" -- "$launcher" "two words" "" '$HOME'
 check "launcher starts the program in ~/.local/share/vaskel-bellcast" \
     started_in "$home/.local/share/vaskel-bellcast"
 check "launcher passes the arguments on unchanged" \
-    test "$(tail -n +2 "$report" 2>/dev/null)" = $'<two words>\n<>\n<$HOME>'
+    test "$(tail -n +3 "$report" 2>/dev/null)" = $'<two words>\n<>\n<$HOME>'
 check "launcher makes the new directory private" \
+    test "$(stat -c %a "$home/.local/share/vaskel-bellcast")" = 700
+check "launcher runs the program with umask 077" \
+    test "$(sed -n 2p "$report" 2>/dev/null)" = 0077
+
+chmod 755 "$home/.local/share/vaskel-bellcast"
+launch HOME="$home" -- "$launcher"
+check "launcher makes an existing directory private" \
     test "$(stat -c %a "$home/.local/share/vaskel-bellcast")" = 700
 
 launch HOME="$home" XDG_DATA_HOME="$scratch/data home" -- "$launcher"
@@ -196,6 +206,11 @@ launch HOME="$scratch/home-file" -- "$launcher"
 check "launcher refuses when the directory cannot be made" refused_with_message
 launch -- "$launcher"
 check "launcher refuses without HOME" refused_with_message
+cd "$scratch"
+launch HOME=relative/home -- "$launcher"
+cd - >/dev/null
+check "launcher refuses a relative HOME" refused_with_message
+check "launcher made nothing under a relative HOME" test ! -e "$scratch/relative"
 
 echo "checks: $passes ok, $failures failed"
 [ "$failures" -eq 0 ]

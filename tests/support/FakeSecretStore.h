@@ -2,7 +2,11 @@
 
 #include "io/SecretStore.h"
 
-// A secret store in memory: empty, holding a secret, or out of reach.
+#include <QMetaObject>
+#include <QObject>
+
+// A secret store in memory that answers alike for every entry: empty, holding a
+// secret, or out of reach. The entries asked for are recorded.
 class FakeSecretStore final : public SecretStore
 {
 public:
@@ -10,9 +14,19 @@ public:
     bool holdsSecret = false;
     QString secret;
     int writes = 0;
+    QStringList keysAsked;
 
-    ReadResult read() override
+    void startRead(const QString& key, QObject* context, ReadCallback done) override
     {
+        const ReadResult answer = read(key);
+        // As the desktop's store does: the answer comes from the event loop.
+        QMetaObject::invokeMethod(
+            context, [done = std::move(done), answer] { done(answer); }, Qt::QueuedConnection);
+    }
+
+    ReadResult read(const QString& key) override
+    {
+        keysAsked << key;
         if (!reachable)
             return {Status::Unreachable, {}};
         if (!holdsSecret)
@@ -20,13 +34,24 @@ public:
         return {Status::Found, secret};
     }
 
-    bool write(const QString& newSecret) override
+    bool write(const QString& key, const QString& newSecret) override
     {
+        keysAsked << key;
         ++writes;
         if (!reachable)
             return false;
         holdsSecret = true;
         secret = newSecret;
+        return true;
+    }
+
+    bool remove(const QString& key) override
+    {
+        keysAsked << key;
+        if (!reachable)
+            return false;
+        holdsSecret = false;
+        secret.clear();
         return true;
     }
 };

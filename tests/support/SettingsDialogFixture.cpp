@@ -3,6 +3,7 @@
 #include "ProgramState.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "settings/PasswordLoader.h"
 #include "settings/Paths.h"
 
 #include <QFile>
@@ -51,6 +52,7 @@ bool sessionBusConfigured()
 void SettingsDialogFixture::setUpSettingsDialog()
 {
     m_boxes.clear();
+    resetStoreUnreadableNotice();
     m_recordBoxes = std::make_unique<ScopedMessageBoxInterceptor>(
         [this](const QString& text) { m_boxes << text; });
     m_store = FakeSecretStore();

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Reads a file the user may have replaced by anything: only a regular file is
+// read, and only up to a limit. A FIFO would block the program before any window
+// shows; a device such as /dev/zero would never end. Opening never blocks, and
+// the checks are made on the file that was opened, not on its name, so nothing
+// can be swapped in between.
+struct RegularFileRead
+{
+    enum class Status
+    {
+        Missing, // nothing at the path
+        Read,    // bytes holds the whole file
+        Refused, // not a regular file, larger than the limit, or a read error: see reason
+    };
+    Status status = Status::Missing;
+    QByteArray bytes;
+    QString reason; // for Refused, a sentence for the user
+    bool tooLarge = false;
+};
+
+RegularFileRead readRegularFile(const QString& path, qint64 maxSize);
