@@ -1,18 +1,15 @@
 #include "BenchSupport.h"
 
+#include "MainWindowFixture.h"
+#include "ProgramState.h"
 #include "Unit1.h"
-#include "gui/MessageBox.h"
 #include "settings/Paths.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTimer>
 #include <QTimerEvent>
-#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -100,53 +97,27 @@ void spin(int ms)
 
 } // namespace Bench
 
-BenchStartDir::BenchStartDir(const QString& interval, bool multi) : m_previousStartDir(StartDir)
+BenchStartDir::BenchStartDir(const QString& interval, bool multi)
 {
     if (!m_dir.isValid())
         throw std::runtime_error("cannot make a temporary start directory");
-    QFile settings(m_dir.filePath(QStringLiteral("VaskelBellcast.ini")));
-    const QByteArray text = "[Login]\r\nHost-IP=127.0.0.1\r\nRCON-Port=6711\r\n\r\n"
-                            "[Bellcast]\r\nInterval=" +
-                            interval.toLocal8Bit() + "\r\nMulti=" + (multi ? "1" : "0") + "\r\n";
-    if (!settings.open(QIODevice::WriteOnly) || settings.write(text) != text.size())
-        throw std::runtime_error("cannot write the settings file");
-    StartDir = QDir::toNativeSeparators(m_dir.path());
-}
-
-BenchStartDir::~BenchStartDir()
-{
-    StartDir = m_previousStartDir;
+    writeBytes(SettingsPath(),
+               settingsFileText(interval.toLocal8Bit(), multi ? "1" : "0", "127.0.0.1", "6711"));
 }
 
 void BenchStartDir::writeMessages(const QStringList& lines) const
 {
-    QFile file(m_dir.filePath(QStringLiteral("VaskelBellcast_Messages.txt")));
-    const QByteArray text = lines.join(QStringLiteral("\r\n")).toLocal8Bit();
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
-        throw std::runtime_error("cannot write the message file");
+    writeBytes(MessagesPath(), lines.join(QStringLiteral("\r\n")).toLocal8Bit());
 }
 
 void showMainWindow(TForm1& form, quint16 consolePort, const QString& password)
 {
-    form.show();
-    if (!Bench::waitUntil([&] { return form.windowHandle() && form.windowHandle()->isExposed(); },
-                          10000))
+    // The saved state is loaded by the first activation, just after the window is first shown.
+    if (!showUntilFirstActivation(form))
         throw std::runtime_error("the main window was never shown");
-    // The saved state is loaded just after the window is first shown.
-    Bench::spin(200);
     LoginSettings.HostIP = QStringLiteral("127.0.0.1");
     LoginSettings.RconPort = QString::number(consolePort);
     LoginSettings.RconPassword = password;
-}
-
-MessageBoxCatcher::MessageBoxCatcher()
-{
-    MessageBox::setInterceptor([this](const QString& text) { m_texts.append(text); });
-}
-
-MessageBoxCatcher::~MessageBoxCatcher()
-{
-    MessageBox::setInterceptor({});
 }
 
 class TimerStamps::Filter : public QObject

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "MessageBoxRecorder.h"
+#include "TempStartDir.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -44,46 +46,29 @@ void spin(int ms);
 
 } // namespace Bench
 
-// A start directory of its own with a settings file, so the main window finds
-// its settings and never opens the first-run dialog. StartDir points here for
-// as long as the object lives.
+// A start directory of its own (the tests' TempStartDir) with a settings file,
+// so the main window finds its settings and never opens the first-run dialog.
+// StartDir points here for as long as the object lives.
 class BenchStartDir
 {
 public:
     // interval: the value of the "Interval" key (a label, or any other text for
     // "nothing chosen"); multi: the "Multi" key.
     explicit BenchStartDir(const QString& interval, bool multi = false);
-    ~BenchStartDir();
-    BenchStartDir(const BenchStartDir&) = delete;
-    BenchStartDir& operator=(const BenchStartDir&) = delete;
 
     QString path() const { return m_dir.path(); }
     void writeMessages(const QStringList& lines) const;
 
 private:
-    QTemporaryDir m_dir;
-    QString m_previousStartDir;
+    TempStartDir m_dir;
 };
 
 // Shows the main window, lets its first activation run, and points the login
 // settings at the practice console.
 void showMainWindow(TForm1& form, quint16 consolePort, const QString& password);
 
-// Catches the program's message boxes for as long as it lives, so that a failed
-// tick is reported instead of waiting for someone to press OK.
-class MessageBoxCatcher
-{
-public:
-    MessageBoxCatcher();
-    ~MessageBoxCatcher();
-    MessageBoxCatcher(const MessageBoxCatcher&) = delete;
-    MessageBoxCatcher& operator=(const MessageBoxCatcher&) = delete;
-
-    const QStringList& texts() const { return m_texts; }
-
-private:
-    QStringList m_texts;
-};
+// The program's message boxes are caught with the tests' MessageBoxRecorder, so
+// that a failed tick is reported instead of waiting for someone to press OK.
 
 // Records when each expiry of one timer is delivered, before any handler runs.
 class TimerStamps

@@ -162,7 +162,7 @@ int runIdleCost(int minutes)
         return 0;
     }
     BenchConsole console;
-    MessageBoxCatcher boxes;
+    MessageBoxRecorder boxes;
     BenchStartDir startDir(QStringLiteral("1 minute"));
     TForm1 form;
     Form1 = &form;
@@ -202,10 +202,10 @@ int runIdleCost(int minutes)
     QTimer::singleShot(minutes * IntervalMs + 1500, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
     sampler.join();
-    const bool ticked = form.isRunning() && boxes.texts().isEmpty();
+    const bool ticked = form.isRunning() && boxes.texts.isEmpty();
     form.Button2Click(); // Stop
     Bench::spin(200);
-    for (const QString& text : boxes.texts())
+    for (const QString& text : boxes.texts)
         Bench::printDetail(QStringLiteral("message box: %1").arg(text));
 
     QList<Minute> measured;

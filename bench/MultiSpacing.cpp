@@ -23,7 +23,7 @@ int runMultiSpacing(int lineCount)
     Bench::printHeading(
         QStringLiteral("Multi-mode spacing: one pass over %1 lines").arg(lineCount));
     BenchConsole console;
-    MessageBoxCatcher boxes;
+    MessageBoxRecorder boxes;
     BenchStartDir startDir(QStringLiteral("2 minutes"), true);
     TForm1 form;
     Form1 = &form;
@@ -54,7 +54,7 @@ int runMultiSpacing(int lineCount)
     if (form.isRunning())
         form.Button2Click(); // Stop
     Bench::spin(300);
-    for (const QString& text : boxes.texts())
+    for (const QString& text : boxes.texts)
         Bench::printDetail(QStringLiteral("message box: %1").arg(text));
 
     const QList<BenchConsole::Event> says = console.says();

@@ -41,7 +41,7 @@ int runTickTiming(int ticks)
     Bench::printHeading(
         QStringLiteral("Tick timing: %1 ticks at %2 ms").arg(ticks).arg(StartIntervalMs));
     BenchConsole console;
-    MessageBoxCatcher boxes;
+    MessageBoxRecorder boxes;
     // A saved interval that is none of the labels: nothing is chosen at start-up.
     BenchStartDir startDir(QStringLiteral("2 minutes"));
     TForm1 form;
@@ -77,11 +77,11 @@ int runTickTiming(int ticks)
     QObject::connect(&coarse, &QTimer::timeout, &loop, quitWhenDone);
     QTimer::singleShot((ticks + 3) * StartIntervalMs, &loop, &QEventLoop::quit);
     loop.exec();
-    const bool completed = form.isRunning() && boxes.texts().isEmpty();
+    const bool completed = form.isRunning() && boxes.texts.isEmpty();
     if (completed)
         form.Button2Click(); // Stop
     Bench::spin(300);
-    for (const QString& text : boxes.texts())
+    for (const QString& text : boxes.texts)
         Bench::printDetail(QStringLiteral("message box: %1").arg(text));
 
     const QList<double> precise = deviations(preciseStamps.firedMs(), startMs, ticks);

@@ -1,12 +1,13 @@
 #include "DialogTestHelpers.h"
+#include "GuiSeams.h"
 #include "TestMain.h"
 #include "Unit3.h"
 #include "WebAddresses.h"
-#include "gui/Browser.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <optional>
 
 class TestInfoDialog final : public QObject
 {
@@ -22,19 +23,17 @@ private slots:
     void timerKeepsFiringWhileOpen();
 
 private:
-    QList<QUrl> m_opened;
-    Browser::Interceptor m_previousBrowser;
+    std::optional<BrowserRecorder> m_browser;
 };
 
 void TestInfoDialog::init()
 {
-    m_opened.clear();
-    m_previousBrowser = Browser::setInterceptor([this](const QUrl& url) { m_opened << url; });
+    m_browser.emplace();
 }
 
 void TestInfoDialog::cleanup()
 {
-    Browser::setInterceptor(std::move(m_previousBrowser));
+    m_browser.reset();
 }
 
 void TestInfoDialog::looksAsDesigned()
@@ -115,7 +114,7 @@ void TestInfoDialog::clickOpensWebPage()
 
     QVERIFY(clickThenClose.acted());
     QVERIFY(!clickThenClose.leftOpen());
-    QCOMPARE(m_opened, opened);
+    QCOMPARE(m_browser->opened, opened);
 }
 
 void TestInfoDialog::onlyTheCloseBoxCloses()
@@ -132,7 +131,7 @@ void TestInfoDialog::onlyTheCloseBoxCloses()
 
     QVERIFY(openAfterKeys);
     QVERIFY(!pressKeys.leftOpen());
-    QVERIFY(m_opened.isEmpty());
+    QVERIFY(m_browser->opened.isEmpty());
 }
 
 void TestInfoDialog::timerKeepsFiringWhileOpen()

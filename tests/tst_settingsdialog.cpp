@@ -1,145 +1,37 @@
+// The settings dialog: its look, what Save stores and Cancel keeps, and a save that fails.
+
 #include "DialogTestHelpers.h"
-#include "FakeSecretStore.h"
-#include "TempStartDir.h"
+#include "SettingsDialogFixture.h"
 #include "TestMain.h"
 #include "Unit1.h"
 #include "Unit2.h"
-#include "gui/MessageBox.h"
 #include "settings/PasswordLoader.h"
 #include "settings/PasswordStore.h"
 #include "settings/Paths.h"
 #include "settings/SettingsFile.h"
 
-#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <memory>
+#include <optional>
 
-namespace {
-
-QStringList fieldsOf(const TLoginSettings& settings)
-{
-    return {settings.HostIP, settings.RconPort, settings.RconPassword};
-}
-
-QStringList fieldsOf(const TForm2& dialog)
-{
-    return {dialog.Edit1->text(), dialog.Edit2->text(), dialog.Edit3->text()};
-}
-
-// Replaces a field's text the way the user does it: by typing.
-void retype(QLineEdit* field, const QString& text)
-{
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Delete);
-    QTest::keyClicks(field, text);
-}
-
-QStringList settingsFileLines()
-{
-    QFile file(SettingsPath());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringList lines;
-    for (const QByteArray& line : file.readAll().split('\n'))
-        lines << QString::fromLocal8Bit(line.trimmed());
-    return lines;
-}
-
-bool sessionBusConfigured()
-{
-    return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
-}
-
-// A store that acts on the dialog while it is being written to, as the desktop's
-// store lets events in while it waits for its answer.
-class StoreThatLetsEventsIn final : public SecretStore
-{
-public:
-    std::function<void()> duringWrite;
-    int writes = 0;
-
-    void startRead(const QString&, QObject* context, ReadCallback done) override
-    {
-        QMetaObject::invokeMethod(
-            context,
-            [done = std::move(done)] {
-                done({Status::NotFound, {}});
-            },
-            Qt::QueuedConnection);
-    }
-    ReadResult read(const QString&) override { return {Status::NotFound, {}}; }
-    bool remove(const QString&) override { return true; }
-    bool write(const QString&, const QString&) override
-    {
-        if (++writes == 1 && duringWrite)
-            duringWrite();
-        return true;
-    }
-};
-
-const QStringList DefaultFields{QStringLiteral("127.0.0.1"), QStringLiteral("6711"), QString()};
-
-} // namespace
-
-class TestSettingsDialog final : public QObject
+class TestSettingsDialog final : public QObject, private SettingsDialogFixture
 {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
+    void init() { setUpSettingsDialog(); }
+    void cleanup() { tearDownSettingsDialog(); }
 
     void looksAsDesigned();
     void cancelShowsStoredValuesNextTime();
     void saveStoresWhatWasTyped_data();
     void saveStoresWhatWasTyped();
     void fieldsTakeAnyLength();
-    void firstRunCancelWritesNothing();
-    void firstRunSaveKeepsPasswordOutOfFile();
     void passwordNotRemembered();
     void failedWriteKeepsDialogOpen_data();
     void failedWriteKeepsDialogOpen();
-    void staysPutWhileTheStoreAnswers();
-    void enterAndEscapeDoNothing_data();
-    void enterAndEscapeDoNothing();
-    void closeBoxActsLikeCancel();
-
-private:
-    std::unique_ptr<TempStartDir> m_dir;
-    // The desktop's store outlives a test and is shared by test programs running
-    // side by side: every test has its own store, in memory unless it says otherwise.
-    FakeSecretStore m_store;
-    std::unique_ptr<ScopedPasswordStore> m_useStore;
-    std::unique_ptr<TForm1> m_mainWindow;
-    QStringList m_boxes;
-    MessageBox::Interceptor m_previousBoxes;
 };
-
-void TestSettingsDialog::init()
-{
-    m_boxes.clear();
-    resetStoreUnreadableNotice();
-    m_previousBoxes = MessageBox::setInterceptor([this](const QString& text) { m_boxes << text; });
-    m_store = FakeSecretStore();
-    m_useStore = std::make_unique<ScopedPasswordStore>(m_store);
-    m_dir = std::make_unique<TempStartDir>();
-    QVERIFY(m_dir->isValid());
-    LoginSettings = TLoginSettings{};
-    m_mainWindow = std::make_unique<TForm1>();
-    Form1 = m_mainWindow.get();
-}
-
-void TestSettingsDialog::cleanup()
-{
-    Form1 = nullptr;
-    m_mainWindow.reset();
-    MessageBox::setInterceptor(std::move(m_previousBoxes));
-    m_dir.reset();
-    m_useStore.reset();
-}
 
 void TestSettingsDialog::looksAsDesigned()
 {
@@ -197,7 +89,7 @@ void TestSettingsDialog::cancelShowsStoredValuesNextTime()
     }
     QCOMPARE(shown, (QStringList{QStringLiteral("10.1.2.3"), QStringLiteral("4711"),
                                  QStringLiteral("pw")}));
-    QCOMPARE(fieldsOf(LoginSettings), DefaultFields);
+    QCOMPARE(fieldsOf(LoginSettings), defaultLoginFields());
     QCOMPARE(loadLoginSettings().RconPort, QStringLiteral("4711"));
 
     {
@@ -287,72 +179,6 @@ void TestSettingsDialog::fieldsTakeAnyLength()
     QCOMPARE(LoginSettings.RconPort, longPort);
 }
 
-void TestSettingsDialog::firstRunCancelWritesNothing()
-{
-    QCOMPARE(Form1->ComboBox1->currentIndex(), -1);
-    TForm2 dialog;
-    QStringList shown;
-    QString intervalWhileOpen;
-    const WhenModal lookThenCancel(&dialog, [&] {
-        shown = fieldsOf(dialog);
-        intervalWhileOpen = Form1->ComboBox1->currentText();
-        retype(dialog.Edit2, QStringLiteral("1"));
-        QTest::mouseClick(dialog.Button2, Qt::LeftButton);
-    });
-    dialog.FirstRunOpen(Form1->ComboBox1);
-
-    QVERIFY(!lookThenCancel.leftOpen());
-    QCOMPARE(shown, DefaultFields);
-    QCOMPARE(intervalWhileOpen, QStringLiteral("15 minutes"));
-    // Nothing written, so the next start asks again.
-    QVERIFY(!QFile::exists(SettingsPath()));
-    QVERIFY(!settingsFileExists());
-    QCOMPARE(fieldsOf(LoginSettings), DefaultFields);
-}
-
-void TestSettingsDialog::firstRunSaveKeepsPasswordOutOfFile()
-{
-    // The desktop's own store, under an entry of this test process alone.
-    if (!sessionBusConfigured())
-        QSKIP("no session bus: run inside tools/with-test-session.sh to use the real secret store");
-    KeychainSecretStore desktopStore(
-        QStringLiteral("Vaskel-Bellcast-test-dialog-%1").arg(QCoreApplication::applicationPid()));
-    const QString entry = passwordEntryKey(Defaults[0], Defaults[1]);
-    QVERIFY(desktopStore.remove(entry));
-    const ScopedPasswordStore useDesktopStore(desktopStore);
-
-    const QString password = QStringLiteral("first-secret");
-    TForm2 dialog;
-    QStringList shown;
-    const WhenModal typeThenSave(&dialog, [&] {
-        shown = fieldsOf(dialog);
-        retype(dialog.Edit3, password);
-        QTest::mouseClick(dialog.Button1, Qt::LeftButton);
-    });
-    dialog.FirstRunOpen(Form1->ComboBox1);
-
-    QVERIFY(!typeThenSave.leftOpen());
-    QCOMPARE(shown, DefaultFields);
-    QCOMPARE(Form1->ComboBox1->currentText(), QStringLiteral("15 minutes"));
-    QCOMPARE(fieldsOf(LoginSettings), (QStringList{DefaultFields[0], DefaultFields[1], password}));
-    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(u'\n')));
-
-    QVERIFY(settingsFileExists());
-    const QStringList file = settingsFileLines();
-    QVERIFY(file.contains(QStringLiteral("Host-IP=127.0.0.1")));
-    QVERIFY(file.contains(QStringLiteral("RCON-Port=6711")));
-    for (const QString& line : file) {
-        QVERIFY2(!line.startsWith(QStringLiteral("Password"), Qt::CaseInsensitive),
-                 qPrintable(line));
-        QVERIFY2(!line.contains(password), qPrintable(line));
-    }
-
-    const SecretStore::ReadResult stored = desktopStore.read(entry);
-    QVERIFY(desktopStore.remove(entry));
-    QCOMPARE(stored.status, SecretStore::Status::Found);
-    QCOMPARE(stored.secret, password);
-}
-
 void TestSettingsDialog::passwordNotRemembered()
 {
     // No store answers: the password is used for this session only, and said so,
@@ -361,7 +187,7 @@ void TestSettingsDialog::passwordNotRemembered()
     const QString password = QStringLiteral("session-only");
     TForm2 dialog;
     bool openWhileTold = false;
-    MessageBox::setInterceptor([&](const QString& text) {
+    const ScopedMessageBoxInterceptor tell([&](const QString& text) {
         m_boxes << text;
         openWhileTold = dialog.isVisible();
     });
@@ -375,7 +201,8 @@ void TestSettingsDialog::passwordNotRemembered()
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(m_boxes, (QStringList{storeUnreadableText(), passwordNotRememberedText()}));
     QVERIFY(openWhileTold);
-    QCOMPARE(fieldsOf(LoginSettings), (QStringList{DefaultFields[0], DefaultFields[1], password}));
+    QCOMPARE(fieldsOf(LoginSettings),
+             (QStringList{defaultLoginFields()[0], defaultLoginFields()[1], password}));
     QVERIFY(settingsFileExists());
     for (const QString& line : settingsFileLines())
         QVERIFY2(!line.contains(password), qPrintable(line));
@@ -403,11 +230,12 @@ void TestSettingsDialog::failedWriteKeepsDialogOpen()
     const QStringList before{QStringLiteral("keep.example"), QStringLiteral("1234"),
                              QStringLiteral("keep")};
     LoginSettings = {before[0], before[1], before[2]};
+    std::optional<ScopedStartDir> startDir;
     if (noPlaceForTheFile) {
         // A file where the directory should be: no settings file can be created below it.
         const QString notADirectory = m_dir->filePath(QStringLiteral("not-a-directory"));
         writeBytes(notADirectory, {});
-        StartDir = notADirectory;
+        startDir.emplace(notADirectory);
     }
 
     TForm2 dialog;
@@ -430,104 +258,6 @@ void TestSettingsDialog::failedWriteKeepsDialogOpen()
     QVERIFY(!QFile::exists(SettingsPath()));
     QCOMPARE(m_boxes.size(), 1);
     QVERIFY2(m_boxes[0].contains(reportMentions), qPrintable(m_boxes[0]));
-}
-
-void TestSettingsDialog::staysPutWhileTheStoreAnswers()
-{
-    // The desktop's store answers through the event loop: a close box click or a
-    // second Save arriving meanwhile must neither close the dialog under the save
-    // nor start a second save inside the first.
-    StoreThatLetsEventsIn store;
-    const ScopedPasswordStore useStore(store);
-    TForm2 dialog;
-    bool openDuringWrite = false;
-    store.duringWrite = [&] {
-        clickCloseBox(&dialog);
-        dialog.Button1Click();
-        dialog.Button2Click();
-        openDuringWrite = dialog.isVisible();
-    };
-    const WhenModal typeThenSave(&dialog, [&] {
-        retype(dialog.Edit2, QStringLiteral("4711"));
-        QTest::mouseClick(dialog.Button1, Qt::LeftButton);
-    });
-    dialog.Open();
-
-    QVERIFY(openDuringWrite);
-    QCOMPARE(store.writes, 1);
-    QVERIFY(!typeThenSave.leftOpen());
-    QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(LoginSettings.RconPort, QStringLiteral("4711"));
-
-    // Once saved, the close box works again.
-    const WhenModal closeAgain(&dialog, [&] { clickCloseBox(&dialog); });
-    dialog.Open();
-    QVERIFY(closeAgain.acted());
-    QVERIFY(!closeAgain.leftOpen());
-}
-
-void TestSettingsDialog::enterAndEscapeDoNothing_data()
-{
-    QTest::addColumn<QString>("focus");
-    QTest::addColumn<int>("key");
-    QTest::addColumn<bool>("keypad");
-
-    QTest::newRow("Return in address") << "Edit1" << int(Qt::Key_Return) << false;
-    QTest::newRow("keypad Enter in port") << "Edit2" << int(Qt::Key_Enter) << true;
-    QTest::newRow("Escape in password") << "Edit3" << int(Qt::Key_Escape) << false;
-    QTest::newRow("Return on Save") << "Button1" << int(Qt::Key_Return) << false;
-    QTest::newRow("keypad Enter on Save") << "Button1" << int(Qt::Key_Enter) << true;
-    QTest::newRow("Return on Cancel") << "Button2" << int(Qt::Key_Return) << false;
-    QTest::newRow("Escape on Save") << "Button1" << int(Qt::Key_Escape) << false;
-}
-
-void TestSettingsDialog::enterAndEscapeDoNothing()
-{
-    QFETCH(QString, focus);
-    QFETCH(int, key);
-    QFETCH(bool, keypad);
-
-    TForm2 dialog;
-    const QHash<QString, QWidget*> widgets{{"Edit1", dialog.Edit1},
-                                           {"Edit2", dialog.Edit2},
-                                           {"Edit3", dialog.Edit3},
-                                           {"Button1", dialog.Button1},
-                                           {"Button2", dialog.Button2}};
-    QWidget* target = widgets.value(focus);
-    QVERIFY(target);
-
-    bool openAfterKey = false;
-    const WhenModal pressThenCancel(&dialog, [&] {
-        retype(dialog.Edit2, QStringLiteral("9999"));
-        target->setFocus();
-        QTest::keyClick(target, Qt::Key(key), keypad ? Qt::KeypadModifier : Qt::NoModifier);
-        openAfterKey = dialog.isVisible();
-        QTest::mouseClick(dialog.Button2, Qt::LeftButton);
-    });
-    dialog.Open();
-
-    QVERIFY(openAfterKey);
-    QVERIFY(!pressThenCancel.leftOpen());
-    QVERIFY(!settingsFileExists());
-    QCOMPARE(fieldsOf(LoginSettings), DefaultFields);
-    QVERIFY(m_boxes.isEmpty());
-}
-
-void TestSettingsDialog::closeBoxActsLikeCancel()
-{
-    saveLoginSettings({QStringLiteral("10.1.2.3"), QStringLiteral("4711"), QString()});
-    TForm2 dialog;
-    const WhenModal typeThenClose(&dialog, [&] {
-        retype(dialog.Edit1, QStringLiteral("typed.example"));
-        clickCloseBox(&dialog);
-    });
-    dialog.Open();
-
-    QVERIFY(typeThenClose.acted());
-    QVERIFY(!typeThenClose.leftOpen());
-    QCOMPARE(dialog.result(), int(QDialog::Rejected));
-    QCOMPARE(fieldsOf(LoginSettings), DefaultFields);
-    QCOMPARE(loadLoginSettings().HostIP, QStringLiteral("10.1.2.3"));
 }
 
 VB_TEST_MAIN(TestSettingsDialog)

@@ -1,18 +1,20 @@
 // The notification-area icon: minimizing into it, restoring from it, and the
 // program ending when the main window closes, also from the tray.
 
+#include "GuiSeams.h"
+#include "MainWindowFixture.h"
+#include "TempStartDir.h"
 #include "TestMain.h"
 #include "Unit1.h"
 #include "gui/MessageBox.h"
 #include "settings/Paths.h"
 
 #include <QAbstractButton>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QMessageBox>
-#include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class TestTray final : public QObject
 {
@@ -37,22 +39,22 @@ private:
     void showAndMinimizeIntoTray();
     // Runs the event loop until the program ends or the limit passes; true when it ended.
     bool programEndsWithin(int milliseconds);
+    // Shows a real message box from the event loop, as a failed tick does, and runs
+    // whileOpen once the box is up; boxReturned turns true when the box has closed.
+    void showABoxThen(bool& boxReturned, std::function<void()> whileOpen);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempStartDir> m_dir;
+    std::optional<ScopedTrayAvailability> m_tray;
     std::unique_ptr<TForm1> m_form;
 };
 
 void TestTray::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
+    m_dir = std::make_unique<TempStartDir>();
     QVERIFY(m_dir->isValid());
-    StartDir = m_dir->path();
     // A settings file, so that the first activation asks nothing.
-    QFile settings(SettingsPath());
-    QVERIFY(settings.open(QIODevice::WriteOnly));
-    settings.write("[Bellcast]\r\nInterval=1 minute\r\n");
-    settings.close();
-    TrayAvailability::setOverride(true);
+    writeBytes(SettingsPath(), settingsFileText("1 minute", "0"));
+    m_tray.emplace(true);
     m_form = std::make_unique<TForm1>();
     Form1 = m_form.get();
 }
@@ -61,8 +63,7 @@ void TestTray::cleanup()
 {
     Form1 = nullptr;
     m_form.reset();
-    TrayAvailability::setOverride(std::nullopt);
-    MessageBox::setInterceptor({});
+    m_tray.reset();
     m_dir.reset();
 }
 
@@ -88,6 +89,23 @@ bool TestTray::programEndsWithin(int milliseconds)
     return !limitReached;
 }
 
+void TestTray::showABoxThen(bool& boxReturned, std::function<void()> whileOpen)
+{
+    QTimer::singleShot(0, m_form.get(), [this, &boxReturned] {
+        MessageBox::show(m_form.get(), QStringLiteral("Connection failure - Check Settings"));
+        boxReturned = true;
+    });
+    // The box runs an event loop of its own: look for it from there.
+    auto* poll = new QTimer(m_form.get());
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, whileOpen = std::move(whileOpen)] {
+        if (!QApplication::activeModalWidget())
+            return;
+        poll->stop();
+        whileOpen();
+    });
+    poll->start(10);
+}
+
 void TestTray::iconFromCreationWithoutTooltipOrMenu()
 {
     // Before the window is ever shown.
@@ -107,13 +125,14 @@ void TestTray::minimizeHidesIntoTheTray()
 
 void TestTray::minimizeWithoutTrayIsOrdinary()
 {
-    TrayAvailability::setOverride(false);
+    m_tray.emplace(false);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     m_form->showMinimized();
+    QTRY_VERIFY(m_form->isMinimized());
+    // A hide would follow the minimize at once: give it the time to show that none comes.
     QTest::qWait(50);
     QVERIFY(m_form->isVisible());
-    QVERIFY(m_form->isMinimized());
 }
 
 void TestTray::clicksOnTheIcon_data()
@@ -182,12 +201,8 @@ void TestTray::closingWithAMessageBoxOpenEndsTheProgram()
 {
     showAndMinimizeIntoTray();
     bool boxReturned = false;
-    QTimer::singleShot(0, m_form.get(), [&] {
-        MessageBox::show(m_form.get(), QStringLiteral("Connection failure - Check Settings"));
-        boxReturned = true;
-    });
     bool boxWasOpen = false;
-    QTimer::singleShot(100, m_form.get(), [&] {
+    showABoxThen(boxReturned, [&] {
         boxWasOpen = QApplication::activeModalWidget() != nullptr;
         m_form->close();
     });
@@ -200,11 +215,7 @@ void TestTray::messageBoxClosedInTheTrayKeepsTheProgram()
 {
     showAndMinimizeIntoTray();
     bool boxReturned = false;
-    QTimer::singleShot(0, m_form.get(), [&] {
-        MessageBox::show(m_form.get(), QStringLiteral("Connection failure - Check Settings"));
-        boxReturned = true;
-    });
-    QTimer::singleShot(100, m_form.get(), [] {
+    showABoxThen(boxReturned, [] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
             box->button(QMessageBox::Ok)->click();
     });

@@ -4,6 +4,7 @@
 #include "MessageBoxRecorder.h"
 #include "Unit1.h"
 #include "gui/Browser.h"
+#include "gui/MessageBox.h"
 
 #include <QList>
 #include <QUrl>
@@ -27,6 +28,23 @@ public:
 
 private:
     Browser::Interceptor m_previous;
+};
+
+// Hands the program's message boxes to the interceptor instead of showing
+// them, for as long as it lives; the one set before comes back after. For a test
+// that must see more than the texts (MessageBoxRecorder keeps just those).
+class ScopedMessageBoxInterceptor
+{
+public:
+    explicit ScopedMessageBoxInterceptor(MessageBox::Interceptor interceptor)
+        : m_previous(MessageBox::setInterceptor(std::move(interceptor)))
+    {}
+    ~ScopedMessageBoxInterceptor() { MessageBox::setInterceptor(std::move(m_previous)); }
+    ScopedMessageBoxInterceptor(const ScopedMessageBoxInterceptor&) = delete;
+    ScopedMessageBoxInterceptor& operator=(const ScopedMessageBoxInterceptor&) = delete;
+
+private:
+    MessageBox::Interceptor m_previous;
 };
 
 // Tells the main window whether the desktop has a notification area; the

@@ -1,0 +1,159 @@
+// How the settings dialog closes: only by its buttons and the close box, and not
+// while the secret store is still answering a save.
+
+#include "DialogTestHelpers.h"
+#include "SettingsDialogFixture.h"
+#include "TestMain.h"
+#include "Unit2.h"
+#include "io/SecretStore.h"
+#include "settings/PasswordStore.h"
+#include "settings/SettingsFile.h"
+
+#include <QHash>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// A store that acts on the dialog while it is being written to, as the desktop's
+// store lets events in while it waits for its answer.
+class StoreThatLetsEventsIn final : public SecretStore
+{
+public:
+    std::function<void()> duringWrite;
+    int writes = 0;
+
+    void startRead(const QString&, QObject* context, ReadCallback done) override
+    {
+        QMetaObject::invokeMethod(
+            context,
+            [done = std::move(done)] {
+                done({Status::NotFound, {}});
+            },
+            Qt::QueuedConnection);
+    }
+    ReadResult read(const QString&) override { return {Status::NotFound, {}}; }
+    bool remove(const QString&) override { return true; }
+    bool write(const QString&, const QString&) override
+    {
+        if (++writes == 1 && duringWrite)
+            duringWrite();
+        return true;
+    }
+};
+
+} // namespace
+
+class TestSettingsDialogClosing final : public QObject, private SettingsDialogFixture
+{
+    Q_OBJECT
+private slots:
+    void init() { setUpSettingsDialog(); }
+    void cleanup() { tearDownSettingsDialog(); }
+
+    void staysPutWhileTheStoreAnswers();
+    void enterAndEscapeDoNothing_data();
+    void enterAndEscapeDoNothing();
+    void closeBoxActsLikeCancel();
+};
+
+void TestSettingsDialogClosing::staysPutWhileTheStoreAnswers()
+{
+    // The desktop's store answers through the event loop: a close box click or a
+    // second Save arriving meanwhile must neither close the dialog under the save
+    // nor start a second save inside the first.
+    StoreThatLetsEventsIn store;
+    const ScopedPasswordStore useStore(store);
+    TForm2 dialog;
+    bool openDuringWrite = false;
+    store.duringWrite = [&] {
+        clickCloseBox(&dialog);
+        dialog.Button1Click();
+        dialog.Button2Click();
+        openDuringWrite = dialog.isVisible();
+    };
+    const WhenModal typeThenSave(&dialog, [&] {
+        retype(dialog.Edit2, QStringLiteral("4711"));
+        QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+    });
+    dialog.Open();
+
+    QVERIFY(openDuringWrite);
+    QCOMPARE(store.writes, 1);
+    QVERIFY(!typeThenSave.leftOpen());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(LoginSettings.RconPort, QStringLiteral("4711"));
+
+    // Once saved, the close box works again.
+    const WhenModal closeAgain(&dialog, [&] { clickCloseBox(&dialog); });
+    dialog.Open();
+    QVERIFY(closeAgain.acted());
+    QVERIFY(!closeAgain.leftOpen());
+}
+
+void TestSettingsDialogClosing::enterAndEscapeDoNothing_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("keypad");
+
+    QTest::newRow("Return in address") << "Edit1" << int(Qt::Key_Return) << false;
+    QTest::newRow("keypad Enter in port") << "Edit2" << int(Qt::Key_Enter) << true;
+    QTest::newRow("Escape in password") << "Edit3" << int(Qt::Key_Escape) << false;
+    QTest::newRow("Return on Save") << "Button1" << int(Qt::Key_Return) << false;
+    QTest::newRow("keypad Enter on Save") << "Button1" << int(Qt::Key_Enter) << true;
+    QTest::newRow("Return on Cancel") << "Button2" << int(Qt::Key_Return) << false;
+    QTest::newRow("Escape on Save") << "Button1" << int(Qt::Key_Escape) << false;
+}
+
+void TestSettingsDialogClosing::enterAndEscapeDoNothing()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(bool, keypad);
+
+    TForm2 dialog;
+    const QHash<QString, QWidget*> widgets{{"Edit1", dialog.Edit1},
+                                           {"Edit2", dialog.Edit2},
+                                           {"Edit3", dialog.Edit3},
+                                           {"Button1", dialog.Button1},
+                                           {"Button2", dialog.Button2}};
+    QWidget* target = widgets.value(focus);
+    QVERIFY(target);
+
+    bool openAfterKey = false;
+    const WhenModal pressThenCancel(&dialog, [&] {
+        retype(dialog.Edit2, QStringLiteral("9999"));
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key(key), keypad ? Qt::KeypadModifier : Qt::NoModifier);
+        openAfterKey = dialog.isVisible();
+        QTest::mouseClick(dialog.Button2, Qt::LeftButton);
+    });
+    dialog.Open();
+
+    QVERIFY(openAfterKey);
+    QVERIFY(!pressThenCancel.leftOpen());
+    QVERIFY(!settingsFileExists());
+    QCOMPARE(fieldsOf(LoginSettings), defaultLoginFields());
+    QVERIFY(m_boxes.isEmpty());
+}
+
+void TestSettingsDialogClosing::closeBoxActsLikeCancel()
+{
+    saveLoginSettings({QStringLiteral("10.1.2.3"), QStringLiteral("4711"), QString()});
+    TForm2 dialog;
+    const WhenModal typeThenClose(&dialog, [&] {
+        retype(dialog.Edit1, QStringLiteral("typed.example"));
+        clickCloseBox(&dialog);
+    });
+    dialog.Open();
+
+    QVERIFY(typeThenClose.acted());
+    QVERIFY(!typeThenClose.leftOpen());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(fieldsOf(LoginSettings), defaultLoginFields());
+    QCOMPARE(loadLoginSettings().HostIP, QStringLiteral("10.1.2.3"));
+}
+
+VB_TEST_MAIN(TestSettingsDialogClosing)
+#include "tst_settingsdialog_closing.moc"

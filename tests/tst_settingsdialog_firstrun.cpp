@@ -1,0 +1,98 @@
+// The settings dialog as the first start opens it, before any settings file exists.
+
+#include "DialogTestHelpers.h"
+#include "SettingsDialogFixture.h"
+#include "TestMain.h"
+#include "Unit1.h"
+#include "Unit2.h"
+#include "io/SecretStore.h"
+#include "settings/PasswordLoader.h"
+#include "settings/PasswordStore.h"
+#include "settings/Paths.h"
+#include "settings/SettingsFile.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+class TestSettingsDialogFirstRun final : public QObject, private SettingsDialogFixture
+{
+    Q_OBJECT
+private slots:
+    void init() { setUpSettingsDialog(); }
+    void cleanup() { tearDownSettingsDialog(); }
+
+    void firstRunCancelWritesNothing();
+    void firstRunSaveKeepsPasswordOutOfFile();
+};
+
+void TestSettingsDialogFirstRun::firstRunCancelWritesNothing()
+{
+    QCOMPARE(Form1->ComboBox1->currentIndex(), -1);
+    TForm2 dialog;
+    QStringList shown;
+    QString intervalWhileOpen;
+    const WhenModal lookThenCancel(&dialog, [&] {
+        shown = fieldsOf(dialog);
+        intervalWhileOpen = Form1->ComboBox1->currentText();
+        retype(dialog.Edit2, QStringLiteral("1"));
+        QTest::mouseClick(dialog.Button2, Qt::LeftButton);
+    });
+    dialog.FirstRunOpen(Form1->ComboBox1);
+
+    QVERIFY(!lookThenCancel.leftOpen());
+    QCOMPARE(shown, defaultLoginFields());
+    QCOMPARE(intervalWhileOpen, QStringLiteral("15 minutes"));
+    // Nothing written, so the next start asks again.
+    QVERIFY(!QFile::exists(SettingsPath()));
+    QVERIFY(!settingsFileExists());
+    QCOMPARE(fieldsOf(LoginSettings), defaultLoginFields());
+}
+
+void TestSettingsDialogFirstRun::firstRunSaveKeepsPasswordOutOfFile()
+{
+    // The desktop's own store, under an entry of this test process alone.
+    if (!sessionBusConfigured())
+        QSKIP("no session bus: run inside tools/with-test-session.sh to use the real secret store");
+    KeychainSecretStore desktopStore(
+        QStringLiteral("Vaskel-Bellcast-test-dialog-%1").arg(QCoreApplication::applicationPid()));
+    const QString entry = passwordEntryKey(defaultLoginFields()[0], defaultLoginFields()[1]);
+    QVERIFY(desktopStore.remove(entry));
+    const ScopedPasswordStore useDesktopStore(desktopStore);
+
+    const QString password = QStringLiteral("first-secret");
+    TForm2 dialog;
+    QStringList shown;
+    const WhenModal typeThenSave(&dialog, [&] {
+        shown = fieldsOf(dialog);
+        retype(dialog.Edit3, password);
+        QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+    });
+    dialog.FirstRunOpen(Form1->ComboBox1);
+
+    QVERIFY(!typeThenSave.leftOpen());
+    QCOMPARE(shown, defaultLoginFields());
+    QCOMPARE(Form1->ComboBox1->currentText(), QStringLiteral("15 minutes"));
+    QCOMPARE(fieldsOf(LoginSettings),
+             (QStringList{defaultLoginFields()[0], defaultLoginFields()[1], password}));
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(u'\n')));
+
+    QVERIFY(settingsFileExists());
+    const QStringList file = settingsFileLines();
+    QVERIFY(file.contains(QStringLiteral("Host-IP=127.0.0.1")));
+    QVERIFY(file.contains(QStringLiteral("RCON-Port=6711")));
+    for (const QString& line : file) {
+        QVERIFY2(!line.startsWith(QStringLiteral("Password"), Qt::CaseInsensitive),
+                 qPrintable(line));
+        QVERIFY2(!line.contains(password), qPrintable(line));
+    }
+
+    const SecretStore::ReadResult stored = desktopStore.read(entry);
+    QVERIFY(desktopStore.remove(entry));
+    QCOMPARE(stored.status, SecretStore::Status::Found);
+    QCOMPARE(stored.secret, password);
+}
+
+VB_TEST_MAIN(TestSettingsDialogFirstRun)
+#include "tst_settingsdialog_firstrun.moc"
