@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // vb-bench: the benchmark programs of Vaskel-Bellcast, one per argument.
 // They print figures and summary rows; bench/run-benchmarks.sh runs them all
 // and gathers the rows into one table. Nothing here passes or fails a build.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Login plus one confirmed say command on loopback, connection opened and
 // closed each round: RconConnection against clients that send the same bytes
 // with nothing around them and wait for the same 0x04, a blocking QTcpSocket

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Idle cost: the real main window running on the 1-minute interval. Over a
 // window of that length that holds one tick, a helper thread reads how much CPU
 // time each thread used and how often it woke up, and an application-wide

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reading the message list on a long list: the display lines of the real main
 // window's message box (350 x 100, word wrap), as a single-mode tick reads them
 // on 10,000 lines, and as a multi-mode pass reads them on 1k to 8k lines, whose

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Multi-mode spacing: one pass of the real main window over a list of lines,
 // timed by when each say line reaches the practice console. The lines should
 // arrive 3000 ms apart.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Idle cost of the program running without a window (--headless), as a service
 // runs it: ten instances side by side on the 1-minute interval, each with its
 // own directory and a private password file, against one practice console.

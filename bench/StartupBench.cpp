@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Start-up of the real program binary against a minimal Qt Widgets program
 // with one window, both started the same way: offscreen, from a directory with
 // a settings file (so no first-run dialog), with the start-up probe plugin

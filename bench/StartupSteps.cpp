@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where the program's start-up time goes: the steps of the program's entry,
 // run in a fresh process in the same order and timed one by one. The costs
 // that the main window's constructor hides are paid first as steps of their

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Tick timing: the real main window's Timer1 at its start-up interval of 5000 ms
 // (Start with nothing chosen), with a coarse QTimer of the same interval
 // running beside it for comparison. Each expiry is stamped as it is delivered;

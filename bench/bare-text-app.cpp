@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The reference for the idle cost of running without a window: the least a
 // program needs that lays text out as the main window's message box does. A
 // QGuiApplication (run it on the offscreen platform, as the service runs), one

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The reference for the start-up benchmark: a Qt Widgets program with one
 // window of the main window's size and nothing else, built like the program.
 // With --label the window shows one line of text, which brings in what every

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the benchmark programs in a RelWithDebInfo tree of their own and runs
 # them all, then prints every summary row as one table. Takes about 6 minutes
 # after the build. Not part of the test suite: figures, not pass or fail.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # One place for the language standard, warnings, Qt strictness, sanitizers and
 # fuzzing instrumentation. Every target of the project links vb_policy.
 add_library(vb_policy INTERFACE)

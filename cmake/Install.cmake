@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Install rules and the Debian package (cpack -G DEB).
 #
 # The program keeps its settings and message list in the directory it was

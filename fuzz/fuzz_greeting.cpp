@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Greeting reader: any bytes from a server, cut into chunks of any size, as a
 // socket may hand them over. The reader must find the seed the greeting holds
 // (the same whatever the chunking) or give up cleanly after MaxGreetingBytes,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Integer conversion (console port, boolean settings) against a plain model
 // written from the rules, not from the code: blanks in front, a sign, "$", "x",
 // "X", "0x" or "0X" for hexadecimal, digits and nothing else, 32 bits.

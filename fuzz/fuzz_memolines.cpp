@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Display-line reader: any text in a message box laid out like the main
 // window's (wrapping at its width) and in one that never wrapped (never shown).
 // The lines must cover the text in order without overlap (line separators

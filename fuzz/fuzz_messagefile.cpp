@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Message file: bytes -> message box text -> bytes, and text -> bytes -> text.
 // Line breaks of any kind become CR LF on disk and "\n" in the box; nothing
 // else is added, dropped or moved, and one round trip is as good as many.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Message file against a model built from the file's rules. The input chooses
 // the message lines and how each line ends (CR LF, a lone LF, a lone CR; in the
 // box also U+2028 and U+2029), perhaps a NUL with more text after it. What the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Profile-file reader and writer: read any bytes, change one key, read again.
 // Every other key must read as before, the changed key must read back as the
 // value the profile rules make of what was written, and a refused change must

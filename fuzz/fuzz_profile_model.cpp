@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Profile-file reader against a model built from the format's rules. The input
 // does not feed the reader raw bytes: it chooses a file line by line (sections,
 // keys with padded and quoted values, comments, line ends, encoding), and the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // MD5 message digest after RFC 1321, with the reference routines as methods.
 //
 // All arithmetic happens on std::uint32_t so that shifts and additions wrap as

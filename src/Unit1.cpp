@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window: its look, the loading of the saved state at start-up, Save,
 // the menu and the banner. The run itself is in Unit1Run.cpp, the tray icon in
 // Unit1Tray.cpp.

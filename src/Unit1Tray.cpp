@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window's notification-area icon: minimizing hides the window into it,
 // a double-click on it brings the window back.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program's entry: the command line, then either the window (the
 // application, the start directory, the three windows and the event loop) or
 // the run without a window.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # End-to-end test of the real program on a virtual X display, registered only
 # where the desktop tools it drives are installed (tools/install-deps.sh has them).
 set(vb_e2e_tools Xvfb jwm xdotool xdpyinfo xwininfo xprop dbus-run-session gnome-keyring-daemon)

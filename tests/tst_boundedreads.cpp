@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The settings file and the message file are read only when they are regular
 // files of a bounded size. A FIFO, /dev/zero behind a symbolic link, a directory
 // or an oversized file is reported by name and read as missing, and never

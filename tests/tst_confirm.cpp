@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Every say command is confirmed by the server, or fails: a server that hangs,
 // drops the connection without a word, or answers with an error must never
 // look like a line that went out. A connection that died while idle between

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The broadcast run with confirmed lines, against the practice console: a
 // frozen or hung server stops the run with the failure box within the time
 // limits and gets no burst of lines when it wakes; a connection that died

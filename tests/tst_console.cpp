@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The console client against the practice console on loopback: the login in
 // every shape a greeting can come in, the bytes of the say commands, and the
 // ways a server or network can fail, each of which must end in a VbError

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The display lines the broadcast reads from the message box: the lines as the
 // box shows them, wrapped at its width.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The broadcast run of the main window against a practice console that acts
 // out one fault of a server or a network per row. Every row must end in one of
 // two ways, within the time limits: stopped with exactly one "Connection

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program without a window (--headless), started as a service manager
 // starts it: no display, no session bus, against the practice console on
 // loopback. The first tick comes one interval after the start, and with no

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window's look: controls, menu, the banner, the tab order.
 
 #include "MainWindowFixture.h"

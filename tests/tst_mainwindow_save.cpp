@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Save in the main window: what it writes, in which order, and when it may be pressed.
 
 #include "MainWindowFixture.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window at start-up: the order of the first-run dialog and loading,
 // and the state loaded once, at the first activation.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Display lines of the main window's message box at the breaks a user can put
 // inside a line: the line separator that Shift+Enter stores, and the other
 // Unicode line ends. A display line ends where the box shows the break, and the

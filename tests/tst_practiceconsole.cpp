@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The practice console keeps to the rules of a game server's console that the
 // other tests lean on, acts out the faults it is asked for, and holds up as a
 // server of its own: descriptors running out, clients that never log in, too

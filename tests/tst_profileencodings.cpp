@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Hand-edited settings files that the platform's profile functions read: line
 // ends of old editors, UTF-16 and UTF-8 files with a byte-order mark, a NUL
 // that ends a value, DOS end-of-file marks and other blanks, a section that

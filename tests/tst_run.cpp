@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The broadcast run of the main window against a practice console on loopback:
 // start and stop, the interval, and what single and multi mode send. Ticks are
 // driven by calling the timer handler (see tst_runfaults for failures).

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The broadcast run of the main window when things go wrong: failures and the
 // stopped state they end in, port texts, servers that close or restart, Stop
 // during a pass, a tick due during a pass, and one real timer tick.

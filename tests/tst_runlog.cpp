@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window's log of a run: one line per login and per line sent, and the
 // precise reason of a failure, with host and port, behind the failure box's
 // fixed text. The console password never appears.

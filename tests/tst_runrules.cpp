@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The run's decisions without a window: the console endpoint from the login
 // settings, the interval a label names, the rotation's wrap and the kind of a
 // failure, which decides the exit status of a run without a window.

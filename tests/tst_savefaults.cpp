@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Saves that meet a real write failure: a file-size limit (the path a full disk
 // takes, with EFBIG instead of ENOSPC), a full tmpfs, a directory in the way, a
 // rename that the system refuses. Each must leave the old file byte for byte

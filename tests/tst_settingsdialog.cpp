@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The settings dialog: its look, what Save stores and Cancel keeps, and a save that fails.
 
 #include "DialogTestHelpers.h"

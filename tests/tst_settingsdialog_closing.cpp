@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How the settings dialog closes: only by its buttons and the close box, and not
 // while the secret store is still answering a save.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The settings dialog as the first start opens it, before any settings file exists.
 
 #include "DialogTestHelpers.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Weeks of broadcasting, compressed: thousands of ticks against the practice
 // console, which closes the connection after every 500 say commands (or drops
 // it without a word, so the next tick's first line goes unconfirmed and is

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The blocking TCP client on its own: reads, closes, writes into dead
 // connections, the keepalive it sets, and name lookups that never answer.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The notification-area icon: minimizing into it, restoring from it, and the
 // program ending when the main window closes, also from the tray.
 

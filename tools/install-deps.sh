@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages the build, the tests and the desktop need,
 # skipping the ones already present. Safe to run again.
 set -euo pipefail

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Quick start: install what is missing, build, and start Vaskel-Bellcast.
 # The program keeps its files in the directory it is started from: this
 # script starts it in the directory you call it from.

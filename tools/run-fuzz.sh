@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang (build-fuzz/) and runs each for the
 # given number of seconds (default 30), one after the other. The corpus each
 # run grows is kept in build-fuzz/corpus/<target>/ and starts from the seeds in

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Quick start: install what is missing, build, and run the whole test suite,
 # once as a normal build and once under AddressSanitizer + UndefinedBehaviorSanitizer.
 # Needs no desktop: tests run offscreen in a private D-Bus session with its own

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command in a private D-Bus session with a fresh, unlocked gnome-keyring,
 # headless. The bus and the keyring end with the command; its exit code is kept.
 set -euo pipefail

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A Qt "generic" plugin that the benchmark loads into a program it starts
 // (QT_QPA_GENERIC_PLUGINS=vbstartupprobe), so that the program's own binary is
 // timed without a line of it changed. It notes when the first window is exposed

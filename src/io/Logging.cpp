@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "io/Logging.h"
 
 // Info and above by default: a tick line is what an admin wants to see.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End-to-end run of the real program on a virtual X display with a small window
 # manager that has a tray:
 #   a) started in an empty directory it asks for the login settings first;

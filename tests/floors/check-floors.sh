@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that the source tree keeps its floors:
 #  1. the core (every folder but gui/, headless/, the window units and the
 #     entry) includes nothing of the windows and no Qt Widgets or Gui header;

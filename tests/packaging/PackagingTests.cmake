@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The Debian package, built with cpack from this build tree and inspected
 # without installing it. Packaging does not depend on how the code was
 # instrumented, so the sanitizer build leaves it to the normal one.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from a configured build tree and checks what a user
 # would get from it: the programs, the desktop entry, the icons, the AppStream
 # metainfo and the systemd units in their places and valid, the library

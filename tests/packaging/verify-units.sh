@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the systemd units with systemd's own checker: each template copied to
 # an instance name, as "systemctl enable vaskel-bellcast@myserver" would use it,
 # must pass "systemd-analyze verify" without a word. Needs no running systemd.

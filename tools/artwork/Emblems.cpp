@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program icon, the tray picture and the banner: the bell emblem in its settings.
 
 #include "ArtworkKit.h"

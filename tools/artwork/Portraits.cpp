@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The info dialog's two pictures: the group's patch and the programmer at his radio.
 
 #include "ArtworkKit.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Draws the program's artwork: window backgrounds, the banner, the info dialog's
 // two pictures, the program icon in every size and the tray picture.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // practice-console: a stand-in for a Battlefield 2 server's remote console.
 // Run with --help for the options and the output it prints.
 
