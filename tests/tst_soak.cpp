@@ -198,6 +198,9 @@ void TestSoak::soak()
         if (tick == WarmUpConnections * ticksPerConnection)
             afterWarmUp = footprint();
     }
+    // Compared with the warm-up's closed connection, not counting the one still open.
+    m_form->StopBroadcast();
+    QTRY_VERIFY(!m_form->IdTCPClient1->Connected());
     const Footprint atEnd = footprint();
     const qint64 elapsedMs = clock.elapsed();
 
