@@ -207,6 +207,12 @@ void TestPracticeConsole::acceptsAgainAfterDescriptorShortage()
 #ifndef Q_OS_LINUX
     QSKIP("Lowers another process's descriptor limit with Linux's prlimit");
 #else
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers check a pointer's type by probing memory through a pipe of
+    // their own; with no descriptor left they take every object for invalid and
+    // report it, so the shortage cannot be acted out under them.
+    QSKIP("the sanitizers need free descriptors of their own");
+#endif
     PracticeConsole server;
     QVERIFY(server.start({}, QStringLiteral("pw")));
     const auto pid = static_cast<pid_t>(server.processId());
