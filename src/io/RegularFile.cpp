@@ -8,6 +8,8 @@
 #include <algorithm>
 
 #ifdef Q_OS_UNIX
+#include "io/FileDescriptor.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -46,29 +48,12 @@ QString systemReason(int error)
     return QString::fromLocal8Bit(strerror(error)) + u'.';
 }
 
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 } // namespace
 
 RegularFileRead readRegularFile(const QString& path, qint64 maxSize)
 {
     // Non-blocking, so that opening a FIFO without a writer returns at once.
-    const Descriptor file(
+    const FileDescriptor file(
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0) {
         const int error = errno;
