@@ -85,7 +85,8 @@ int runStartupSteps(int argc, char* argv[])
     {
         TForm1 form1;
         Form1 = &form1;
-        clock.step(QStringLiteral("main window built (its own read of the settings file included)"));
+        clock.step(
+            QStringLiteral("main window built (its own read of the settings file included)"));
         Form2 = new TForm2(&form1);
         clock.step(QStringLiteral("settings dialog built"));
         Form3 = new TForm3(&form1);

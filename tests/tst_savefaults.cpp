@@ -11,10 +11,10 @@
 #include "TempStartDir.h"
 #include "TestMain.h"
 #include "Unit1.h"
-#include "text/VbError.h"
 #include "settings/MessageFile.h"
 #include "settings/Paths.h"
 #include "settings/SettingsFile.h"
+#include "text/VbError.h"
 
 #include <QComboBox>
 #include <QDir>
