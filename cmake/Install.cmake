@@ -92,6 +92,13 @@ if(UNIX AND NOT APPLE)
   set(CPACK_DEBIAN_PACKAGE_SECTION net)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+  # The maintainer scripts debhelper's systemd helpers would write: systemd
+  # reloaded after install, upgrade and removal; running instances restarted on
+  # the new program after an upgrade and stopped before a removal.
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+    ${PROJECT_SOURCE_DIR}/packaging/debian/postinst
+    ${PROJECT_SOURCE_DIR}/packaging/debian/prerm
+    ${PROJECT_SOURCE_DIR}/packaging/debian/postrm)
 
   # dpkg-shlibdeps derives the library packages with their minimum versions
   # from the binaries. The libraries the program cannot run without are also

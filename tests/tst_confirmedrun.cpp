@@ -214,7 +214,7 @@ void TestConfirmedRun::refusedLineIsReportedWithTheServersWords()
     startServer({"--refuse-says", "unknown command"});
     startRun({"a"}, false);
     QTest::ignoreMessage(
-        QtWarningMsg,
+        QtCriticalMsg,
         QRegularExpression(
             QStringLiteral("127\\.0\\.0\\.1:%1 .*unknown command").arg(m_server->port())));
     m_form->Timer1Timer();

@@ -20,7 +20,17 @@
 
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <memory>
+
+#ifdef Q_OS_LINUX
+#include <cstddef>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
 
 using namespace std::chrono_literals;
 
@@ -48,6 +58,53 @@ void writeFiles(const QString& dir, const QByteArray& settings, const QString& m
                messages.toLocal8Bit().replace("\n", "\r\n"));
 }
 
+// The log lines at error priority of the run's own category.
+QStringList runErrors(const HeadlessProgram& program)
+{
+    return program.logLines()
+        .filter(QStringLiteral("vaskel.run: error: "))
+        .filter(QRegularExpression(QStringLiteral("^\\S+ \\S+ vaskel\\.run: error: ")));
+}
+
+#ifdef Q_OS_LINUX
+// A datagram socket where systemd's notify socket would be; collects the states.
+class NotifySocket
+{
+public:
+    explicit NotifySocket(const QString& path) : m_fd(::socket(AF_UNIX, SOCK_DGRAM, 0))
+    {
+        const QByteArray name = QFile::encodeName(path);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        m_bound = ::bind(m_fd, reinterpret_cast<const sockaddr*>(&address),
+                         socklen_t(offsetof(sockaddr_un, sun_path) + size_t(name.size()) + 1)) == 0;
+    }
+    ~NotifySocket() { ::close(m_fd); }
+    NotifySocket(const NotifySocket&) = delete;
+    NotifySocket& operator=(const NotifySocket&) = delete;
+    bool bound() const { return m_bound; }
+    // Every state line received so far, in order.
+    QStringList states()
+    {
+        char buffer[4096];
+        ssize_t size = 0;
+        while ((size = ::recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT)) > 0)
+            m_states += QString::fromUtf8(buffer, size).split(u'\n');
+        return m_states;
+    }
+    bool waitFor(const QString& state, int count = 1, int timeoutMs = 5000)
+    {
+        return QTest::qWaitFor([&] { return states().count(state) >= count; }, timeoutMs);
+    }
+
+private:
+    int m_fd;
+    bool m_bound = false;
+    QStringList m_states;
+};
+#endif
+
 } // namespace
 
 class TestHeadless final : public QObject
@@ -68,6 +125,13 @@ private slots:
     void sighupStartsTheNewListFromItsFirstLine();
     void sigtermDuringPassEndsAtOnce();
     void failuresEndWithTheirStatus();
+    void stopEndsAtOnceInEveryState_data();
+    void stopEndsAtOnceInEveryState();
+    void badEditThenSighupKeepsTheRunningList_data();
+    void badEditThenSighupKeepsTheRunningList();
+    void messageFileWithoutLinesIsBadSettings_data();
+    void messageFileWithoutLinesIsBadSettings();
+    void serviceManagerHearsReadyReloadWatchdogAndStop();
 
 private:
     std::unique_ptr<HeadlessProgram> program();
@@ -320,6 +384,172 @@ void TestHeadless::failuresEndWithTheirStatus()
         expectCleanLog(*row.program);
     }
     QVERIFY(server.says().isEmpty());
+}
+
+void TestHeadless::stopEndsAtOnceInEveryState_data()
+{
+    QTest::addColumn<QStringList>("consoleArgs");
+    QTest::addColumn<bool>("multi");
+    QTest::addColumn<QString>("reached"); // the console event that shows the state is reached
+    QTest::addColumn<int>("saysBefore");  // lines out before the stop
+    QTest::newRow("greeting") << QStringList{"--no-greeting"} << false << "connected" << 0;
+    QTest::newRow("login") << QStringList{"--silent-login"} << false << "connected" << 0;
+    QTest::newRow("confirmation") << QStringList{"--answer-delay-ms", "60000"} << false
+                                  << "say first" << 1;
+    QTest::newRow("pause") << QStringList{} << true << "say first" << 1;
+}
+
+void TestHeadless::stopEndsAtOnceInEveryState()
+{
+    QFETCH(QStringList, consoleArgs);
+    QFETCH(bool, multi);
+    QFETCH(QString, reached);
+    QFETCH(int, saysBefore);
+    PracticeConsole server;
+    QVERIFY(server.start(consoleArgs, Password));
+    TempStartDir dir;
+    writeFiles(dir.path(),
+               settingsFileBytes(QString::number(server.port()), Password, NoChoice, multi),
+               QStringLiteral("first\nsecond\nthird"));
+    const auto headless = program(); // the real 3000 ms between the lines
+    QVERIFY(headless->start(dir.path()));
+    QVERIFY(server.waitForEvent(reached, FirstTickMs + Slack));
+    QTest::qWait(300); // well inside the wait: the login line or the say is out
+
+    QElapsedTimer clock;
+    clock.start();
+    headless->terminate();
+    QVERIFY(headless->waitForFinished(5000));
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(headless->finishedNormally());
+    QCOMPARE(headless->exitCode(), 0);
+    QTest::qWait(200);
+    QCOMPARE(server.says().size(), saysBefore);
+    QVERIFY(runErrors(*headless).isEmpty());
+    expectCleanLog(*headless);
+}
+
+void TestHeadless::badEditThenSighupKeepsTheRunningList_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("empty message file") << "empty"
+                                        << "has no line to send";
+    QTest::newRow("no message file") << "remove"
+                                     << "No message file";
+    QTest::newRow("port that is no number") << "port"
+                                            << "'67l1' is not a valid console port";
+}
+
+void TestHeadless::badEditThenSighupKeepsTheRunningList()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, reason);
+    PracticeConsole server;
+    QVERIFY(server.start({}, Password));
+    TempStartDir dir;
+    writeFiles(dir.path(),
+               settingsFileBytes(QString::number(server.port()), Password, NoChoice, false),
+               QStringLiteral("old 1\nold 2\nold 3"));
+    const auto headless = program();
+    QVERIFY(headless->start(dir.path()));
+    QVERIFY(server.waitForSays(1, FirstTickMs + Slack));
+
+    const QString messages = dir.filePath(QStringLiteral("VaskelBellcast_Messages.txt"));
+    if (edit == QLatin1String("empty"))
+        writeBytes(messages, "\r\n \r\n");
+    else if (edit == QLatin1String("remove"))
+        QVERIFY(QFile::remove(messages));
+    else
+        writeBytes(dir.filePath(QStringLiteral("VaskelBellcast.ini")),
+                   settingsFileBytes(QStringLiteral("67l1"), Password, NoChoice, false));
+    headless->hangUp();
+
+    // The run goes on where it stood, with the list it had.
+    QVERIFY(server.waitForSays(2, FirstTickMs + Slack));
+    headless->terminate();
+    QVERIFY(headless->waitForFinished(2000));
+    QCOMPARE(headless->exitCode(), 0);
+    QCOMPARE(server.says(), (QStringList{"old 1", "old 2"}));
+    QCOMPARE(server.events().count(QStringLiteral("login ok")), 1);
+    const QStringList errors = runErrors(*headless);
+    QVERIFY2(errors.size() == 1, qPrintable(headless->logLines().join(u'\n')));
+    QVERIFY2(errors.constFirst().contains(QStringLiteral("Reload failed")) &&
+                 errors.constFirst().contains(reason),
+             qPrintable(errors.constFirst()));
+    expectCleanLog(*headless);
+}
+
+void TestHeadless::messageFileWithoutLinesIsBadSettings_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // of the message file; "-": none
+    QTest::newRow("no message file") << QByteArray("-");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("only blank lines") << QByteArray("\r\n  \r\n\t\r\n");
+}
+
+void TestHeadless::messageFileWithoutLinesIsBadSettings()
+{
+    QFETCH(QByteArray, bytes);
+    PracticeConsole server;
+    QVERIFY(server.start({}, Password));
+    TempStartDir dir;
+    writeFiles(dir.path(),
+               settingsFileBytes(QString::number(server.port()), Password, NoChoice, false), {});
+    const QString messages = dir.filePath(QStringLiteral("VaskelBellcast_Messages.txt"));
+    if (bytes == "-")
+        QVERIFY(QFile::remove(messages));
+    else
+        writeBytes(messages, bytes);
+    const auto headless = program();
+    QVERIFY(headless->start(dir.path()));
+    QVERIFY(headless->waitForFinished(FirstTickMs));
+    QCOMPARE(headless->exitCode(), 78);
+    const QStringList errors = runErrors(*headless);
+    QVERIFY2(errors.size() == 1, qPrintable(headless->logLines().join(u'\n')));
+    QVERIFY2(errors.constFirst().contains(QStringLiteral("VaskelBellcast_Messages.txt")),
+             qPrintable(errors.constFirst()));
+    QCOMPARE(server.events().count(QStringLiteral("connected")), 0);
+}
+
+void TestHeadless::serviceManagerHearsReadyReloadWatchdogAndStop()
+{
+#ifdef Q_OS_LINUX
+    PracticeConsole server;
+    QVERIFY(server.start({}, Password));
+    TempStartDir dir;
+    writeFiles(dir.path(),
+               settingsFileBytes(QString::number(server.port()), Password, NoChoice, false),
+               QStringLiteral("one"));
+    QTemporaryDir sockets;
+    QVERIFY(sockets.isValid());
+    NotifySocket notify(sockets.filePath(QStringLiteral("notify")));
+    QVERIFY(notify.bound());
+    const auto headless = program();
+    headless->setEnvironmentVariable(QStringLiteral("NOTIFY_SOCKET"),
+                                     sockets.filePath(QStringLiteral("notify")));
+    headless->setEnvironmentVariable(QStringLiteral("WATCHDOG_USEC"), QStringLiteral("200000"));
+    QVERIFY(headless->start(dir.path()));
+
+    // Ready only once logged in, before any line.
+    QVERIFY(notify.waitFor(QStringLiteral("READY=1")));
+    QVERIFY(server.events().contains(QStringLiteral("login ok")));
+    QVERIFY(server.says().isEmpty());
+    QVERIFY(notify.waitFor(QStringLiteral("WATCHDOG=1"), 3));
+
+    headless->hangUp();
+    QVERIFY(notify.waitFor(QStringLiteral("READY=1"), 2));
+    const QStringList states = notify.states();
+    QVERIFY(states.indexOf(QStringLiteral("RELOADING=1")) >
+            states.indexOf(QStringLiteral("READY=1")));
+
+    headless->terminate();
+    QVERIFY(headless->waitForFinished(2000));
+    QCOMPARE(headless->exitCode(), 0);
+    QVERIFY(notify.waitFor(QStringLiteral("STOPPING=1")));
+#else
+    QSKIP("the notify protocol is Linux only");
+#endif
 }
 
 VB_TEST_MAIN(TestHeadless)

@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTimer>
 #include <memory>
@@ -33,7 +34,7 @@ private slots:
 
     void singleModeRotates();
     void singleModeWithOneLineRepeatsIt();
-    void singleModeWithEmptyListSendsEmptyText();
+    void emptyListSendsNothingAndSaysWhy();
     void multiModeSendsEveryLineInOrder();
     void multiModeWithEmptyListOnlyLogsIn();
     void longLineGoesOutAsSeveralMessages();
@@ -122,15 +123,22 @@ void TestRun::singleModeWithOneLineRepeatsIt()
     QCOMPARE(says(), (QStringList{"only", "only", "only"}));
 }
 
-void TestRun::singleModeWithEmptyListSendsEmptyText()
+void TestRun::emptyListSendsNothingAndSaysWhy()
 {
+    // An empty chat line is no message: a tick with no lines sends none, and the
+    // log says why nothing went out.
     startServer();
     m_form->StartBroadcast();
+    const QRegularExpression why(QStringLiteral("Nothing sent to .*the message list is empty"));
+    QTest::ignoreMessage(QtWarningMsg, why);
+    QTest::ignoreMessage(QtWarningMsg, why);
     tick();
     tick();
-    QVERIFY(m_server->waitForSays(2, 5000));
-    QCOMPARE(says(), (QStringList{"", ""}));
-    QCOMPARE(RotationState.LineIndex, 2); // never wraps with no lines
+    QVERIFY(m_server->waitForEvent(QStringLiteral("login ok"), 5000));
+    QTest::qWait(100);
+    QVERIFY(says().isEmpty());
+    QCOMPARE(RotationState.LineIndex, 0);
+    QVERIFY(m_form->isRunning());
     QVERIFY(boxes().isEmpty());
 }
 

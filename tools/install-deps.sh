@@ -13,6 +13,8 @@ packages=(
   desktop-file-utils appstream dpkg-dev file
   # systemd-analyze checks the service units; installing systemd starts nothing.
   systemd
+  # The service test boots a Debian container with a real systemd in it.
+  systemd-container mmdebstrap
 )
 # Optional extras from the command line.
 packages+=("$@")

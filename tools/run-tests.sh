@@ -29,6 +29,22 @@ build_and_test() { # build-dir, extra cmake args...
 echo "== Normal build"
 build_and_test "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVB_WERROR=ON
 
+# ---- The service under a real systemd --------------------------------------------
+# Boots a Debian 12 container (systemd-nspawn; its root file system is made once
+# with mmdebstrap and kept in ~/.cache/vaskel-bellcast), installs the package of
+# the normal build and walks the admin's path. Needs root; a container that
+# cannot boot is a failure, never a skip.
+echo "== The service under a real systemd (container)"
+container_started=$(date +%s)
+if bash "$here/tests/systemd/container-test.sh" "$(command -v cpack)" "$here/build"; then
+  passed=$((passed + 1))
+  container_failed=0
+else
+  failed=$((failed + 1))
+  container_failed=1
+fi
+echo "Container test took $(($(date +%s) - container_started)) s"
+
 echo "== Sanitizer build (ASan + UBSan)"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$here/tools/lsan.supp:print_suppressions=0"
@@ -43,3 +59,4 @@ echo "== Fuzzing (${FUZZ_SECONDS:-30} s per target)"
 
 echo "== All stages done"
 echo "Summary: ${passed} passed, ${failed} failed"
+exit "$container_failed"

@@ -19,12 +19,7 @@ void TickConnection::open()
     m_keptFromEarlierTick = m_console.Connected();
     if (m_keptFromEarlierTick)
         return;
-    try {
-        m_logIn();
-    } catch (const VbError& error) {
-        qCWarning(lcConsole, "Login failed: %s", qUtf8Printable(error.text()));
-        throw;
-    }
+    m_logIn();
 }
 
 void TickConnection::sayOnce(const QString& text)
@@ -44,12 +39,7 @@ void TickConnection::logInAgain(bool afterSilence)
         m_console.setTimeouts(quick);
     }
     const auto restore = qScopeGuard([&] { m_console.setTimeouts(usual); });
-    try {
-        m_logIn();
-    } catch (const VbError& error) {
-        qCWarning(lcConsole, "Login failed: %s", qUtf8Printable(error.text()));
-        throw;
-    }
+    m_logIn();
 }
 
 bool TickConnection::say(const QString& text)
@@ -60,14 +50,11 @@ bool TickConnection::say(const QString& text)
     try {
         sayOnce(text);
         return true;
-    } catch (const RconLineRefused& error) {
-        qCWarning(lcConsole, "The line was refused: %s", qUtf8Printable(error.text()));
+    } catch (const RconLineRefused&) {
         throw;
     } catch (const VbError& error) {
-        if (!mayRetry) {
-            qCWarning(lcConsole, "The line was not confirmed: %s", qUtf8Printable(error.text()));
+        if (!mayRetry)
             throw;
-        }
         qCInfo(lcConsole, "The connection kept since the last tick is gone (%s); logging in again.",
                qUtf8Printable(error.text()));
         afterSilence = dynamic_cast<const RconLineUnconfirmed*>(&error) != nullptr;
@@ -79,12 +66,6 @@ bool TickConnection::say(const QString& text)
     logInAgain(afterSilence);
     if (!m_runGoesOn())
         return false;
-    try {
-        sayOnce(text);
-    } catch (const VbError& error) {
-        qCWarning(lcConsole, "The line was not confirmed after logging in again: %s",
-                  qUtf8Printable(error.text()));
-        throw;
-    }
+    sayOnce(text);
     return true;
 }

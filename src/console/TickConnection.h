@@ -10,8 +10,8 @@
 class RconConnection;
 
 // The console connection as one broadcast tick uses it. It logs in when the
-// connection is closed and sends each line confirmed, logging why whenever that
-// fails.
+// connection is closed and sends each line confirmed; a failure goes on to the
+// tick, which logs its reason once.
 //
 // A connection kept open since an earlier tick may have died while idle: the
 // server restarted, or a router dropped it without a word. So when the tick's

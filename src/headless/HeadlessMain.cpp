@@ -8,6 +8,7 @@
 #include "headless/HeadlessRun.h"
 #include "headless/StopSignals.h"
 #include "io/Logging.h"
+#include "io/StopRequest.h"
 #include "service/ServiceLog.h"
 #include "settings/Paths.h"
 
@@ -47,18 +48,20 @@ int runHeadless(int& argc, char** argv, const CommandLine& commandLine)
     QGuiApplication::setQuitOnLastWindowClosed(false);
     installServiceLogFormat();
 
-    // Installed first, so a stop during the start-up is not the default kill.
+    // Installed first, so a stop during the start-up is not the default kill:
+    // the start's login and everything after it end at once on a stop.
+    StopWatcher stop;
     StopSignals signalsIn;
     if (!chooseStartDir(commandLine.directory))
         return ExitStatus::BadSettings;
 
     HeadlessRun run(commandLine.passwordFile,
                     commandLine.linePause.value_or(std::chrono::milliseconds(3000)));
-    QObject::connect(&signalsIn, &StopSignals::stopRequested, &run, &HeadlessRun::requestStop);
+    QObject::connect(&stop, &StopWatcher::stopRequested, &run, &HeadlessRun::requestStop);
     QObject::connect(&signalsIn, &StopSignals::reloadRequested, &run, &HeadlessRun::requestReload);
     if (!run.start())
         return run.exitStatus();
-    if (StopSignals::stopArrived())
+    if (StopRequest::requested())
         return ExitStatus::Stopped;
     return app.exec();
 }

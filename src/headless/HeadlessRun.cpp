@@ -4,11 +4,12 @@
 #include "headless/HeadlessRun.h"
 
 #include "headless/ExitStatus.h"
-#include "headless/StopSignals.h"
 #include "io/Logging.h"
+#include "io/StopRequest.h"
 #include "run/BroadcastRules.h"
 #include "run/BroadcastRun.h"
 #include "service/PasswordSources.h"
+#include "service/ServiceNotify.h"
 #include "settings/MessageFile.h"
 #include "settings/Paths.h"
 #include "settings/SettingsFile.h"
@@ -36,6 +37,25 @@ void checkSettingsFileReadable()
             QStringLiteral("Cannot read %1: %2").arg(SettingsPath(), file.errorString()));
 }
 
+// The list a service broadcasts must be there and hold a line: an empty chat
+// line is no message, and a service that sends nothing for weeks helps no one.
+QString loadMessagesToSend()
+{
+    std::optional<QString> messages;
+    try {
+        messages = loadMessages();
+    } catch (const VbError& error) {
+        throw BadSettingsError(error.text());
+    }
+    if (!messages)
+        throw BadSettingsError(QStringLiteral("No message file %1: there is nothing to broadcast.")
+                                   .arg(MessagesPath()));
+    if (messages->trimmed().isEmpty())
+        throw BadSettingsError(
+            QStringLiteral("The message file %1 has no line to send.").arg(MessagesPath()));
+    return *messages;
+}
+
 QString modeName(bool multi)
 {
     return multi ? QStringLiteral("multi") : QStringLiteral("single");
@@ -54,11 +74,7 @@ HeadlessSettings loadHeadlessSettings(const QString& passwordFile)
     const RunSettings run = loadRunSettings();
     settings.interval = intervalForLabel(run.Interval).value_or(StartupInterval);
     settings.multi = run.Multi;
-    try {
-        settings.messages = loadMessages().value_or(QString());
-    } catch (const VbError& error) {
-        throw BadSettingsError(error.text());
-    }
+    settings.messages = loadMessagesToSend();
 
     const PasswordSourceResult password = findServicePassword(passwordFile, settings.login);
     if (!password.password)
@@ -74,29 +90,69 @@ HeadlessRun::HeadlessRun(QString passwordFile, std::chrono::milliseconds linePau
     // A coarse timer may fire up to 5% off: 45 s on a 15-minute interval.
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &HeadlessRun::tick);
+    connect(&m_watchdog, &QTimer::timeout, this, [] { ServiceNotify::send("WATCHDOG=1"); });
 }
 
 bool HeadlessRun::start()
 {
     try {
         apply(loadHeadlessSettings(m_passwordFile));
-        return true;
     } catch (...) {
         const RunFailure failure = runFailureOf(std::current_exception());
         qCCritical(lcRun).noquote() << "Cannot broadcast:" << failure.reason;
         finish(ExitStatus::forFailure(failure.kind));
         return false;
     }
+    if (!logInAtStart())
+        return false;
+    // As the window's Start: from the first line, the first tick one interval later.
+    m_timer.start(m_interval);
+    ServiceNotify::send(QByteArrayLiteral("READY=1\nSTATUS=Broadcasting to ") +
+                        endpointText(m_login).toUtf8());
+    startWatchdog();
+    return true;
+}
+
+// A wrong password or an unreachable server is found while the service manager
+// still waits for the start, not one interval later. The connection stays open
+// for the first tick.
+bool HeadlessRun::logInAtStart()
+{
+    try {
+        const ConsoleEndpoint endpoint = consoleEndpoint(m_login);
+        m_connection.setEndpoint(endpoint.host, endpoint.port);
+        m_connection.OpenAndLogin(m_login.RconPassword, m_md5);
+        qCInfo(lcRun).noquote() << "Logged in to" << endpointText(m_login);
+        return true;
+    } catch (const StopRequested&) {
+        finish(ExitStatus::Stopped);
+    } catch (...) {
+        const RunFailure failure = runFailureOf(std::current_exception());
+        qCCritical(lcRun).noquote()
+            << "Broadcast to" << endpointText(m_login) << "failed:" << failure.reason;
+        finish(ExitStatus::forFailure(failure.kind));
+    }
+    return false;
+}
+
+void HeadlessRun::startWatchdog()
+{
+    const std::optional<std::chrono::microseconds> period = ServiceNotify::watchdogPeriod();
+    if (!period)
+        return;
+    // Twice per period, as systemd advises; only a turning event loop pings.
+    m_watchdog.start(std::max(std::chrono::duration_cast<std::chrono::milliseconds>(*period / 2),
+                              std::chrono::milliseconds(1)));
+    ServiceNotify::send("WATCHDOG=1");
 }
 
 void HeadlessRun::apply(const HeadlessSettings& settings)
 {
     m_login = settings.login;
     m_multi = settings.multi;
+    m_interval = settings.interval;
     m_box.setPlainText(settings.messages);
-    // As the window's Start: from the first line, the first tick one interval later.
     m_rotation = TRotationState{};
-    m_timer.start(settings.interval);
     qCInfo(lcRun).noquote().nospace()
         << "Broadcasting " << documentDisplayLineCount(m_box.document()) << " lines to "
         << endpointText(m_login) << " every " << settings.interval.count() << " ms, "
@@ -114,16 +170,38 @@ void HeadlessRun::requestStop()
 
 void HeadlessRun::requestReload()
 {
-    m_reloadRequested = true;
+    if (m_finished)
+        return;
+    ServiceNotify::send("RELOADING=1");
+    qCInfo(lcRun) << "Reading the settings and the messages again";
+    try {
+        m_pending = loadHeadlessSettings(m_passwordFile);
+    } catch (...) {
+        // The admin's edit is wrong, not the running service: it goes on as it was.
+        qCCritical(lcRun).noquote()
+            << "Reload failed, going on with the settings and messages in use:"
+            << runFailureOf(std::current_exception()).reason;
+        ServiceNotify::send("READY=1");
+        return;
+    }
+    // A pass in progress ends before its next line; the new list starts after it.
     if (m_pause)
         m_pause->quit();
-    if (m_inTick)
+    if (!m_inTick)
+        takePendingSettings();
+}
+
+void HeadlessRun::takePendingSettings()
+{
+    if (!m_pending)
         return;
-    m_reloadRequested = false;
-    qCInfo(lcRun) << "Reading the settings and the messages again";
+    const HeadlessSettings settings = std::move(*m_pending);
+    m_pending.reset();
     m_timer.stop();
     m_connection.Disconnect();
-    start();
+    apply(settings);
+    m_timer.start(m_interval);
+    ServiceNotify::send("READY=1");
 }
 
 void HeadlessRun::tick()
@@ -141,15 +219,19 @@ void HeadlessRun::tick()
         const DocumentLineSource lines(m_box.document());
         try {
             runBroadcastTick(m_login, m_multi, {m_connection, m_md5, m_rotation, lines, pass});
+        } catch (const StopRequested&) {
+            finish(ExitStatus::Stopped);
+            return;
         } catch (...) {
+            // runBroadcastTick has logged the reason.
             finish(ExitStatus::forFailure(runFailureOf(std::current_exception()).kind));
             return;
         }
     }
-    if (m_stopRequested || StopSignals::stopArrived())
+    if (m_stopRequested || StopRequest::requested())
         finish(ExitStatus::Stopped);
-    else if (m_reloadRequested)
-        requestReload();
+    else
+        takePendingSettings();
 }
 
 void HeadlessRun::pauseAfterLine(TickConnection::Clock::time_point lineSentAt)
@@ -159,7 +241,8 @@ void HeadlessRun::pauseAfterLine(TickConnection::Clock::time_point lineSentAt)
         m_linePause - (TickConnection::Clock::now() - lineSentAt));
     if (passMustEnd() || left.count() <= 0)
         return;
-    // Unlike the window's, this pause runs the event loop, so a signal ends it at once.
+    // Unlike the window's, this pause runs the event loop, so a stop or a
+    // reload ends it at once and the watchdog is fed meanwhile.
     QEventLoop pause;
     m_pause = &pause;
     QTimer::singleShot(left, &pause, &QEventLoop::quit);
@@ -168,7 +251,7 @@ void HeadlessRun::pauseAfterLine(TickConnection::Clock::time_point lineSentAt)
 
 bool HeadlessRun::passMustEnd() const
 {
-    return m_stopRequested || m_reloadRequested || m_finished || StopSignals::stopArrived();
+    return m_stopRequested || m_pending || m_finished || StopRequest::requested();
 }
 
 void HeadlessRun::finish(int status)
@@ -178,7 +261,9 @@ void HeadlessRun::finish(int status)
     m_finished = true;
     m_exitStatus = status;
     m_timer.stop();
+    m_watchdog.stop();
     m_connection.Disconnect();
+    ServiceNotify::send("STOPPING=1");
     qCInfo(lcRun) << "Stopped with exit status" << status;
     QCoreApplication::exit(status);
 }

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <chrono>
+#include <optional>
 
 class QEventLoop;
 
@@ -35,6 +36,11 @@ HeadlessSettings loadHeadlessSettings(const QString& passwordFile);
 // through the same code as the window's, the display lines laid out as the
 // window's box lays them out. It ends the event loop with the exit status of
 // ExitStatus: on a stop request, or on the first failure.
+//
+// For a service manager: the start logs in once (sending no line) before it
+// reports the service ready, so a wrong password or an unreachable server fails
+// the start itself; a reload that cannot read its files, or finds no line to
+// send, keeps what runs; the watchdog hears from the event loop.
 class HeadlessRun : public QObject
 {
     Q_OBJECT
@@ -42,8 +48,9 @@ public:
     HeadlessRun(QString passwordFile, std::chrono::milliseconds linePause,
                 QObject* parent = nullptr);
 
-    // Reads the files and starts; false (with the reason logged) when the
-    // settings cannot work.
+    // Reads the files, logs in and starts the timer, then tells the service
+    // manager it is ready. False (with the reason logged once at error
+    // priority, or after a stop) when the run cannot go on; exitStatus() says how.
     bool start();
 
     void requestStop();
@@ -53,6 +60,9 @@ public:
 
 private:
     void apply(const HeadlessSettings& settings);
+    bool logInAtStart();
+    void takePendingSettings();
+    void startWatchdog();
     void tick();
     void pauseAfterLine(TickConnection::Clock::time_point lineSentAt);
     bool passMustEnd() const;
@@ -62,15 +72,17 @@ private:
     std::chrono::milliseconds m_linePause;
     TLoginSettings m_login;
     bool m_multi = false;
+    std::chrono::milliseconds m_interval{5000};
     TRotationState m_rotation;
     OffscreenMessageBox m_box;
     QTimer m_timer;
+    QTimer m_watchdog;
     RconConnection m_connection;
     TMD5 m_md5;
     QPointer<QEventLoop> m_pause;
+    std::optional<HeadlessSettings> m_pending; // read on a reload, taken once no tick runs
     bool m_inTick = false;
     bool m_stopRequested = false;
-    bool m_reloadRequested = false;
     bool m_finished = false;
     int m_exitStatus = 0;
 };

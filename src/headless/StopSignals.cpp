@@ -3,6 +3,8 @@
 
 #include "headless/StopSignals.h"
 
+#include "io/StopRequest.h"
+
 #include <QSocketNotifier>
 #include <csignal>
 
@@ -15,16 +17,16 @@
 
 namespace {
 
-volatile std::sig_atomic_t stopFlag = 0;
-
 #ifdef Q_OS_UNIX
 int signalSockets[2] = {-1, -1}; // [0] written by the handler, [1] read by the event loop
 
 void onSignal(int number)
 {
+    if (number == SIGTERM || number == SIGINT) {
+        StopRequest::request();
+        return;
+    }
     const int savedErrno = errno;
-    if (number == SIGTERM || number == SIGINT)
-        stopFlag = 1;
     const char byte = static_cast<char>(number);
     [[maybe_unused]] const auto written = ::write(signalSockets[0], &byte, 1);
     errno = savedErrno;
@@ -35,7 +37,8 @@ void install(int number)
     struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
-    // Interrupted system calls go on, so a blocking send is not cut short.
+    // Interrupted system calls go on; the blocking steps look at the stop
+    // request often enough by themselves.
     action.sa_flags = SA_RESTART;
     ::sigaction(number, &action, nullptr);
 }
@@ -81,28 +84,18 @@ StopSignals::~StopSignals()
 #endif
 }
 
-bool StopSignals::stopArrived()
-{
-    return stopFlag != 0;
-}
-
 void StopSignals::readSignals()
 {
 #ifdef Q_OS_UNIX
     char numbers[64];
     ssize_t count = 0;
-    bool stop = false;
     bool reload = false;
     while ((count = ::read(signalSockets[1], numbers, sizeof numbers)) > 0) {
-        for (ssize_t i = 0; i < count; ++i) {
-            stop = stop || numbers[i] == SIGTERM || numbers[i] == SIGINT;
+        for (ssize_t i = 0; i < count; ++i)
             reload = reload || numbers[i] == SIGHUP;
-        }
     }
     // A stop wins over a reload that came with it.
-    if (stop)
-        emit stopRequested();
-    else if (reload)
+    if (reload && !StopRequest::requested())
         emit reloadRequested();
 #endif
 }

@@ -7,11 +7,13 @@
 
 class QSocketNotifier;
 
-// The signals a service manager sends, turned into Qt signals on the event
-// loop: SIGTERM and SIGINT ask to stop, SIGHUP to read the files again. A
-// signal handler may do almost nothing, so it only writes the signal into a
-// socket pair whose other end the event loop watches. On systems without these
-// signals (Windows) nothing is installed and nothing is ever emitted.
+// The signals a service manager sends. SIGTERM and SIGINT are handed to the
+// program's one stop request (io/StopRequest.h), which every blocking step and
+// the event loop watch. SIGHUP asks to read the files again: a signal handler may
+// do almost nothing, so it only writes into a socket pair whose other end the
+// event loop watches, and reloadRequested() follows there. On systems without
+// these signals (Windows) nothing is installed; a stop reaches the program there
+// through StopRequest::request() from a handler of that system's own.
 class StopSignals : public QObject
 {
     Q_OBJECT
@@ -19,12 +21,7 @@ public:
     explicit StopSignals(QObject* parent = nullptr);
     ~StopSignals() override;
 
-    // True once SIGTERM or SIGINT has arrived, even before the event loop has
-    // seen it: a step that blocked meanwhile must not send another line.
-    static bool stopArrived();
-
 signals:
-    void stopRequested();
     void reloadRequested();
 
 private:

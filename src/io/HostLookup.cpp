@@ -3,6 +3,8 @@
 
 #include "io/HostLookup.h"
 
+#include "io/StopRequest.h"
+
 #include <QUrl>
 #include <algorithm>
 #include <chrono>
@@ -136,11 +138,21 @@ QList<QHostAddress> lookUpHost(const QString& host, const QDeadlineTimer& deadli
 
         const auto until = std::chrono::steady_clock::now() +
                            std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0));
-        if (!worker->changed.wait_until(lock, until, [&] { return job->done; })) {
-            job->abandoned = true;
-            std::erase(worker->queue, job);
-            throw HostLookupTimeout(
-                QStringLiteral("Looking up the server address \"%1\" took too long.").arg(host));
+        // In short pieces, so that a stop is seen while the resolver stalls.
+        while (!job->done) {
+            const bool stopping = StopRequest::requested();
+            const auto now = std::chrono::steady_clock::now();
+            if (stopping || now >= until) {
+                job->abandoned = true;
+                std::erase(worker->queue, job);
+                if (stopping)
+                    throw StopRequested();
+                throw HostLookupTimeout(
+                    QStringLiteral("Looking up the server address \"%1\" took too long.")
+                        .arg(host));
+            }
+            worker->changed.wait_until(lock, std::min(until, now + StopRequest::PollInterval),
+                                       [&] { return job->done; });
         }
     }
 

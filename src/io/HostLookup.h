@@ -35,7 +35,8 @@ public:
 // instead of each leaving a thread behind. The worker uses nothing of Qt, so one
 // still inside the resolver when the program ends touches nothing torn down.
 //
-// Throws HostLookupTimeout when the deadline passes, VbError when the name is not found.
+// Throws HostLookupTimeout when the deadline passes, VbError when the name is not
+// found, StopRequested within StopRequest::PollInterval of a stop request.
 QList<QHostAddress> lookUpHost(const QString& host, const QDeadlineTimer& deadline);
 
 // The blocking lookup the worker runs: the system's getaddrinfo, or for tests a

@@ -5,6 +5,8 @@
 
 #include "io/HostLookup.h"
 #include "io/SocketOptions.h"
+#include "io/SocketWait.h"
+#include "io/StopRequest.h"
 
 #include <QDeadlineTimer>
 #include <QHostAddress>
@@ -23,6 +25,12 @@ namespace {
 int waitMs(const QDeadlineTimer& deadline)
 {
     return static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 1, INT_MAX));
+}
+
+// One piece of a wait: short enough that a stop is seen within PollInterval.
+int sliceMs(const QDeadlineTimer& deadline)
+{
+    return std::min<int>(waitMs(deadline), int(StopRequest::PollInterval.count()));
 }
 
 QDeadlineTimer deadlineAfter(std::chrono::milliseconds limit)
@@ -143,8 +151,13 @@ void TcpClient::connectToServer(std::chrono::milliseconds limit)
     // try each in turn, as long as time is left.
     QString lastError;
     for (const QHostAddress& address : resolve(host, deadline)) {
-        m_socket->connectToHost(address, m_port);
-        if (m_socket->waitForConnected(waitMs(deadline))) {
+        StopRequest::throwIfRequested();
+        const ConnectAttempt attempt =
+            connectInPieces(address, m_port, deadline, sliceMs(deadline), StopRequest::requested);
+        if (attempt.outcome == ConnectAttempt::Outcome::Stopped)
+            throw StopRequested();
+        if (attempt.outcome == ConnectAttempt::Outcome::Connected &&
+            m_socket->setSocketDescriptor(attempt.descriptor)) {
             // Each command line should leave at once, not wait for the last one's ACK.
             m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
             // Keeps a router's mapping alive between ticks and notices a dead path
@@ -152,14 +165,29 @@ void TcpClient::connectToServer(std::chrono::milliseconds limit)
             setKeepAlive(m_socket->socketDescriptor());
             return;
         }
-        lastError = m_socket->error() == QAbstractSocket::SocketTimeoutError
-                        ? QStringLiteral("no answer in time")
-                        : m_socket->errorString();
-        m_socket->abort();
+        if (attempt.outcome == ConnectAttempt::Outcome::Connected) {
+            lastError = m_socket->errorString();
+            closeSocketDescriptor(attempt.descriptor);
+            m_socket->abort();
+        } else {
+            lastError = attempt.error;
+        }
         if (deadline.hasExpired())
             break;
     }
     throw VbError(QStringLiteral("Could not connect to %1 (%2).").arg(endpointText(), lastError));
+}
+
+bool TcpClient::waitForReadyRead(const QDeadlineTimer& deadline)
+{
+    for (;;) {
+        StopRequest::throwIfRequested();
+        if (m_socket->waitForReadyRead(sliceMs(deadline)))
+            return true;
+        if (!connected() || m_socket->error() != QAbstractSocket::SocketTimeoutError ||
+            deadline.hasExpired())
+            return false;
+    }
 }
 
 QByteArray TcpClient::readChunk(std::chrono::milliseconds limit)
@@ -168,7 +196,7 @@ QByteArray TcpClient::readChunk(std::chrono::milliseconds limit)
     if (m_socket->bytesAvailable() == 0) {
         if (!connected())
             return {};
-        if (!m_socket->waitForReadyRead(waitMs(deadlineAfter(limit)))) {
+        if (!waitForReadyRead(deadlineAfter(limit))) {
             if (m_socket->bytesAvailable() == 0) {
                 switch (m_socket->error()) {
                 case QAbstractSocket::SocketTimeoutError:
@@ -199,6 +227,8 @@ void TcpClient::writeAll(const QByteArray& data, std::chrono::milliseconds limit
     if (!connected())
         throw VbError(QStringLiteral("The connection to %1 is closed.").arg(endpointText()));
 
+    // Nothing goes out once the program is stopping.
+    StopRequest::throwIfRequested();
     const QDeadlineTimer deadline = deadlineAfter(limit);
     const SigpipeSuppressor noSigpipe;
     if (m_socket->write(data) != data.size()) {
@@ -209,7 +239,15 @@ void TcpClient::writeAll(const QByteArray& data, std::chrono::milliseconds limit
     // Hand over what the system takes at once; wait only for the rest.
     m_socket->flush();
     while (m_socket->bytesToWrite() > 0) {
-        if (m_socket->waitForBytesWritten(waitMs(deadline)))
+        if (StopRequest::requested()) {
+            // The rest of the line must not go out after the stop.
+            close();
+            throw StopRequested();
+        }
+        if (m_socket->waitForBytesWritten(sliceMs(deadline)))
+            continue;
+        if (connected() && m_socket->error() == QAbstractSocket::SocketTimeoutError &&
+            !deadline.hasExpired())
             continue;
         const bool timedOut =
             m_socket->error() == QAbstractSocket::SocketTimeoutError && connected();

@@ -9,6 +9,7 @@
 #include <QString>
 #include <chrono>
 
+class QDeadlineTimer;
 class QTcpSocket;
 
 // A time limit ran out: no data, no connection or no room to write in time.
@@ -20,7 +21,9 @@ public:
 
 // A small blocking TCP client: every operation waits on the calling thread
 // (without running the event loop) and is bounded by a time limit, and every
-// failure throws VbError with a readable text.
+// failure throws VbError with a readable text. Every wait also ends within
+// StopRequest::PollInterval of a stop request, with StopRequested; nothing is
+// written once the request is made.
 //
 // For a connection that stays open for weeks, it can also drop whatever the
 // server sends whenever the event loop runs (setDiscardReplies), so unread
@@ -76,6 +79,7 @@ public:
     qintptr socketDescriptor() const;
 
 private:
+    bool waitForReadyRead(const QDeadlineTimer& deadline);
     QString endpointText() const;
     void dropReceived();
 

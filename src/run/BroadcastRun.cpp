@@ -5,6 +5,7 @@
 
 #include "console/RconConnection.h"
 #include "io/Logging.h"
+#include "io/StopRequest.h"
 #include "run/BroadcastRules.h"
 
 namespace {
@@ -83,13 +84,22 @@ void runBroadcastTick(const TLoginSettings& login, bool multi, const BroadcastTi
         // A stop that came while the login blocked: no line goes out after it.
         if (tick.pass.stopRequested())
             return;
+        // An empty chat line is no message: with nothing in the list, nothing goes out.
+        if (tick.lines.lineCount() == 0) {
+            qCWarning(lcRun).noquote() << "Nothing sent to" << endpointText(login)
+                                       << "this tick: the message list is empty.";
+            return;
+        }
         if (multi)
             runMultiPass(tick, console);
         else
             sendNextLine(tick, console);
+    } catch (const StopRequested&) {
+        throw; // not a failure: the program is stopping
     } catch (...) {
+        // The one line that says why the run ends.
         const RunFailure failure = runFailureOf(std::current_exception());
-        qCWarning(lcRun).noquote()
+        qCCritical(lcRun).noquote()
             << "Broadcast to" << endpointText(login) << "failed:" << failure.reason;
         throw;
     }

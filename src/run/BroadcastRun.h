@@ -55,6 +55,8 @@ struct BroadcastTick
 // mode) or every line with the pause after each (multi mode), each confirmed by
 // the server (with the one new login of TickConnection when a connection kept
 // since the last tick turns out dead), moving the rotation on. Logs one line
-// per login and per line sent. A failure is logged with host, port and reason,
-// then thrown on to the caller.
+// per login and per line sent. With an empty list nothing is sent and a warning
+// says so. A failure is logged once, at error priority, with host, port and
+// reason, then thrown on to the caller; a stop request (StopRequested) is
+// thrown on without a word.
 void runBroadcastTick(const TLoginSettings& login, bool multi, const BroadcastTick& tick);

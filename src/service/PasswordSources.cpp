@@ -48,6 +48,29 @@ std::optional<QString> legacyPassword()
     return value;
 }
 
+// Where the service manager loads the credential from, as the unit tells us
+// for the log (the credential itself does not say).
+QString credentialSourceText()
+{
+    const QString source = qEnvironmentVariable("VASKEL_BELLCAST_PASSWORD_SOURCE");
+    return source.isEmpty() ? QStringLiteral("the file the unit's LoadCredential= names") : source;
+}
+
+// A credential that holds no password. The unit's fallback for a missing file
+// (SetCredential=) is a lone NUL byte, which no typed password contains; the
+// service manager then starts us instead of failing before we can say why.
+std::optional<QString> credentialProblem(const QByteArray& bytes)
+{
+    if (bytes.contains('\0'))
+        return QStringLiteral("the console password file %1 is missing or unreadable (the "
+                              "service credential %2 was not loaded)")
+            .arg(credentialSourceText(), CredentialName);
+    if (SecretFile::withoutFinalLineEnd(bytes).isEmpty())
+        return QStringLiteral("the console password file %1 is empty (service credential %2)")
+            .arg(credentialSourceText(), CredentialName);
+    return std::nullopt;
+}
+
 } // namespace
 
 PasswordSourceResult findServicePassword(const QString& passwordFile, const TLoginSettings& login)
@@ -72,10 +95,13 @@ PasswordSourceResult findServicePassword(const QString& passwordFile, const TLog
             QDir::toNativeSeparators(QDir(credentialDirectory).filePath(CredentialName));
         const SecretFile::ReadResult credential =
             SecretFile::read(path, SecretFile::Rule::PlacedByServiceManager);
-        if (credential.bytes)
+        if (credential.bytes) {
+            if (const std::optional<QString> problem = credentialProblem(*credential.bytes))
+                return {std::nullopt, {}, *problem};
             return {passwordFromFile(*credential.bytes),
                     QStringLiteral("the service credential %1").arg(path),
                     {}};
+        }
         if (!credential.missing)
             return {std::nullopt,
                     {},

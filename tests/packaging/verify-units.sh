@@ -57,10 +57,13 @@ verify() { # template, scope (system or user)
         test "$(key ExecStart "$template")" = "$installed_program --headless"
     check "$1 reloads with SIGHUP" test "$(key ExecReload "$template")" = '/bin/kill -HUP $MAINPID'
     check "$1 restarts on failure" test "$(key Restart "$template")" = on-failure
-    # 77 refused login, 78 bad settings, 2 bad command line: the admin must act.
+    # 77 refused login, 78 bad settings, 2 bad command line, 243 a credential
+    # the service manager could not set up: the admin must act.
     # 69, a server unreachable or lost, is worth another try.
-    check "$1 does not restart after 2, 77 or 78, does after 69" \
-        test "$(key RestartPreventExitStatus "$template")" = "2 77 78"
+    check "$1 does not restart after 2, 77, 78 or 243, does after 69" \
+        test "$(key RestartPreventExitStatus "$template")" = "2 77 78 243"
+    check "$1 is ready only once logged in" test "$(key Type "$template")" = notify
+    check "$1 has a watchdog" test -n "$(key WatchdogSec "$template")"
     check "$1 runs offscreen" grep -qx 'Environment=QT_QPA_PLATFORM=offscreen' "$template"
     check "$1 keeps new files private" test "$(key UMask "$template")" = 0077
 }
@@ -73,6 +76,9 @@ check "the service works in its own state directory" \
     test "$(key WorkingDirectory "$system_unit")" = "/var/lib/vaskel-bellcast/%i"
 check "the password comes from /etc/vaskel-bellcast as a credential" \
     test "$(key LoadCredential "$system_unit")" = "rcon-password:/etc/vaskel-bellcast/%i.password"
+check "a missing password file gives the program a credential it refuses by name" \
+    test "$(key SetCredential "$system_unit")" = 'rcon-password:\x00' -a \
+    "$(key Environment "$system_unit" | grep -c VASKEL_BELLCAST_PASSWORD_SOURCE=/etc/vaskel-bellcast/%i.password)" = 1
 check "the service runs as a user of its own" test "$(key DynamicUser "$system_unit")" = yes
 
 echo "checks: $passes ok, $failures failed"

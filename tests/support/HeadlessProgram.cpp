@@ -27,13 +27,21 @@ HeadlessProgram::~HeadlessProgram()
 bool HeadlessProgram::start(const QString& directory, const QStringList& extraArgs)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS",
-                             "QT_QPA_PLATFORM", "JOURNAL_STREAM", "CREDENTIALS_DIRECTORY"})
+    for (const char* name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "QT_QPA_PLATFORM",
+          "JOURNAL_STREAM", "CREDENTIALS_DIRECTORY", "NOTIFY_SOCKET", "WATCHDOG_USEC",
+          "WATCHDOG_PID", "VASKEL_BELLCAST_PASSWORD_SOURCE"})
         environment.remove(QString::fromLatin1(name));
+    environment.insert(m_extraEnvironment);
     m_process.setProcessEnvironment(environment);
     m_process.setWorkingDirectory(directory);
     m_process.start(m_program, QStringList{QStringLiteral("--headless")} + extraArgs);
     return m_process.waitForStarted(10000);
+}
+
+void HeadlessProgram::setEnvironmentVariable(const QString& name, const QString& value)
+{
+    m_extraEnvironment.insert(name, value);
 }
 
 void HeadlessProgram::signal(Signal which)

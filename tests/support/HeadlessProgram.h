@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 
 // The real program started with --headless as a service manager starts it: no
@@ -18,6 +19,9 @@ public:
     HeadlessProgram& operator=(const HeadlessProgram&) = delete;
 
     bool start(const QString& directory, const QStringList& extraArgs = {});
+    // A variable of the program's environment, set before start (as a service
+    // manager sets NOTIFY_SOCKET or WATCHDOG_USEC).
+    void setEnvironmentVariable(const QString& name, const QString& value);
     // What a service manager sends: SIGTERM, SIGINT (Ctrl-C), SIGHUP (reload).
     // POSIX only; elsewhere they do nothing.
     void terminate() { signal(Signal::Terminate); }
@@ -40,6 +44,7 @@ private:
     void signal(Signal which);
 
     QString m_program;
+    QProcessEnvironment m_extraEnvironment;
     QProcess m_process;
     QByteArray m_log;
 };
