@@ -18,6 +18,8 @@ private slots:
     void sourcesAreTakenInOrder();
     void theStoreIsNotAskedWithoutASessionBus();
     void noSourceGivesAClearError();
+    void credentialWithoutPasswordNamesItsFile_data();
+    void credentialWithoutPasswordNamesItsFile();
 };
 
 namespace {
@@ -34,7 +36,9 @@ enum class Credential
     NotSet,
     DirectoryWithoutIt,
     Present,
-    Fifo
+    Fifo,
+    MissingFileStandIn, // the unit's fallback when its password file is missing: one NUL byte
+    Empty
 };
 enum class PasswordFile
 {
@@ -78,6 +82,10 @@ template <typename Check> void withSources(const Setup& setup, Check check)
     const QString credentialFile = credentialDir + QStringLiteral("/rcon-password");
     if (setup.credential == Credential::Present)
         writeFileWithMode(credentialFile, CredentialPassword.toUtf8() + '\n', 0400);
+    if (setup.credential == Credential::MissingFileStandIn)
+        writeFileWithMode(credentialFile, QByteArray(1, '\0'), 0400);
+    if (setup.credential == Credential::Empty)
+        writeFileWithMode(credentialFile, "\n", 0400);
     if (setup.credential == Credential::Fifo)
         QVERIFY(::mkfifo(QFile::encodeName(credentialFile).constData(), 0400) == 0);
     const ScopedEnvironment credentials("CREDENTIALS_DIRECTORY",
@@ -215,6 +223,34 @@ void TestPasswordSources::noSourceGivesAClearError()
                                                                   "set)")),
                              qPrintable(result.error));
                 });
+}
+
+void TestPasswordSources::credentialWithoutPasswordNamesItsFile_data()
+{
+    QTest::addColumn<int>("credential");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("password file missing")
+        << int(Credential::MissingFileStandIn) << QStringLiteral("is missing or unreadable");
+    QTest::newRow("password file empty") << int(Credential::Empty) << QStringLiteral("is empty");
+}
+
+void TestPasswordSources::credentialWithoutPasswordNamesItsFile()
+{
+    // No other source is taken instead: the admin put the password there.
+    QFETCH(int, credential);
+    QFETCH(QString, problem);
+    const ScopedEnvironment source("VASKEL_BELLCAST_PASSWORD_SOURCE",
+                                   QByteArray("/etc/vaskel-bellcast/myserver.password"));
+    withSources(
+        {Store::NoSessionBus, Credential(credential), PasswordFile::Private, Legacy::Present},
+        [&](const PasswordSourceResult& result, const CountingStore&, const TempStartDir&) {
+            QVERIFY(!result.password);
+            QVERIFY2(
+                result.error.startsWith(QStringLiteral("the console password file "
+                                                       "/etc/vaskel-bellcast/myserver.password ")),
+                qPrintable(result.error));
+            QVERIFY2(result.error.contains(problem), qPrintable(result.error));
+        });
 }
 
 QTEST_GUILESS_MAIN(TestPasswordSources)

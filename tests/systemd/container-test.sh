@@ -207,6 +207,8 @@ check "... the instance goes on with the list in use" wait_for 12 says_at_least 
 check "... and says its line" test "$(says good | tail -n1)" = "new line"
 check "... the same process, active" \
     test "$(prop good MainPID)" = "$pid_before" -a "$(prop good ActiveState)" = active
+# Mended, for the restarts below.
+printf 'new line\r\n' | put "$messages" 644
 
 # --- stop within a second in the middle of a slow login -------------------------
 instance slow 4712 console-secret "never sent"
@@ -228,9 +230,13 @@ logins_before=$(console_events good | grep -cx "login ok")
 in_container dpkg -i /share/new.deb >"$work/upgrade.log" 2>&1 ||
     { cat "$work/upgrade.log"; fail "the newer package installs"; }
 pid_after=$(prop good MainPID)
+if [ "$pid_after" = "$pid_before" ] || [ "$pid_after" = 0 ]; then
+    cat "$work/upgrade.log"
+    in_container systemctl status --no-pager "$(unit good)" || true
+fi
 check "upgrade restarts the running instance" test "$pid_after" != "$pid_before" -a "$pid_after" != 0
-check "... on the new program" \
-    eval "! in_container readlink /proc/$pid_after/exe | grep -q deleted"
+exe=$(in_container readlink "/proc/$pid_after/exe" 2>&1 || true)
+check "... on the new program ($exe)" test "$exe" = /usr/bin/VaskelBellcast
 check "... which is active and logged in again" \
     test "$(prop good ActiveState)" = active -a "$(console_events good | grep -cx 'login ok')" -gt "$logins_before"
 check "... the unit loads cleanly" test "$(prop good LoadState)" = loaded
