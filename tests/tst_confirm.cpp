@@ -240,11 +240,12 @@ void TestConfirm::refusedLineIsNotRetriedAndLogged()
     QTest::qWait(100);
     QCOMPARE(server.events().count(QStringLiteral("refused say refused")), 1);
 
-    const QStringList lines = LogCapture::lines().filter(QStringLiteral("vaskel.console"));
-    QCOMPARE(lines.size(), 1);
-    QVERIFY2(lines[0].contains(QStringLiteral("error: not authenticated")), qPrintable(lines[0]));
-    QVERIFY(lines[0].contains(QStringLiteral("127.0.0.1:%1").arg(server.port())));
-    QVERIFY(!lines[0].contains(Password));
+    // The failure carries the server's words and the endpoint; the broadcast
+    // tick logs it, once (tst_runlog), so the connection itself adds no line.
+    QVERIFY2(failure->contains(QStringLiteral("error: not authenticated")), qPrintable(*failure));
+    QVERIFY(failure->contains(QStringLiteral("127.0.0.1:%1").arg(server.port())));
+    QVERIFY(!failure->contains(Password));
+    QVERIFY(LogCapture::lines().filter(QStringLiteral("vaskel.console")).isEmpty());
 }
 
 void TestConfirm::nothingIsSentAgainAfterStop()
