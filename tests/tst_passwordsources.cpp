@@ -37,8 +37,7 @@ enum class Credential
     DirectoryWithoutIt,
     Present,
     Fifo,
-    MissingFileStandIn, // the unit's fallback when its password file is missing: one NUL byte
-    Empty
+    MissingFileStandIn // the unit's fallback when its password file is missing: one NUL byte
 };
 enum class PasswordFile
 {
@@ -84,8 +83,6 @@ template <typename Check> void withSources(const Setup& setup, Check check)
         writeFileWithMode(credentialFile, CredentialPassword.toUtf8() + '\n', 0400);
     if (setup.credential == Credential::MissingFileStandIn)
         writeFileWithMode(credentialFile, QByteArray(1, '\0'), 0400);
-    if (setup.credential == Credential::Empty)
-        writeFileWithMode(credentialFile, "\n", 0400);
     if (setup.credential == Credential::Fifo)
         QVERIFY(::mkfifo(QFile::encodeName(credentialFile).constData(), 0400) == 0);
     const ScopedEnvironment credentials("CREDENTIALS_DIRECTORY",
@@ -231,7 +228,6 @@ void TestPasswordSources::credentialWithoutPasswordNamesItsFile_data()
     QTest::addColumn<QString>("problem");
     QTest::newRow("password file missing")
         << int(Credential::MissingFileStandIn) << QStringLiteral("is missing or unreadable");
-    QTest::newRow("password file empty") << int(Credential::Empty) << QStringLiteral("is empty");
 }
 
 void TestPasswordSources::credentialWithoutPasswordNamesItsFile()

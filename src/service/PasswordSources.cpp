@@ -56,7 +56,8 @@ QString credentialSourceText()
     return source.isEmpty() ? QStringLiteral("the file the unit's LoadCredential= names") : source;
 }
 
-// A credential that holds no password. The unit's fallback for a missing file
+// A credential that holds no password. (An empty one does: a console may have an
+// empty password.) The unit's fallback for a missing file
 // (SetCredential=) is a lone NUL byte, which no typed password contains; the
 // service manager then starts us instead of failing before we can say why.
 std::optional<QString> credentialProblem(const QByteArray& bytes)
@@ -64,9 +65,6 @@ std::optional<QString> credentialProblem(const QByteArray& bytes)
     if (bytes.contains('\0'))
         return QStringLiteral("the console password file %1 is missing or unreadable (the "
                               "service credential %2 was not loaded)")
-            .arg(credentialSourceText(), CredentialName);
-    if (SecretFile::withoutFinalLineEnd(bytes).isEmpty())
-        return QStringLiteral("the console password file %1 is empty (service credential %2)")
             .arg(credentialSourceText(), CredentialName);
     return std::nullopt;
 }

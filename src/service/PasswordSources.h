@@ -22,8 +22,8 @@
 // Never the command line or the environment: other users can read both. One
 // line end at the end of a credential or password file is dropped.
 //
-// A credential that holds no password (empty, or the lone NUL byte the system
-// unit puts in place of a missing file) ends the search with the reason, naming
+// A credential that holds no password (the lone NUL byte the system unit puts in
+// place of a missing file) ends the search with the reason, naming
 // the file the unit loads it from ($VASKEL_BELLCAST_PASSWORD_SOURCE).
 //
 // A credential or password file that is there but refused ends the search with
