@@ -22,6 +22,9 @@
 #include <QDir>
 #include <sys/resource.h>
 #endif
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -69,6 +72,9 @@ private slots:
     void practiceConsoleKeepsToItsRules();
     void passwordKeptOffTheCommandLine_data();
     void passwordKeptOffTheCommandLine();
+    void refusesAnUnsafeOrMissingPassword_data();
+    void refusesAnUnsafeOrMissingPassword();
+    void takesTheEmptyPasswordWhenAskedTo();
     void controlBytesAreEscaped();
     void acceptsAgainAfterDescriptorShortage();
     void closesAClientThatDoesNotLogIn();
@@ -131,8 +137,10 @@ void TestPracticeConsole::passwordKeptOffTheCommandLine_data()
     QTest::addColumn<QByteArray>("password");
 
     QTest::newRow("file, line feed") << QByteArray("file pw\n") << QByteArray("file pw");
-    QTest::newRow("file, CR LF, more lines")
-        << QByteArray("crlf pw\r\nnext\n") << QByteArray("crlf pw");
+    QTest::newRow("file, CR LF") << QByteArray("crlf pw\r\n") << QByteArray("crlf pw");
+    // As the program's service reads its password file: only the last line end goes.
+    QTest::newRow("file, two lines: both are the password")
+        << QByteArray("two\nlines\n") << QByteArray("two\nlines");
     QTest::newRow("file, no line end") << QByteArray("bare pw") << QByteArray("bare pw");
     QTest::newRow("environment") << QByteArray() << QByteArray("env pw");
 }
@@ -155,6 +163,7 @@ void TestPracticeConsole::passwordKeptOffTheCommandLine()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(fileBytes);
         file.close();
+        QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
         args = QStringList{QStringLiteral("--password-file"), file.fileName()};
     }
     PracticeConsole server;
@@ -167,6 +176,85 @@ void TestPracticeConsole::passwordKeptOffTheCommandLine()
     QVERIFY(commandLine.open(QIODevice::ReadOnly));
     QVERIFY(!commandLine.readAll().contains(password));
 #endif
+}
+
+void TestPracticeConsole::refusesAnUnsafeOrMissingPassword_data()
+{
+    QTest::addColumn<QString>("kind"); // what is at the password file's place, or "none"
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("no password at all") << "none" << QStringList() << "no password";
+    QTest::newRow("an empty password on the command line")
+        << "none" << QStringList{"--password", ""} << "no password";
+    QTest::newRow("an empty password file") << "empty" << QStringList() << "no password";
+    QTest::newRow("a symbolic link") << "link" << QStringList() << "is a symbolic link";
+    QTest::newRow("a FIFO, never opened for writing") << "fifo" << QStringList() << "is a FIFO";
+    QTest::newRow("readable by others") << "open" << QStringList() << "chmod 600";
+    QTest::newRow("larger than 64 KiB") << "large" << QStringList() << "is larger than 64 KiB";
+    QTest::newRow("missing") << "missing" << QStringList() << "does not exist";
+    QTest::newRow("a password and the empty-password switch")
+        << "none" << QStringList{"--password", "pw", "--empty-password"} << "give one of";
+}
+
+void TestPracticeConsole::refusesAnUnsafeOrMissingPassword()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, args);
+    QFETCH(QString, reason);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("pw"));
+    const auto writePrivate = [&path](const QByteArray& bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
+               file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    };
+    if (kind == u"empty") {
+        QVERIFY(writePrivate(""));
+    } else if (kind == u"link") {
+        const QString target = dir.filePath(QStringLiteral("real"));
+        QVERIFY(writePrivate("pw"));
+        QVERIFY(QFile::rename(path, target));
+        QVERIFY(QFile::link(target, path));
+    } else if (kind == u"fifo") {
+#ifdef Q_OS_UNIX
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+#else
+        QSKIP("no FIFO here");
+#endif
+    } else if (kind == u"open") {
+        QVERIFY(writePrivate("pw"));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner |
+                                                QFile::ReadGroup | QFile::ReadOther));
+    } else if (kind == u"large") {
+        QVERIFY(writePrivate(QByteArray(64 * 1024 + 1, 'x')));
+    }
+    if (kind != u"none")
+        args << QStringLiteral("--password-file") << path;
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("PRACTICE_CONSOLE_PASSWORD"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(VB_PRACTICE_CONSOLE), QStringList{"--port", "0"} + args);
+    // A FIFO with no writer must not hold it up: it ends at once.
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 2);
+    QVERIFY(process.readAllStandardOutput().isEmpty()); // never listening
+    const QString error = QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2(error.contains(reason), qPrintable(error));
+}
+
+void TestPracticeConsole::takesTheEmptyPasswordWhenAskedTo()
+{
+    PracticeConsole server;
+    QVERIFY(server.startWith({QStringLiteral("--empty-password")},
+                             QProcessEnvironment::systemEnvironment()));
+    QTcpSocket socket;
+    QVERIFY(logIn(socket, server, QByteArray()));
 }
 
 void TestPracticeConsole::controlBytesAreEscaped()

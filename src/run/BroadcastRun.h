@@ -45,8 +45,9 @@ struct BroadcastTick
     TRotationState& rotation;
     const DisplayLineSource& lines;
     PassControl pass;
-    // Asked before a login: false sends nothing this tick (the window's password
-    // is still on its way from the secret store). Empty: always ready.
+    // Asked before a login: false ends the tick quietly (the run was stopped
+    // while the window waited for its password); it throws when the password
+    // cannot be had, a failure like any other of the tick. Empty: always ready.
     std::function<bool()> readyToLogIn = {};
 };
 

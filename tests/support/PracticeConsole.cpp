@@ -62,7 +62,9 @@ PracticeConsole::~PracticeConsole()
 bool PracticeConsole::start(const QStringList& extraArgs, const QString& password)
 {
     stop();
-    m_arguments = QStringList{QStringLiteral("--password"), password} + extraArgs;
+    m_arguments = (password.isEmpty() ? QStringList{QStringLiteral("--empty-password")}
+                                      : QStringList{QStringLiteral("--password"), password}) +
+                  extraArgs;
     return launch(QStringList{QStringLiteral("--port"), QStringLiteral("0")} + m_arguments);
 }
 

@@ -19,8 +19,9 @@ public:
     explicit PracticeConsole(QObject* parent = nullptr);
     ~PracticeConsole() override; // stops the server
 
-    // Starts the server with "--port 0", the password and the extra arguments
-    // (fault switches), and waits for its "listening" line. False on failure.
+    // Starts the server with "--port 0", the password (--empty-password when it
+    // is empty) and the extra arguments (fault switches), and waits for its
+    // "listening" line. False on failure.
     bool start(const QStringList& extraArgs = {}, const QString& password = {});
     // Like start, but with no --password: the arguments as they are, in that environment.
     bool startWith(const QStringList& args, const QProcessEnvironment& environment);
