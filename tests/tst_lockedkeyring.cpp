@@ -66,7 +66,8 @@ const char* const RefusingBusConfig = R"(<!DOCTYPE busconfig PUBLIC
   <include>/usr/share/dbus-1/session.conf</include>
   <policy context="mandatory">
     <deny send_destination="org.freedesktop.secrets"
-          send_path="/org/freedesktop/secrets/aliases/default"/>
+          send_path="/org/freedesktop/secrets/aliases/default"
+          send_interface="org.freedesktop.DBus.Properties" send_member="Get"/>
   </policy>
 </busconfig>
 )";

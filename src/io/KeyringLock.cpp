@@ -22,11 +22,13 @@ KeyringLockState lockStateOf(const QDBusPendingReply<QDBusVariant>& reply)
         return locked.toBool() ? KeyringLockState::Locked : KeyringLockState::Unlocked;
     }
     // No Secret Service on the bus (a desktop whose store is another one), or
-    // no default collection yet: nothing of QtKeychain's can be hidden there.
+    // no default collection yet (gnome-keyring answers UnknownMethod for an
+    // object that does not exist): nothing of QtKeychain's can be hidden there.
     switch (reply.error().type()) {
     case QDBusError::ServiceUnknown:
-    case QDBusError::NameHasNoOwner:
     case QDBusError::UnknownObject:
+    case QDBusError::UnknownMethod:
+    case QDBusError::UnknownInterface:
         return KeyringLockState::Unlocked;
     default:
         // Refused, not answered in time, or cut off: the keyring may well be
