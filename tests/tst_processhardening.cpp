@@ -68,13 +68,13 @@ QString coreLimits(qint64 pid)
     return {};
 }
 
-// A process that is not dumpable has its /proc directory owned by root instead
-// of by its own user.
+// A process that is not dumpable has the files of its /proc directory owned by
+// root instead of by its own user.
 bool markedNonDumpable(qint64 pid)
 {
     const QString realUid = statusField(pid, QStringLiteral("Uid")).section(u'\t', 0, 0);
-    const QFileInfo procDir(QStringLiteral("/proc/%1").arg(pid));
-    return !realUid.isEmpty() && realUid != u"0" && procDir.ownerId() == 0;
+    const QFileInfo status(QStringLiteral("/proc/%1/status").arg(pid));
+    return !realUid.isEmpty() && realUid != u"0" && status.ownerId() == 0;
 }
 
 } // namespace
@@ -138,7 +138,7 @@ void TestProcessHardening::startedProgramIsHardened()
     QVERIFY2(program.state() == QProcess::Running, program.readAll().constData());
     QVERIFY(ignoresSignal(pid, SIGXFSZ));
     QCOMPARE(coreLimits(pid), QStringLiteral("0 0"));
-    QVERIFY2(markedNonDumpable(pid), "the program's /proc directory is still its own user's");
+    QVERIFY2(markedNonDumpable(pid), "the program's /proc files are still its own user's");
     QVERIFY(program.state() == QProcess::Running);
 
     program.terminate();
