@@ -56,6 +56,7 @@ void TForm1::StartBroadcast()
     ComboBox1->setEnabled(false);
     applyIntervalChoice();
     RotationState.LineIndex = 0;
+    m_sayNotices.clear();
     // Nothing is sent at start: the first tick comes one full interval later.
     Timer1->start();
 }
@@ -119,6 +120,7 @@ void TForm1::Timer1Timer()
     // Without its password a login would send a digest the server must refuse:
     // this tick sends nothing and the next one asks the store again.
     tick.readyToLogIn = [this] { return loginPasswordReady(); };
+    tick.notices = &m_sayNotices;
 
     try {
         runBroadcastTick(LoginSettings, CheckBox1->isChecked(), tick);
