@@ -82,8 +82,10 @@ void TestMessageFile::fileBytesToMemoText_data()
         << QByteArray("\xFF\xFEg\0\xFC\0\r\0\n\0\x1A\x04", 12) << QStringLiteral("gü\nК");
     QTest::newRow("UTF-16 BE with a BOM")
         << QByteArray("\xFE\xFF\0g\0\xFC\0\r\0\n\x04\x1A", 12) << QStringLiteral("gü\nК");
-    QTest::newRow("UTF-16: a NUL character ends the text")
-        << QByteArray("\xFF\xFEa\0\0\0b\0", 8) << QStringLiteral("a");
+    QTest::newRow("UTF-16: a NUL character ends the text") << QByteArray("\xFF\xFE"
+                                                                         "a\0\0\0b\0",
+                                                                         8)
+                                                           << QStringLiteral("a");
 }
 
 void TestMessageFile::fileBytesToMemoText()
