@@ -57,6 +57,7 @@ void TForm1::StartBroadcast()
     ComboBox1->setEnabled(false);
     applyIntervalChoice();
     RotationState.LineIndex = 0;
+    m_sayNotices.clear();
     // Nothing is sent at start: the first tick comes one full interval later.
     Timer1->start();
 }
@@ -120,6 +121,7 @@ void TForm1::Timer1Timer()
     // Without its password a login would send a digest the server must refuse:
     // the tick fails instead, so the run never shows Stop while sending nothing.
     tick.readyToLogIn = [this] { return loginPasswordReady(); };
+    tick.notices = &m_sayNotices;
 
     try {
         runBroadcastTick(LoginSettings, CheckBox1->isChecked(), tick);

@@ -76,6 +76,10 @@ private slots:
     void refusesAnUnsafeOrMissingPassword();
     void takesTheEmptyPasswordWhenAskedTo();
     void controlBytesAreEscaped();
+    void saysAreShownAsPlayersSeeThem_data();
+    void saysAreShownAsPlayersSeeThem();
+    void readsAsTheGamesConsoleReads_data();
+    void readsAsTheGamesConsoleReads();
     void acceptsAgainAfterDescriptorShortage();
     void closesAClientThatDoesNotLogIn();
     void limitsItsClients();
@@ -288,6 +292,79 @@ void TestPracticeConsole::controlBytesAreEscaped()
     output += process.readAll();
     const QByteArray sayLine = output.mid(output.indexOf("say "));
     QCOMPARE(sayLine.left(sayLine.indexOf('\n')), QByteArray("say a\\x1b[2J\\x07z\\\\x1b\\x7f"));
+}
+
+void TestPracticeConsole::saysAreShownAsPlayersSeeThem_data()
+{
+    QTest::addColumn<bool>("hex");
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<QString>("shown");
+
+    // One byte one character, as the game reads it; 0x80-0x9F are control bytes.
+    const QByteArray bytes = "Gr\xFC\xDF"
+                             "e \xA7"
+                             "C1001Hi \x85\xE2\x82\xAC";
+    QTest::newRow("as players see it")
+        << false << bytes << QStringLiteral("Grüße §C1001Hi \u0085â\u0082¬");
+    QTest::newRow("the bytes in hex") << true << bytes << QString::fromLatin1(bytes.toHex(' '));
+    // The game shows 243 bytes of what is between the quotes, "Server: " included.
+    QTest::newRow("cut as the game cuts it")
+        << false << QByteArray(250, 'y') << QString(243 - 8, u'y');
+    QTest::newRow("in hex, not cut")
+        << true << QByteArray(250, 'y') << QString::fromLatin1(QByteArray(250, 'y').toHex(' '));
+}
+
+void TestPracticeConsole::saysAreShownAsPlayersSeeThem()
+{
+    QFETCH(bool, hex);
+    QFETCH(QByteArray, sent);
+    QFETCH(QString, shown);
+
+    PracticeConsole server;
+    QVERIFY(server.start(hex ? QStringList{"--hex-says"} : QStringList{}, QStringLiteral("pw")));
+    QTcpSocket socket;
+    QVERIFY(logIn(socket, server, "pw"));
+    QVERIFY(sayConfirmed(socket, sent, 5000));
+    QVERIFY(server.waitForSays(1));
+    QCOMPARE(server.says(), QStringList{shown});
+}
+
+void TestPracticeConsole::readsAsTheGamesConsoleReads_data()
+{
+    QTest::addColumn<qsizetype>("lineBytes");
+    QTest::addColumn<bool>("kept");
+
+    // A say of the longest text a client sends is a single read.
+    QTest::newRow("the longest say") << qsizetype(27 + 243) << true;
+    QTest::newRow("one read's worth") << qsizetype(1024) << true;
+    // A line longer than a read leaves more than 128 bytes of it pending.
+    QTest::newRow("longer than a read") << qsizetype(1025) << false;
+    QTest::newRow("the long line of combining accents") << qsizetype(1221) << false;
+}
+
+void TestPracticeConsole::readsAsTheGamesConsoleReads()
+{
+    QFETCH(qsizetype, lineBytes);
+    QFETCH(bool, kept);
+
+    PracticeConsole server;
+    QVERIFY(server.start({}, QStringLiteral("pw")));
+    QTcpSocket socket;
+    QVERIFY(logIn(socket, server, "pw"));
+    // A whole say line in one write: 0x02, the command, the text, the quote and LF.
+    const QByteArray front = "\x02"
+                             "exec game.sayall \"Server: ";
+    const QByteArray line = front + QByteArray(lineBytes - front.size() - 2, 'z') + "\"\n";
+    QCOMPARE(line.size(), lineBytes);
+    socket.write(line);
+    if (kept) {
+        QVERIFY(readUntil(socket, "\x04").endsWith('\x04'));
+        QVERIFY(server.waitForSays(1));
+        QVERIFY(sayConfirmed(socket, "still open", 5000));
+    } else {
+        QVERIFY(server.waitForEvent(QStringLiteral("disconnected")));
+        QVERIFY(server.says().isEmpty());
+    }
 }
 
 void TestPracticeConsole::acceptsAgainAfterDescriptorShortage()

@@ -23,8 +23,10 @@ const char* const Description =
     "  listening 127.0.0.1:<port>   (always the first line)\n"
     "  connected | login ok | login failed | disconnected\n"
     "  say <text>                   (the text after \"Server: \" in an\n"
-    "                                exec game.sayall command, cut to 243 bytes\n"
-    "                                as the game cuts chat lines)\n"
+    "                                exec game.sayall command, as players see it:\n"
+    "                                each byte the Latin-1 character of that code,\n"
+    "                                printed in UTF-8; what is between the quotes\n"
+    "                                cut to 243 bytes, as the game cuts it)\n"
     "  refused say <text>           (with --refuse-says)\n"
     "With --timestamps, every line after the first starts with the time of\n"
     "the event in milliseconds of the system's monotonic clock and a blank,\n"
@@ -38,7 +40,12 @@ const char* const Description =
     "\n"
     "A command line that starts with the byte 0x02 gets its answer ended by 0x04,\n"
     "as the game's console does; an exec game.sayall command's answer is empty.\n"
-    "Control bytes in a say text are printed as \\xNN, a backslash as \\\\.\n"
+    "Control bytes in a say text (0x00-0x1F, 0x7F-0x9F) are printed as \\xNN,\n"
+    "a backslash as \\\\. With --hex-says, a say text is printed as its bytes\n"
+    "in hex instead (\"say 47 72 fc df 65\"), uncut.\n"
+    "\n"
+    "As the game's console, it reads at most 1024 bytes at a time and closes a\n"
+    "connection that leaves more than 128 bytes of a line without its line feed.\n"
     "\n"
     "The other options act out faults of a server or a network, for testing.";
 
@@ -201,13 +208,18 @@ std::optional<PracticeOptions> parsePracticeOptions(const QStringList& arguments
     const QCommandLineOption timestamps(
         QStringLiteral("timestamps"),
         QStringLiteral("Start every event line after the first with the time of the event."));
+    const QCommandLineOption hexSays(
+        QStringLiteral("hex-says"),
+        QStringLiteral("Print each say text as its bytes in hex, uncut, instead of as players "
+                       "see it."));
 
     parser.addOptions({port,         password,        passwordFile,   emptyPassword,
                        chunks,       chunkDelay,      noGreeting,     bytewise,
                        garbage,      reset,           keepOpen,       ignoreBeforeLogin,
                        silentLogin,  closeAfterLogin, closeAfterSays, stopReading,
                        flood,        refuseSays,      answerDelay,    hangAfterSays,
-                       dropSilently, loginTimeLimit,  maxClients,     timestamps});
+                       dropSilently, loginTimeLimit,  maxClients,     timestamps,
+                       hexSays});
 
     exitCode = 2;
     if (!parser.parse(arguments)) {
@@ -257,6 +269,7 @@ std::optional<PracticeOptions> parsePracticeOptions(const QStringList& arguments
     options.floodReplies = parser.isSet(flood);
     options.refuseSays = parser.value(refuseSays).toLocal8Bit();
     options.timestamps = parser.isSet(timestamps);
+    options.hexSays = parser.isSet(hexSays);
 
     exitCode = 0;
     return options;
