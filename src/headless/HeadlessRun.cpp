@@ -153,6 +153,7 @@ void HeadlessRun::apply(const HeadlessSettings& settings)
     m_interval = settings.interval;
     m_box.setPlainText(settings.messages);
     m_rotation = TRotationState{};
+    m_sayNotices.clear();
     qCInfo(lcRun).noquote().nospace()
         << "Broadcasting " << documentDisplayLineCount(m_box.document()) << " lines to "
         << endpointText(m_login) << " every " << settings.interval.count() << " ms, "
@@ -218,7 +219,9 @@ void HeadlessRun::tick()
         pass.stopRequested = [this] { return passMustEnd(); };
         const DocumentLineSource lines(m_box.document());
         try {
-            runBroadcastTick(m_login, m_multi, {m_connection, m_md5, m_rotation, lines, pass});
+            BroadcastTick tick{m_connection, m_md5, m_rotation, lines, pass};
+            tick.notices = &m_sayNotices;
+            runBroadcastTick(m_login, m_multi, tick);
         } catch (const StopRequested&) {
             finish(ExitStatus::Stopped);
             return;

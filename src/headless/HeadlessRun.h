@@ -8,6 +8,7 @@
 #include "console/RconConnection.h"
 #include "console/TickConnection.h"
 #include "gui/MessageLayout.h"
+#include "run/SayNotices.h"
 
 #include <QObject>
 #include <QPointer>
@@ -74,6 +75,7 @@ private:
     bool m_multi = false;
     std::chrono::milliseconds m_interval{5000};
     TRotationState m_rotation;
+    SayNotices m_sayNotices;
     OffscreenMessageBox m_box;
     QTimer m_timer;
     QTimer m_watchdog;
