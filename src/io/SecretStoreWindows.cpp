@@ -16,7 +16,6 @@
 #include <QObject>
 #include <cstring>
 #include <vector>
-
 #include <windows.h>
 // wincred.h needs windows.h first.
 #include <wincred.h>

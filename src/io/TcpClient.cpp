@@ -200,7 +200,7 @@ void TcpClient::writeAll(const QByteArray& data, std::chrono::milliseconds limit
         throw VbError(QStringLiteral("The connection to %1 is closed.").arg(endpointText()));
 
     const QDeadlineTimer deadline = deadlineAfter(limit);
-    const SigpipeSuppressor noSigpipe;
+    [[maybe_unused]] const SigpipeSuppressor noSigpipe; // nothing to do where there is no SIGPIPE
     if (m_socket->write(data) != data.size()) {
         const QString reason = m_socket->errorString();
         close();
