@@ -201,7 +201,17 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S "$repo" -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/MingwW64.cmake" \
   -DVB_QT_WINDOWS_DIR="$qt" \
-  -DCMAKE_BUILD_TYPE=Release -DVB_WERROR=ON "${launcher[@]}"
+  -DCMAKE_BUILD_TYPE=Release -DVB_WERROR=ON -DVB_BENCH=OFF "${launcher[@]}" >/dev/null
 cmake --build "$build" --parallel "$jobs"
 [ "$package" = 1 ] || exit 0
-(cd "$build" && cpack -C Release)
+
+# The zip and the installer, each with its SHA-256 sum, in dist/.
+(cd "$build" && cpack -C Release -B "$build/package" >/dev/null)
+dist="$repo/dist"
+mkdir -p "$dist"
+for f in "$build"/package/VaskelBellcast-*-win64.zip "$build"/package/VaskelBellcast-*-win64.exe; do
+  name=$(basename "$f")
+  cp "$f" "$dist/$name"
+  (cd "$dist" && sha256sum "$name" >"$name.sha256")
+  echo "$dist/$name"
+done

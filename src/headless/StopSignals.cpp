@@ -13,6 +13,12 @@
 #include <unistd.h>
 #endif
 
+#ifdef Q_OS_WIN
+#include <QMetaObject>
+#include <mutex>
+#include <windows.h>
+#endif
+
 namespace {
 
 volatile std::sig_atomic_t stopFlag = 0;
@@ -49,10 +55,51 @@ void restoreDefault(int number)
 }
 #endif
 
+#ifdef Q_OS_WIN
+// Windows has no SIGTERM: Ctrl+C, Ctrl+Break, closing the console window, logging
+// off and shutting down arrive as console control events, each on a thread of
+// its own that the system starts. The handler marks the stop and queues the Qt
+// signal on the event loop's thread.
+std::mutex instanceMutex;
+StopSignals* instance = nullptr; // guarded by instanceMutex
+HANDLE stoppedEvent = nullptr;   // set once the event loop's side has gone
+
+// After the handler returns from a close, log-off or shutdown event the system
+// ends the process; until then the clean stop runs. Windows allows about five
+// seconds before it ends the process anyway.
+constexpr DWORD CloseWaitMs = 4500;
+
+BOOL WINAPI onConsoleEvent(DWORD event)
+{
+    stopFlag = 1;
+    {
+        const std::lock_guard lock(instanceMutex);
+        if (instance)
+            QMetaObject::invokeMethod(instance, &StopSignals::stopRequested, Qt::QueuedConnection);
+    }
+    const bool processEnds =
+        event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;
+    if (processEnds && stoppedEvent)
+        WaitForSingleObject(stoppedEvent, CloseWaitMs);
+    return TRUE;
+}
+#endif
+
 } // namespace
 
 StopSignals::StopSignals(QObject* parent) : QObject(parent)
 {
+#ifdef Q_OS_WIN
+    {
+        const std::lock_guard lock(instanceMutex);
+        instance = this;
+    }
+    if (!stoppedEvent)
+        stoppedEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    else
+        ResetEvent(stoppedEvent);
+    SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+#endif
 #ifdef Q_OS_UNIX
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalSockets) != 0)
         return;
@@ -68,6 +115,15 @@ StopSignals::StopSignals(QObject* parent) : QObject(parent)
 
 StopSignals::~StopSignals()
 {
+#ifdef Q_OS_WIN
+    {
+        const std::lock_guard lock(instanceMutex);
+        instance = nullptr;
+    }
+    // A close event waiting in the handler may now let the process end.
+    if (stoppedEvent)
+        SetEvent(stoppedEvent);
+#endif
 #ifdef Q_OS_UNIX
     if (!m_notifier)
         return;
