@@ -62,11 +62,11 @@ void restoreDefault(int number)
 // signal on the event loop's thread.
 std::mutex instanceMutex;
 StopSignals* instance = nullptr; // guarded by instanceMutex
-HANDLE stoppedEvent = nullptr;   // set once the event loop's side has gone
 
-// After the handler returns from a close, log-off or shutdown event the system
-// ends the process; until then the clean stop runs. Windows allows about five
-// seconds before it ends the process anyway.
+// When the handler returns from a close, log-off or shutdown event, the system
+// ends the process at once (exit status 0xC000013A), and it allows about five
+// seconds anyway. So the handler holds on while the clean stop runs: the
+// program's own exit from main ends this thread too, with the program's status.
 constexpr DWORD CloseWaitMs = 4500;
 
 BOOL WINAPI onConsoleEvent(DWORD event)
@@ -77,10 +77,8 @@ BOOL WINAPI onConsoleEvent(DWORD event)
         if (instance)
             QMetaObject::invokeMethod(instance, &StopSignals::stopRequested, Qt::QueuedConnection);
     }
-    const bool processEnds =
-        event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;
-    if (processEnds && stoppedEvent)
-        WaitForSingleObject(stoppedEvent, CloseWaitMs);
+    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT)
+        Sleep(CloseWaitMs);
     return TRUE;
 }
 #endif
@@ -94,10 +92,6 @@ StopSignals::StopSignals(QObject* parent) : QObject(parent)
         const std::lock_guard lock(instanceMutex);
         instance = this;
     }
-    if (!stoppedEvent)
-        stoppedEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    else
-        ResetEvent(stoppedEvent);
     SetConsoleCtrlHandler(onConsoleEvent, TRUE);
 #endif
 #ifdef Q_OS_UNIX
@@ -116,13 +110,9 @@ StopSignals::StopSignals(QObject* parent) : QObject(parent)
 StopSignals::~StopSignals()
 {
 #ifdef Q_OS_WIN
-    {
-        const std::lock_guard lock(instanceMutex);
-        instance = nullptr;
-    }
-    // A close event waiting in the handler may now let the process end.
-    if (stoppedEvent)
-        SetEvent(stoppedEvent);
+    SetConsoleCtrlHandler(onConsoleEvent, FALSE);
+    const std::lock_guard lock(instanceMutex);
+    instance = nullptr;
 #endif
 #ifdef Q_OS_UNIX
     if (!m_notifier)
