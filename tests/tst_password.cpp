@@ -302,7 +302,7 @@ void TestPassword::credentialManagerEntryPerServer()
     QVERIFY(store.write(first, secret));
     QVERIFY(store.write(second, QStringLiteral("other")));
 
-    const std::wstring target = (TestService + u'/' + first).toStdWString();
+    const std::wstring target = QString(TestService + u'/' + first).toStdWString();
     PCREDENTIALW found = nullptr;
     QVERIFY(CredReadW(target.c_str(), CRED_TYPE_GENERIC, 0, &found));
     const QString stored(reinterpret_cast<const QChar*>(found->CredentialBlob),

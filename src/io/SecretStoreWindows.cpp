@@ -24,7 +24,7 @@ namespace {
 
 std::wstring targetName(const QString& service, const QString& key)
 {
-    return (service + u'/' + key).toStdWString();
+    return QString(service + u'/' + key).toStdWString();
 }
 
 // A copy that wipes itself: the secret's bytes never outlive the call.
