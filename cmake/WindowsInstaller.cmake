@@ -15,16 +15,18 @@ set(CPACK_NSIS_URL_INFO_ABOUT ${CPACK_PACKAGE_HOMEPAGE_URL})
 set(CPACK_NSIS_INSTALL_ROOT "$LOCALAPPDATA\\\\Programs")
 set(CPACK_NSIS_MODIFY_PATH OFF)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-set(CPACK_NSIS_CREATE_ICONS_EXTRA [=[
-  CreateDirectory "$APPDATA\Vaskel-Bellcast"
-  SetOutPath "$APPDATA\Vaskel-Bellcast"
-  CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\Vaskel-Bellcast.lnk" "$INSTDIR\VaskelBellcast.exe"
-  SetOutPath "$INSTDIR"
-]=])
+# CPack copies these into its own config file inside double quotes, so the NSIS
+# commands quote with single quotes and double their backslashes twice.
+set(CPACK_NSIS_CREATE_ICONS_EXTRA "
+  CreateDirectory '$APPDATA\\\\Vaskel-Bellcast'
+  SetOutPath '$APPDATA\\\\Vaskel-Bellcast'
+  CreateShortCut '$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\Vaskel-Bellcast.lnk' '$INSTDIR\\\\VaskelBellcast.exe'
+  SetOutPath '$INSTDIR'
+")
 # The user's settings and messages in %APPDATA%\Vaskel-Bellcast stay.
-set(CPACK_NSIS_DELETE_ICONS_EXTRA [=[
-  Delete "$SMPROGRAMS\$MUI_TEMP\Vaskel-Bellcast.lnk"
-]=])
+set(CPACK_NSIS_DELETE_ICONS_EXTRA "
+  Delete '$SMPROGRAMS\\\\$MUI_TEMP\\\\Vaskel-Bellcast.lnk'
+")
 
 # CMake's NSIS script asks for administrator rights and installs for all
 # users when it gets them. Ours is the same script made per-user: it runs with
