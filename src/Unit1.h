@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ProgramState.h"
+#include "run/SayNotices.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -107,6 +108,7 @@ private:
     QSystemTrayIcon::ActivationReason m_lastTrayReason = QSystemTrayIcon::Unknown;
     bool m_inTick = false;
     quint64 m_runGeneration = 0; // changes at every Start and Stop
+    SayNotices m_sayNotices;     // lines this run has warned about
     PasswordLoader* m_password = nullptr;
     std::chrono::milliseconds m_passwordWaitLimit;
 };

@@ -11,6 +11,7 @@
 #include "run/BroadcastRules.h"
 #include "run/BroadcastRun.h"
 #include "settings/PasswordLoader.h"
+#include "text/VbError.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -56,6 +57,7 @@ void TForm1::StartBroadcast()
     ComboBox1->setEnabled(false);
     applyIntervalChoice();
     RotationState.LineIndex = 0;
+    m_sayNotices.clear();
     // Nothing is sent at start: the first tick comes one full interval later.
     Timer1->start();
 }
@@ -117,8 +119,9 @@ void TForm1::Timer1Timer()
     const DocumentLineSource lines(*Memo1->document());
     BroadcastTick tick{*IdTCPClient1, *MD51, RotationState, lines, pass};
     // Without its password a login would send a digest the server must refuse:
-    // this tick sends nothing and the next one asks the store again.
+    // the tick fails instead, so the run never shows Stop while sending nothing.
     tick.readyToLogIn = [this] { return loginPasswordReady(); };
+    tick.notices = &m_sayNotices;
 
     try {
         runBroadcastTick(LoginSettings, CheckBox1->isChecked(), tick);
@@ -135,9 +138,15 @@ bool TForm1::loginPasswordReady()
     const bool ready = m_password->waitForPassword(m_passwordWaitLimit);
     if (!self || generation != m_runGeneration)
         return false; // stopped meanwhile
-    if (!ready && takeStoreUnreadableNotice())
+    if (ready)
+        return true;
+    // Said once why; then this tick takes the failure path like any other, and
+    // the next Start asks the store again.
+    if (takeStoreUnreadableNotice())
         MessageBox::show(this, storeUnreadableText());
-    return ready;
+    if (!self || generation != m_runGeneration)
+        return false; // stopped while the notice was open
+    throw VbError(QStringLiteral("the password storage (keyring) could not be read"));
 }
 
 void TForm1::failurePath()

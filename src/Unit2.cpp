@@ -102,7 +102,10 @@ void TForm2::loadFields()
     Edit3->setText(stored.RconPassword);
     m_passwordTyped = false;
     m_storeReadable = stored.PasswordStatus != SecretStore::Status::Unreachable;
-    if (!m_storeReadable && takeStoreUnreadableNotice())
+    // With no settings file nothing was saved that could be missing (the first
+    // start): the notice would only stand in front of the dialog. It is kept
+    // for when a password is needed.
+    if (!m_storeReadable && settingsFileExists() && takeStoreUnreadableNotice())
         MessageBox::show(this, storeUnreadableText());
 }
 

@@ -12,6 +12,7 @@
 #include "headless/CommandLine.h"
 #include "headless/ExitStatus.h"
 #include "headless/HeadlessMain.h"
+#include "io/ProcessHardening.h"
 #include "service/ServiceLog.h"
 #include "settings/Paths.h"
 
@@ -76,6 +77,10 @@ int printAndExit(int& argc, char** argv, const CommandLine& commandLine)
 
 int main(int argc, char* argv[])
 {
+    // First, for the window and the run without one alike: before any password
+    // is read, and before a file is written under a size limit.
+    hardenProcess();
+
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

@@ -132,7 +132,8 @@ void TestConsole::sayPutsTheTextOnTheWire()
 
     // The server shows what it found between "Server: " and the closing quote,
     // so any byte added, lost or escaped on the way shows up here.
-    const QString longest(243, QLatin1Char('m'));
+    // "Server: " and the text take at most the 243 bytes the server takes.
+    const QString longest(235, QLatin1Char('m'));
     const QStringList texts{
         QStringLiteral("Welcome to the server!"),
         QString(),
@@ -141,7 +142,7 @@ void TestConsole::sayPutsTheTextOnTheWire()
         QStringLiteral("  blanks around  "),
         QStringLiteral("Gr\u00fc\u00dfe, \u00e7a va?"),
         longest,
-        longest + QStringLiteral("cut off by the game"),
+        longest + QStringLiteral("cut off before it goes out"),
     };
     for (const QString& text : texts)
         console.Say(text);

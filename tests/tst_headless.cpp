@@ -41,6 +41,15 @@ const QString WrappingText = QStringLiteral(
     "Grüße an alle \"Veteranen\" – viel Spaß beim Spielen auf unserem Server heute Abend!\n"
     "short");
 
+// Lines beyond Latin-1 and the server's length: look-alikes, a formatting
+// code, combining accents, an emoji, a line longer than the server takes.
+const QString CharacterLines =
+    QStringLiteral("§C1001Hallo, Café € 5, „ok“ – ja…\n"
+                   "Zażółć gęślą jaźń, Příliš žluťoučký kůň, Привет, мир! Γειά σου 👍 日本\n"
+                   "Cafe\u0301 q\u0308\n"
+                   "x") +
+    QString(300, QChar(0x00AD));
+
 void writeFiles(const QString& dir, const QByteArray& settings, const QString& messages)
 {
     writeBytes(dir + QStringLiteral("/VaskelBellcast.ini"), settings);
@@ -123,8 +132,9 @@ void TestHeadless::offscreenLinesAreTheWindowLines()
 
 void TestHeadless::windowAndHeadlessSendTheSameSays()
 {
+    // The console reports the bytes it received.
     PracticeConsole server;
-    QVERIFY(server.start({}, Password));
+    QVERIFY(server.start({QStringLiteral("--hex-says")}, Password));
     FakeSecretStore noStore;
     noStore.reachable = false;
     const ScopedPasswordStore store(noStore);
@@ -133,7 +143,7 @@ void TestHeadless::windowAndHeadlessSendTheSameSays()
     RunWindow window;
     writeFiles(window.startDir().path(),
                settingsFileBytes(QString::number(server.port()), Password, NoChoice, true),
-               WrappingText);
+               WrappingText + u'\n' + CharacterLines);
     QVERIFY(window.show());
     setMultiLinePause(0ms);
     window.form()->StartBroadcast();
@@ -142,17 +152,19 @@ void TestHeadless::windowAndHeadlessSendTheSameSays()
     // The console reports what it received in its own time.
     const qint32 sent = memoDisplayLineCount(*window.form()->Memo1);
     QVERIFY(server.waitForSays(sent, 5000));
-    const QStringList windowSays = server.says();
-    QVERIFY(windowSays.size() > 4); // the long lines went out in pieces
+    const QList<QByteArray> windowSays = server.sayBytes();
+    QVERIFY(windowSays.size() > 8); // the long lines went out in pieces
+    QVERIFY(windowSays.contains(QByteArray("\xA7"
+                                           "C1001Hallo, Caf\xE9 EUR 5, \"ok\" - ja...")));
     server.clearEvents();
 
     // The program without a window, on the same two files.
     const auto headless = program();
     QVERIFY(headless->start(window.startDir().path(), {QStringLiteral("--line-pause-ms=20")}));
-    QVERIFY(server.waitForSays(windowSays.size(), FirstTickMs + Slack));
+    QVERIFY(server.waitForSays(int(windowSays.size()), FirstTickMs + Slack));
     headless->terminate();
     QVERIFY(headless->waitForFinished(2000));
-    QCOMPARE(server.says(), windowSays);
+    QCOMPARE(server.sayBytes(), windowSays);
     QCOMPARE(headless->exitCode(), 0);
     expectCleanLog(*headless);
 }

@@ -13,6 +13,7 @@
 #include "settings/Paths.h"
 #include "settings/SettingsFile.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -21,10 +22,12 @@
 
 using namespace std::chrono_literals;
 
-// A keyring that is locked, as after a desktop login that did not unlock it.
-// Here no prompt can open (no display), so every call is refused at once. The
-// cases run in a child process inside a private D-Bus session of their own,
-// whose keyring is locked through the Secret Service's own Lock call.
+// A keyring that is locked, as after a desktop login that did not unlock it,
+// and a bus that refuses the question whether it is locked. Here no prompt can
+// open (no display), so every call of a locked keyring is refused at once. The
+// cases run in a child process inside a private D-Bus session of their own:
+// one whose keyring is locked through the Secret Service's own Lock call, and
+// one whose bus has a policy that denies the lock question and nothing else.
 class TestLockedKeyring final : public QObject
 {
     Q_OBJECT
@@ -33,20 +36,87 @@ private slots:
     void init();
 
     void inALockedKeyring();
+    void onABusThatRefusesTheLockQuestion();
 
     void loadSaysUnreachableAndSaveRemembersNothing();
-    void aTickSendsNothingAndSaysSoOnce();
+    void aTickFailsAndSaysWhyOnce();
     void theDialogSavesTheServerAndLeavesThePassword();
+
+    void aRefusedLockQuestionIsUnreachable();
 };
 
 namespace {
 
-const char* const ChildVariable = "VB_TEST_IN_LOCKED_KEYRING";
+const char* const ChildVariable = "VB_TEST_KEYRING";
+const QString Locked = QStringLiteral("locked");
+const QString Refusing = QStringLiteral("refusing");
 const QString Legacy = QStringLiteral("legacy-pw");
 
-bool inChild()
+QString childMode()
 {
-    return qEnvironmentVariableIntValue(ChildVariable) == 1;
+    return qEnvironmentVariable(ChildVariable);
+}
+
+// A session bus as dbus-run-session makes it, except that the question to the
+// Secret Service whether its default collection is locked is denied.
+const char* const RefusingBusConfig = R"(<!DOCTYPE busconfig PUBLIC
+ "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <include>/usr/share/dbus-1/session.conf</include>
+  <policy context="mandatory">
+    <deny send_destination="org.freedesktop.secrets"
+          send_path="/org/freedesktop/secrets/aliases/default"
+          send_interface="org.freedesktop.DBus.Properties" send_member="Get"/>
+  </policy>
+</busconfig>
+)";
+
+// Runs this test program again in a private session with its own keyring, in
+// the given mode, and checks that the named cases passed there.
+void runChild(const QString& mode, const QStringList& cases)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("gdbus")).isEmpty())
+        QSKIP("needs dbus-run-session, gnome-keyring-daemon and gdbus");
+
+    QTemporaryDir data, runtime, config;
+    QVERIFY(data.isValid() && runtime.isValid() && config.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Without a display the keyring cannot prompt, so a locked call fails at once.
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    environment.insert(QString::fromLatin1(ChildVariable), mode);
+
+    QStringList busArguments;
+    if (mode == Refusing) {
+        if (!QFileInfo::exists(QStringLiteral("/usr/share/dbus-1/session.conf")))
+            QSKIP("needs the session bus configuration /usr/share/dbus-1/session.conf");
+        const QString file = config.filePath(QStringLiteral("refusing.conf"));
+        writeBytes(file, RefusingBusConfig);
+        busArguments << QStringLiteral("--config-file=%1").arg(file);
+    }
+    const QString script = QStringLiteral(
+        "echo -n vb-locked | gnome-keyring-daemon --unlock --components=secrets >/dev/null && "
+        "exec \"$@\"");
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStringLiteral("dbus-run-session"),
+                busArguments + QStringList{QStringLiteral("--"), QStringLiteral("sh"),
+                                           QStringLiteral("-c"), script, QStringLiteral("sh"),
+                                           QCoreApplication::applicationFilePath()});
+    QVERIFY(child.waitForFinished(120000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             qPrintable(output));
+    for (const QString& name : cases)
+        QVERIFY2(output.contains(QStringLiteral("PASS   : TestLockedKeyring::%1()").arg(name)),
+                 qPrintable(output));
+    QVERIFY2(!output.contains(Legacy), "the password turned up in the output");
 }
 
 } // namespace
@@ -55,7 +125,7 @@ bool inChild()
 // keyring is locked, as it is after a desktop login that did not unlock it.
 void TestLockedKeyring::initTestCase()
 {
-    if (!inChild())
+    if (childMode() != Locked)
         return;
     for (const QString& entry :
          {passwordEntryKey(QStringLiteral("h"), QStringLiteral("6711")),
@@ -75,49 +145,26 @@ void TestLockedKeyring::initTestCase()
 void TestLockedKeyring::init()
 {
     resetStoreUnreadableNotice();
-    const bool parentCase = QTest::currentTestFunction() == QLatin1String("inALockedKeyring");
-    if (parentCase == inChild())
-        QSKIP(parentCase ? "the child process runs the cases" : "runs in the child process");
+    const QString function = QString::fromLatin1(QTest::currentTestFunction());
+    QString runsIn = Locked;
+    if (function == u"inALockedKeyring" || function == u"onABusThatRefusesTheLockQuestion")
+        runsIn.clear();
+    else if (function == u"aRefusedLockQuestionIsUnreachable")
+        runsIn = Refusing;
+    if (childMode() != runsIn)
+        QSKIP(runsIn.isEmpty() ? "the child process runs the cases" : "runs in a child process");
 }
 
 void TestLockedKeyring::inALockedKeyring()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty() ||
-        QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon")).isEmpty() ||
-        QStandardPaths::findExecutable(QStringLiteral("gdbus")).isEmpty())
-        QSKIP("needs dbus-run-session, gnome-keyring-daemon and gdbus");
+    runChild(Locked, {QStringLiteral("loadSaysUnreachableAndSaveRemembersNothing"),
+                      QStringLiteral("aTickFailsAndSaysWhyOnce"),
+                      QStringLiteral("theDialogSavesTheServerAndLeavesThePassword")});
+}
 
-    QTemporaryDir data, runtime;
-    QVERIFY(data.isValid() && runtime.isValid());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // Without a display the keyring cannot prompt, so a locked call fails at once.
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"})
-        environment.remove(QString::fromLatin1(name));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    environment.insert(QString::fromLatin1(ChildVariable), QStringLiteral("1"));
-
-    const QString script = QStringLiteral(
-        "echo -n vb-locked | gnome-keyring-daemon --unlock --components=secrets >/dev/null && "
-        "exec \"$@\"");
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QStringLiteral("dbus-run-session"),
-                {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"), script,
-                 QStringLiteral("sh"), QCoreApplication::applicationFilePath()});
-    QVERIFY(child.waitForFinished(120000));
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-             qPrintable(output));
-    for (const char* name :
-         {"loadSaysUnreachableAndSaveRemembersNothing", "aTickSendsNothingAndSaysSoOnce",
-          "theDialogSavesTheServerAndLeavesThePassword"})
-        QVERIFY2(
-            output.contains(
-                QStringLiteral("PASS   : TestLockedKeyring::%1()").arg(QString::fromLatin1(name))),
-            qPrintable(output));
-    QVERIFY2(!output.contains(Legacy), "the password turned up in the output");
+void TestLockedKeyring::onABusThatRefusesTheLockQuestion()
+{
+    runChild(Refusing, {QStringLiteral("aRefusedLockQuestionIsUnreachable")});
 }
 
 void TestLockedKeyring::loadSaysUnreachableAndSaveRemembersNothing()
@@ -133,7 +180,7 @@ void TestLockedKeyring::loadSaysUnreachableAndSaveRemembersNothing()
     QCOMPARE(loadLoginSettings().PasswordStatus, SecretStore::Status::Unreachable);
 }
 
-void TestLockedKeyring::aTickSendsNothingAndSaysSoOnce()
+void TestLockedKeyring::aTickFailsAndSaysWhyOnce()
 {
     PracticeConsole server;
     QVERIFY(server.start({}, QStringLiteral("server-pw")));
@@ -146,14 +193,19 @@ void TestLockedKeyring::aTickSendsNothingAndSaysSoOnce()
     QTRY_VERIFY(!form.passwordBeingRead());
     QVERIFY(window.boxes().texts.isEmpty()); // nothing needed the password yet
 
+    // The tick says once why, then fails like any tick: stopped, with the box.
     form.Button2Click();
     form.Timer1Timer();
+    QVERIFY(!form.isRunning());
+    const QString failure = QStringLiteral("Connection failure - Check Settings");
+    QCOMPARE(window.boxes().texts, (QStringList{storeUnreadableText(), failure}));
+    // The next run meets the same store: the failure again, the notice not.
+    form.Button2Click();
     form.Timer1Timer();
-    QVERIFY(form.isRunning());
-    QCOMPARE(window.boxes().texts, QStringList{storeUnreadableText()});
+    QVERIFY(!form.isRunning());
+    QCOMPARE(window.boxes().texts, (QStringList{storeUnreadableText(), failure, failure}));
     QTest::qWait(100);
     QVERIFY2(server.events().isEmpty(), qPrintable(server.events().join(u'\n')));
-    form.Button2Click();
 }
 
 void TestLockedKeyring::theDialogSavesTheServerAndLeavesThePassword()
@@ -176,6 +228,35 @@ void TestLockedKeyring::theDialogSavesTheServerAndLeavesThePassword()
     QCOMPARE(window.boxes().texts, QStringList{storeUnreadableText()});
     QCOMPARE(loadServerSettings().HostIP, QStringLiteral("new.example"));
     QCOMPARE(LoginSettings.HostIP, QStringLiteral("new.example"));
+}
+
+void TestLockedKeyring::aRefusedLockQuestionIsUnreachable()
+{
+    // The keyring is unlocked and holds nothing for the server, but the lock
+    // question is refused: an entry could be hidden, so the store is out of
+    // reach, and no "no password stored" is made of it.
+    TempStartDir dir;
+    writeBytes(SettingsPath(), "[Login]\r\nHost-IP=h\r\nPassword=" + Legacy.toLatin1() + "\r\n");
+    const LoadedLoginSettings loaded = loadLoginSettings();
+    QCOMPARE(loaded.PasswordStatus, SecretStore::Status::Unreachable);
+    QCOMPARE(loaded.RconPassword, Legacy);
+
+    // The background read the window uses says the same.
+    QObject context;
+    std::optional<SecretStore::ReadResult> answer;
+    passwordStore().startRead(passwordEntryKey(QStringLiteral("h"), QStringLiteral("6711")),
+                              &context,
+                              [&](const SecretStore::ReadResult& result) { answer = result; });
+    QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 30000);
+    QCOMPARE(answer->status, SecretStore::Status::Unreachable);
+
+    // The same store, asked for a server whose entry it holds, answers as ever.
+    QVERIFY(passwordStore().write(passwordEntryKey(QStringLiteral("k"), QStringLiteral("6711")),
+                                  QStringLiteral("stored-pw")));
+    const SecretStore::ReadResult found =
+        passwordStore().read(passwordEntryKey(QStringLiteral("k"), QStringLiteral("6711")));
+    QCOMPARE(found.status, SecretStore::Status::Found);
+    QCOMPARE(found.secret, QStringLiteral("stored-pw"));
 }
 
 VB_TEST_MAIN(TestLockedKeyring)

@@ -12,6 +12,8 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 
+Q_DECLARE_METATYPE(MessageEncoding)
+
 class TestMessageFile final : public QObject
 {
     Q_OBJECT
@@ -20,6 +22,12 @@ private slots:
     void fileBytesToMemoText();
     void memoTextToFileBytes_data();
     void memoTextToFileBytes();
+    void encodingIsRecognised_data();
+    void encodingIsRecognised();
+    void fileRoundTripsThroughTheBoxByteForByte_data();
+    void fileRoundTripsThroughTheBoxByteForByte();
+    void aCharacterTheFileCannotHoldSavesAsUtf8WithBom();
+    void aNewFileIsUtf8();
 
     void noFileLoadsNothing();
     void anEmptyFileAndAnEmptyBox();
@@ -65,6 +73,19 @@ void TestMessageFile::fileBytesToMemoText_data()
     QTest::newRow("empty") << QByteArray() << "";
     QTest::newRow("non-ASCII") << QByteArray("gr\xC3\xBC\xC3\x9F dich\r\n")
                                << QString::fromUtf8("gr\xC3\xBC\xC3\x9F dich\n");
+    // A file of the Windows program: not UTF-8, so the Windows code page.
+    QTest::newRow("Windows-1252") << QByteArray("Caf\xE9 \x80 5\r\n\x93Hi\x94 \x81")
+                                  << QStringLiteral("Café € 5\n“Hi” \u0081");
+    QTest::newRow("UTF-8 with a BOM")
+        << QByteArray("\xEF\xBB\xBFgr\xC3\xBC\xC3\x9F\r\n") << QStringLiteral("grüß\n");
+    QTest::newRow("UTF-16 LE with a BOM")
+        << QByteArray("\xFF\xFEg\0\xFC\0\r\0\n\0\x1A\x04", 12) << QStringLiteral("gü\nК");
+    QTest::newRow("UTF-16 BE with a BOM")
+        << QByteArray("\xFE\xFF\0g\0\xFC\0\r\0\n\x04\x1A", 12) << QStringLiteral("gü\nК");
+    QTest::newRow("UTF-16: a NUL character ends the text") << QByteArray("\xFF\xFE"
+                                                                         "a\0\0\0b\0",
+                                                                         8)
+                                                           << QStringLiteral("a");
 }
 
 void TestMessageFile::fileBytesToMemoText()
@@ -95,7 +116,101 @@ void TestMessageFile::memoTextToFileBytes()
 {
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
-    QCOMPARE(messagesToFileBytes(text), bytes);
+    QCOMPARE(messagesToFileBytes(text, MessageEncoding::Utf8), bytes);
+}
+
+void TestMessageFile::encodingIsRecognised_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<MessageEncoding>("encoding");
+
+    QTest::newRow("UTF-8") << QByteArray("gr\xC3\xBC\xC3\x9F") << MessageEncoding::Utf8;
+    QTest::newRow("UTF-8 with a BOM")
+        << QByteArray("\xEF\xBB\xBFx") << MessageEncoding::Utf8WithBom;
+    QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFEx\0", 4) << MessageEncoding::Utf16LeWithBom;
+    QTest::newRow("UTF-16 BE") << QByteArray("\xFE\xFF\0x", 4) << MessageEncoding::Utf16BeWithBom;
+    QTest::newRow("not UTF-8") << QByteArray("gr\xFC\xDF") << legacyMessageEncoding();
+    QTest::newRow("a UTF-8 lead byte without its follower")
+        << QByteArray("\xC3 ok") << legacyMessageEncoding();
+    QTest::newRow("UTF-8 up to a NUL, garbage after it")
+        << QByteArray("\xC3\xBC\0\xFF", 4) << MessageEncoding::Utf8;
+    QTest::newRow("ASCII only: as a new file") << QByteArray("plain") << newMessageFileEncoding();
+    QTest::newRow("empty: as a new file") << QByteArray() << newMessageFileEncoding();
+}
+
+void TestMessageFile::encodingIsRecognised()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(MessageEncoding, encoding);
+    QCOMPARE(decodeMessageBytes(bytes).encoding, encoding);
+}
+
+void TestMessageFile::fileRoundTripsThroughTheBoxByteForByte_data()
+{
+    QTest::addColumn<QByteArray>("file");
+
+    // Every byte of 0x80-0xFF, the five that Windows-1252 leaves undefined too.
+    QByteArray high;
+    for (int byte = 0x80; byte <= 0xFF; ++byte)
+        high += char(byte);
+    QTest::newRow("Windows-1252 with umlauts") << QByteArray("Gr\xFC\xDF"
+                                                             "e an alle!\r\nCaf\xE9 \x80 5\r\n\xA7"
+                                                             "C1001Willkommen\r\n");
+    QTest::newRow("Windows-1252, every byte above ASCII") << high + "\r\n";
+    QTest::newRow("UTF-8") << QByteArray("Gr\xC3\xBC\xC3\x9F"
+                                         "e \xE2\x82\xAC\r\n\xD0\x9A");
+    QTest::newRow("UTF-8 with a BOM") << QByteArray("\xEF\xBB\xBF\xC5\x81\xC3\xB3\x64\xC5\xBA\r\n");
+    QTest::newRow("UTF-16 LE with a BOM")
+        << QByteArray("\xFF\xFEG\0\xFC\0\r\0\n\0\x3D\xD8\x4D\xDC", 14);
+    QTest::newRow("UTF-16 BE with a BOM") << QByteArray("\xFE\xFF\0G\0\xFC\0\r\0\n", 10);
+}
+
+void TestMessageFile::fileRoundTripsThroughTheBoxByteForByte()
+{
+    QFETCH(QByteArray, file);
+    TempStartDir dir;
+    writeBytes(MessagesPath(), file);
+
+    // As the window saves it: the raw text keeps a no-break space one.
+    QPlainTextEdit memo;
+    memo.setPlainText(loadMessages().value());
+    saveMessages(memo.document()->toRawText());
+    QCOMPARE(readBytes(MessagesPath()).toHex(' '), file.toHex(' '));
+}
+
+void TestMessageFile::aCharacterTheFileCannotHoldSavesAsUtf8WithBom()
+{
+    TempStartDir dir;
+    writeBytes(MessagesPath(), "Gr\xFC\xDF"
+                               "e\r\n");
+    QPlainTextEdit memo;
+    memo.setPlainText(loadMessages().value());
+    QCOMPARE(memo.toPlainText(), QStringLiteral("Grüße\n"));
+
+    // "Ł" has no byte in Windows-1252: the whole file becomes UTF-8 with a BOM.
+    memo.appendPlainText(QStringLiteral("Łódź € 5"));
+    saveMessages(memo.toPlainText());
+    QCOMPARE(readBytes(MessagesPath()),
+             QByteArray("\xEF\xBB\xBF") + QStringLiteral("Grüße\r\n\r\nŁódź € 5").toUtf8());
+    QCOMPARE(loadMessages().value(), memo.toPlainText());
+
+    // And stays so.
+    saveMessages(memo.toPlainText());
+    QVERIFY(readBytes(MessagesPath()).startsWith("\xEF\xBB\xBF"));
+    QCOMPARE(loadMessages().value(), memo.toPlainText());
+}
+
+void TestMessageFile::aNewFileIsUtf8()
+{
+#ifdef Q_OS_WIN
+    QSKIP("a new file on Windows is in the ANSI code page");
+#else
+    TempStartDir dir;
+    QCOMPARE(newMessageFileEncoding(), MessageEncoding::Utf8);
+    saveMessages(QStringLiteral("Grüße\nŁódź 👍"));
+    QCOMPARE(readBytes(MessagesPath()), QStringLiteral("Grüße\r\nŁódź 👍").toUtf8());
+    QCOMPARE(loadMessages().value(), QStringLiteral("Grüße\nŁódź 👍"));
+#endif
 }
 
 void TestMessageFile::noFileLoadsNothing()

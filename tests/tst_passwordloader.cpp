@@ -38,7 +38,7 @@ private slots:
     void loadCarriesTheStoreState();
     void theWindowShowsWhileTheStoreIsSilent();
     void aTickWaitsForTheReadUnderWay();
-    void aReadThatFailedIsTriedAgainAtTheNextTick();
+    void aReadThatFailedIsTriedAgainAtTheNextStart();
     void theDialogLeavesAPasswordItCouldNotRead_data();
     void theDialogLeavesAPasswordItCouldNotRead();
 
@@ -58,6 +58,7 @@ private:
 namespace {
 
 const QString Password = QStringLiteral("stored-Pw7");
+const QString FailureText = QStringLiteral("Connection failure - Check Settings");
 constexpr auto ShortLimit = 400ms;
 
 } // namespace
@@ -166,13 +167,13 @@ void TestPasswordLoader::theWindowShowsWhileTheStoreIsSilent()
     QCOMPARE(LoginSettings.RconPassword, QString());
 
     // A tick that cannot have the password within its limit sends nothing,
-    // says so once, and the run goes on; so does the next.
+    // says why once, and fails like any tick: the run is stopped, not idle.
     form.setPasswordWaitLimit(ShortLimit);
     form.Button2Click();
     form.Timer1Timer();
-    form.Timer1Timer();
-    QVERIFY(form.isRunning());
-    QCOMPARE(window.boxes().texts, QStringList{storeUnreadableText()});
+    QVERIFY(!form.isRunning());
+    const QStringList told = {storeUnreadableText(), FailureText};
+    QCOMPARE(window.boxes().texts, told);
     QTest::qWait(100);
     QVERIFY(m_server->events().isEmpty());
 
@@ -181,9 +182,11 @@ void TestPasswordLoader::theWindowShowsWhileTheStoreIsSilent()
     m_relay.release();
     QTRY_VERIFY_WITH_TIMEOUT(!form.passwordBeingRead(), 10000);
     QCOMPARE(LoginSettings.RconPassword, Password);
+    form.Button2Click();
     form.Timer1Timer();
     QVERIFY(m_server->waitForEvent(QStringLiteral("login ok")));
-    QCOMPARE(window.boxes().texts, QStringList{storeUnreadableText()});
+    QVERIFY(form.isRunning());
+    QCOMPARE(window.boxes().texts, told);
 }
 
 void TestPasswordLoader::aTickWaitsForTheReadUnderWay()
@@ -204,7 +207,7 @@ void TestPasswordLoader::aTickWaitsForTheReadUnderWay()
     QVERIFY(window.boxes().texts.isEmpty());
 }
 
-void TestPasswordLoader::aReadThatFailedIsTriedAgainAtTheNextTick()
+void TestPasswordLoader::aReadThatFailedIsTriedAgainAtTheNextStart()
 {
     // A store that fails its answer and then works again: a keyring locked at
     // first and unlocked later. Unlocking cannot be done from here without the
@@ -220,16 +223,17 @@ void TestPasswordLoader::aReadThatFailedIsTriedAgainAtTheNextTick()
 
     form.Button2Click();
     form.Timer1Timer();
-    QVERIFY(form.isRunning());
-    QCOMPARE(window.boxes().texts, QStringList{storeUnreadableText()});
+    QVERIFY(!form.isRunning());
+    QCOMPARE(window.boxes().texts, (QStringList{storeUnreadableText(), FailureText}));
 
     store.reachable = true;
     store.holdsSecret = true;
     store.secret = Password;
+    form.Button2Click();
     form.Timer1Timer();
     QVERIFY(m_server->waitForEvent(QStringLiteral("login ok")));
     QCOMPARE(LoginSettings.RconPassword, Password);
-    QCOMPARE(window.boxes().texts.size(), 1);
+    QCOMPARE(window.boxes().texts.size(), 2);
 }
 
 void TestPasswordLoader::theDialogLeavesAPasswordItCouldNotRead_data()

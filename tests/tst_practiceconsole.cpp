@@ -22,6 +22,9 @@
 #include <QDir>
 #include <sys/resource.h>
 #endif
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -69,7 +72,14 @@ private slots:
     void practiceConsoleKeepsToItsRules();
     void passwordKeptOffTheCommandLine_data();
     void passwordKeptOffTheCommandLine();
+    void refusesAnUnsafeOrMissingPassword_data();
+    void refusesAnUnsafeOrMissingPassword();
+    void takesTheEmptyPasswordWhenAskedTo();
     void controlBytesAreEscaped();
+    void saysAreShownAsPlayersSeeThem_data();
+    void saysAreShownAsPlayersSeeThem();
+    void readsAsTheGamesConsoleReads_data();
+    void readsAsTheGamesConsoleReads();
     void acceptsAgainAfterDescriptorShortage();
     void closesAClientThatDoesNotLogIn();
     void limitsItsClients();
@@ -131,8 +141,10 @@ void TestPracticeConsole::passwordKeptOffTheCommandLine_data()
     QTest::addColumn<QByteArray>("password");
 
     QTest::newRow("file, line feed") << QByteArray("file pw\n") << QByteArray("file pw");
-    QTest::newRow("file, CR LF, more lines")
-        << QByteArray("crlf pw\r\nnext\n") << QByteArray("crlf pw");
+    QTest::newRow("file, CR LF") << QByteArray("crlf pw\r\n") << QByteArray("crlf pw");
+    // As the program's service reads its password file: only the last line end goes.
+    QTest::newRow("file, two lines: both are the password")
+        << QByteArray("two\nlines\n") << QByteArray("two\nlines");
     QTest::newRow("file, no line end") << QByteArray("bare pw") << QByteArray("bare pw");
     QTest::newRow("environment") << QByteArray() << QByteArray("env pw");
 }
@@ -155,6 +167,7 @@ void TestPracticeConsole::passwordKeptOffTheCommandLine()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(fileBytes);
         file.close();
+        QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
         args = QStringList{QStringLiteral("--password-file"), file.fileName()};
     }
     PracticeConsole server;
@@ -167,6 +180,85 @@ void TestPracticeConsole::passwordKeptOffTheCommandLine()
     QVERIFY(commandLine.open(QIODevice::ReadOnly));
     QVERIFY(!commandLine.readAll().contains(password));
 #endif
+}
+
+void TestPracticeConsole::refusesAnUnsafeOrMissingPassword_data()
+{
+    QTest::addColumn<QString>("kind"); // what is at the password file's place, or "none"
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("no password at all") << "none" << QStringList() << "no password";
+    QTest::newRow("an empty password on the command line")
+        << "none" << QStringList{"--password", ""} << "no password";
+    QTest::newRow("an empty password file") << "empty" << QStringList() << "no password";
+    QTest::newRow("a symbolic link") << "link" << QStringList() << "is a symbolic link";
+    QTest::newRow("a FIFO, never opened for writing") << "fifo" << QStringList() << "is a FIFO";
+    QTest::newRow("readable by others") << "open" << QStringList() << "chmod 600";
+    QTest::newRow("larger than 64 KiB") << "large" << QStringList() << "is larger than 64 KiB";
+    QTest::newRow("missing") << "missing" << QStringList() << "does not exist";
+    QTest::newRow("a password and the empty-password switch")
+        << "none" << QStringList{"--password", "pw", "--empty-password"} << "give one of";
+}
+
+void TestPracticeConsole::refusesAnUnsafeOrMissingPassword()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, args);
+    QFETCH(QString, reason);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("pw"));
+    const auto writePrivate = [&path](const QByteArray& bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
+               file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    };
+    if (kind == u"empty") {
+        QVERIFY(writePrivate(""));
+    } else if (kind == u"link") {
+        const QString target = dir.filePath(QStringLiteral("real"));
+        QVERIFY(writePrivate("pw"));
+        QVERIFY(QFile::rename(path, target));
+        QVERIFY(QFile::link(target, path));
+    } else if (kind == u"fifo") {
+#ifdef Q_OS_UNIX
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+#else
+        QSKIP("no FIFO here");
+#endif
+    } else if (kind == u"open") {
+        QVERIFY(writePrivate("pw"));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner |
+                                                QFile::ReadGroup | QFile::ReadOther));
+    } else if (kind == u"large") {
+        QVERIFY(writePrivate(QByteArray(64 * 1024 + 1, 'x')));
+    }
+    if (kind != u"none")
+        args << QStringLiteral("--password-file") << path;
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("PRACTICE_CONSOLE_PASSWORD"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(VB_PRACTICE_CONSOLE), QStringList{"--port", "0"} + args);
+    // A FIFO with no writer must not hold it up: it ends at once.
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 2);
+    QVERIFY(process.readAllStandardOutput().isEmpty()); // never listening
+    const QString error = QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2(error.contains(reason), qPrintable(error));
+}
+
+void TestPracticeConsole::takesTheEmptyPasswordWhenAskedTo()
+{
+    PracticeConsole server;
+    QVERIFY(server.startWith({QStringLiteral("--empty-password")},
+                             QProcessEnvironment::systemEnvironment()));
+    QTcpSocket socket;
+    QVERIFY(logIn(socket, server, QByteArray()));
 }
 
 void TestPracticeConsole::controlBytesAreEscaped()
@@ -200,6 +292,79 @@ void TestPracticeConsole::controlBytesAreEscaped()
     output += process.readAll();
     const QByteArray sayLine = output.mid(output.indexOf("say "));
     QCOMPARE(sayLine.left(sayLine.indexOf('\n')), QByteArray("say a\\x1b[2J\\x07z\\\\x1b\\x7f"));
+}
+
+void TestPracticeConsole::saysAreShownAsPlayersSeeThem_data()
+{
+    QTest::addColumn<bool>("hex");
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<QString>("shown");
+
+    // One byte one character, as the game reads it; 0x80-0x9F are control bytes.
+    const QByteArray bytes = "Gr\xFC\xDF"
+                             "e \xA7"
+                             "C1001Hi \x85\xE2\x82\xAC";
+    QTest::newRow("as players see it")
+        << false << bytes << QStringLiteral("Grüße §C1001Hi \u0085â\u0082¬");
+    QTest::newRow("the bytes in hex") << true << bytes << QString::fromLatin1(bytes.toHex(' '));
+    // The game shows 243 bytes of what is between the quotes, "Server: " included.
+    QTest::newRow("cut as the game cuts it")
+        << false << QByteArray(250, 'y') << QString(243 - 8, u'y');
+    QTest::newRow("in hex, not cut")
+        << true << QByteArray(250, 'y') << QString::fromLatin1(QByteArray(250, 'y').toHex(' '));
+}
+
+void TestPracticeConsole::saysAreShownAsPlayersSeeThem()
+{
+    QFETCH(bool, hex);
+    QFETCH(QByteArray, sent);
+    QFETCH(QString, shown);
+
+    PracticeConsole server;
+    QVERIFY(server.start(hex ? QStringList{"--hex-says"} : QStringList{}, QStringLiteral("pw")));
+    QTcpSocket socket;
+    QVERIFY(logIn(socket, server, "pw"));
+    QVERIFY(sayConfirmed(socket, sent, 5000));
+    QVERIFY(server.waitForSays(1));
+    QCOMPARE(server.says(), QStringList{shown});
+}
+
+void TestPracticeConsole::readsAsTheGamesConsoleReads_data()
+{
+    QTest::addColumn<qsizetype>("lineBytes");
+    QTest::addColumn<bool>("kept");
+
+    // A say of the longest text a client sends is a single read.
+    QTest::newRow("the longest say") << qsizetype(27 + 243) << true;
+    QTest::newRow("one read's worth") << qsizetype(1024) << true;
+    // A line longer than a read leaves more than 128 bytes of it pending.
+    QTest::newRow("longer than a read") << qsizetype(1025) << false;
+    QTest::newRow("the long line of combining accents") << qsizetype(1221) << false;
+}
+
+void TestPracticeConsole::readsAsTheGamesConsoleReads()
+{
+    QFETCH(qsizetype, lineBytes);
+    QFETCH(bool, kept);
+
+    PracticeConsole server;
+    QVERIFY(server.start({}, QStringLiteral("pw")));
+    QTcpSocket socket;
+    QVERIFY(logIn(socket, server, "pw"));
+    // A whole say line in one write: 0x02, the command, the text, the quote and LF.
+    const QByteArray front = "\x02"
+                             "exec game.sayall \"Server: ";
+    const QByteArray line = front + QByteArray(lineBytes - front.size() - 2, 'z') + "\"\n";
+    QCOMPARE(line.size(), lineBytes);
+    socket.write(line);
+    if (kept) {
+        QVERIFY(readUntil(socket, "\x04").endsWith('\x04'));
+        QVERIFY(server.waitForSays(1));
+        QVERIFY(sayConfirmed(socket, "still open", 5000));
+    } else {
+        QVERIFY(server.waitForEvent(QStringLiteral("disconnected")));
+        QVERIFY(server.says().isEmpty());
+    }
 }
 
 void TestPracticeConsole::acceptsAgainAfterDescriptorShortage()

@@ -5,11 +5,14 @@
 // start and stop, the interval, and what single and multi mode send. Ticks are
 // driven by calling the timer handler (see tst_runfaults for failures).
 
+#include "CoreSeams.h"
 #include "PracticeConsole.h"
 #include "RunTestBase.h"
 #include "TestMain.h"
 #include "Unit1.h"
 #include "console/RconConnection.h"
+#include "console/RconWire.h"
+#include "gui/MemoLines.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -19,6 +22,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -37,6 +41,7 @@ private slots:
     void multiModeSendsEveryLineInOrder();
     void multiModeWithEmptyListOnlyLogsIn();
     void longLineGoesOutAsSeveralMessages();
+    void longDisplayLinesAllReachAConsoleThatReadsAsTheGames();
 };
 
 void TestRun::startAndStopLockTheEditingControls()
@@ -179,6 +184,41 @@ void TestRun::longLineGoesOutAsSeveralMessages()
     QVERIFY(RotationState.LineCount > 1);
     QVERIFY(longLine.startsWith(says().at(0)));
     QVERIFY(says().at(0).size() < longLine.size());
+}
+
+void TestRun::longDisplayLinesAllReachAConsoleThatReadsAsTheGames()
+{
+    // The practice console reads as the game's console does: 1024 bytes at a
+    // time, cutting off a client that leaves more than 128 bytes of a line
+    // pending. With --hex-says it reports the bytes it received, uncut.
+    startServer({QStringLiteral("--hex-says")});
+    const ScopedMultiLinePause noPause(0ms);
+    // Display lines the box shows short that are long in bytes: a letter under
+    // a stack of combining accents, a letter and invisible soft hyphens, and
+    // words that wrap.
+    setLines(QStringLiteral("a") + QString(600, QChar(0x0301)) + u'\n' + QStringLiteral("x") +
+             QString(400, QChar(0x00AD)) + u'\n' + QStringLiteral("Щука ").repeated(60) + u'\n' +
+             QStringLiteral("Grüße an alle!"));
+    m_form->CheckBox1->setChecked(true);
+    m_form->StartBroadcast();
+    tick();
+
+    const QStringList lines = memoDisplayLines(*m_form->Memo1);
+    QVERIFY(std::any_of(lines.begin(), lines.end(),
+                        [](const QString& line) { return line.toUtf8().size() > 1024; }));
+    QVERIFY(std::any_of(lines.begin(), lines.end(),
+                        [](const QString& line) { return RconWire::sayText(line).cut; }));
+    QList<QByteArray> expected;
+    for (const QString& line : lines)
+        expected += RconWire::sayText(line).bytes;
+    QVERIFY(m_server->waitForSays(int(lines.size()), 5000));
+    QCOMPARE(m_server->sayBytes(), expected);
+    for (const QByteArray& bytes : m_server->sayBytes())
+        QVERIFY(bytes.size() + 8 <= RconWire::MaxQuotedSayBytes);
+    QCOMPARE(expected.first(), QByteArray("\xE1"));
+    QVERIFY(!m_server->events().contains(QStringLiteral("disconnected")));
+    QVERIFY(m_form->isRunning());
+    QVERIFY(boxes().isEmpty());
 }
 
 VB_TEST_MAIN(TestRun)

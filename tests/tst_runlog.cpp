@@ -50,6 +50,7 @@ class TestRunLog final : public QObject
 private slots:
     void init() { RunLogRecorder::lines().clear(); }
     void ticksAreLogged();
+    void theTextAsSentIsLoggedAndChangesOncePerRun();
     void failureReasonIsLogged_data();
     void failureReasonIsLogged();
 };
@@ -73,6 +74,51 @@ void TestRunLog::ticksAreLogged()
              (QStringList{QStringLiteral("Logged in to ") + endpoint,
                           QStringLiteral("Line 1 of 2, 5 bytes: \"first\""),
                           QStringLiteral("Line 2 of 2, 6 bytes: \"second\"")}));
+}
+
+void TestRunLog::theTextAsSentIsLoggedAndChangesOncePerRun()
+{
+    PracticeConsole server;
+    QVERIFY(server.start({}, Password));
+    RunWindow window;
+    QVERIFY(window.show());
+    LoginSettings = {server.host(), QString::number(server.port()), Password};
+    // The third line is a letter and 300 invisible soft hyphens: one display
+    // line of 301 bytes, more than the server takes.
+    const QString longLine = QStringLiteral("x") + QString(300, QChar(0x00AD));
+    window.form()->Memo1->setPlainText(QStringLiteral("Grüße € 5\nplain\n") + longLine);
+    window.form()->StartBroadcast();
+    const RunLogRecorder log;
+    for (int tick = 0; tick < 4; ++tick)
+        window.form()->Timer1Timer();
+    QVERIFY(server.waitForSays(4, 5000));
+
+    const QString sentLong = QStringLiteral("x") + QString(234, QChar(0x00AD));
+    const QString quotedLong = QStringLiteral("\"x") + QStringLiteral("\\u00AD").repeated(300);
+    const QString quotedSentLong =
+        QStringLiteral("\"x") + QStringLiteral("\\u00AD").repeated(234) + u'"';
+    const QStringList& lines = RunLogRecorder::lines();
+    QCOMPARE(lines.size(), 7);
+    QCOMPARE(lines.at(1), QStringLiteral("Line 1 goes out changed (characters the game cannot show "
+                                         "replaced): \"Grüße € 5\" is sent as \"Grüße EUR 5\""));
+    QCOMPARE(lines.at(2), QStringLiteral("Line 1 of 3, 11 bytes: \"Grüße EUR 5\""));
+    QCOMPARE(lines.at(3), QStringLiteral("Line 2 of 3, 5 bytes: \"plain\""));
+    QCOMPARE(lines.at(4),
+             QStringLiteral("Line 3 goes out changed (cut to the 243 bytes the server takes): ") +
+                 quotedLong + QStringLiteral("\" is sent as ") + quotedSentLong);
+    QCOMPARE(lines.at(5), QStringLiteral("Line 3 of 3, 235 bytes: ") + quotedSentLong);
+    // Said once in a run: the line's next time goes without a warning.
+    QCOMPARE(lines.at(6), QStringLiteral("Line 1 of 3, 11 bytes: \"Grüße EUR 5\""));
+    QCOMPARE(server.says().at(0), QStringLiteral("Grüße EUR 5"));
+    QCOMPARE(server.says().at(2), sentLong);
+
+    // A new run says it again.
+    window.form()->StopBroadcast();
+    window.form()->StartBroadcast();
+    RunLogRecorder::lines().clear();
+    window.form()->Timer1Timer();
+    QVERIFY(server.waitForSays(5, 5000));
+    QCOMPARE(RunLogRecorder::lines().filter(QStringLiteral("goes out changed")).size(), 1);
 }
 
 void TestRunLog::failureReasonIsLogged_data()

@@ -185,8 +185,10 @@ void TestSettingsDialog::fieldsTakeAnyLength()
 void TestSettingsDialog::passwordNotRemembered()
 {
     // No store answers: the password is used for this session only, and said so,
-    // after the opening said that no stored password could be read.
+    // after the opening said that no stored password could be read (a settings
+    // file exists, so one may have been saved).
     m_store.reachable = false;
+    writeBytes(SettingsPath(), "[Login]\r\nHost-IP=127.0.0.1\r\nRCON-Port=6711\r\n");
     const QString password = QStringLiteral("session-only");
     TForm2 dialog;
     bool openWhileTold = false;

@@ -28,6 +28,7 @@ private slots:
 
     void firstRunCancelWritesNothing();
     void firstRunSaveKeepsPasswordOutOfFile();
+    void firstRunWithNoStoreComesFirst();
 };
 
 void TestSettingsDialogFirstRun::firstRunCancelWritesNothing()
@@ -95,6 +96,32 @@ void TestSettingsDialogFirstRun::firstRunSaveKeepsPasswordOutOfFile()
     QVERIFY(desktopStore.remove(entry));
     QCOMPARE(stored.status, SecretStore::Status::Found);
     QCOMPARE(stored.secret, password);
+}
+
+void TestSettingsDialogFirstRun::firstRunWithNoStoreComesFirst()
+{
+    // A desktop without a keyring: nothing was ever saved here, so there is
+    // nothing that could not be read, and the dialog is the first thing shown.
+    m_store.reachable = false;
+    TForm2 dialog;
+    QStringList boxesWhenOpen = {QStringLiteral("<not opened>")};
+    QStringList shown;
+    const WhenModal lookThenSave(&dialog, [&] {
+        boxesWhenOpen = m_boxes;
+        shown = fieldsOf(dialog);
+        QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+    });
+    dialog.FirstRunOpen(Form1->ComboBox1);
+
+    QVERIFY(!lookThenSave.leftOpen());
+    QCOMPARE(boxesWhenOpen, QStringList());
+    QCOMPARE(shown, defaultLoginFields());
+    QVERIFY(settingsFileExists());
+    // Once a file exists, the store that cannot be read is worth the notice.
+    m_boxes.clear();
+    const WhenModal cancel(&dialog, [&] { QTest::mouseClick(dialog.Button2, Qt::LeftButton); });
+    dialog.Open();
+    QCOMPARE(m_boxes, QStringList{storeUnreadableText()});
 }
 
 VB_TEST_MAIN(TestSettingsDialogFirstRun)

@@ -63,19 +63,23 @@ void TestWire::sayLine_data()
     blanked("C1: next line and CSI", QStringLiteral("a\u0085b\u009b1m\u0080"), "a b 1m ");
     blanked("line separator (Shift+Enter)", QStringLiteral("one\u2028two"), "one two");
     blanked("paragraph separator", QStringLiteral("one\u2029two"), "one two");
-    QTest::newRow("no-break space and other text kept")
+    // The game's code page, one byte a character (more in tst_gametext).
+    QTest::newRow("no-break space kept, euro sign as a look-alike")
         << QStringLiteral("a\u00a0b \u20ac ~")
-        << QByteArray("exec game.sayall \"Server: ") +
-               QStringLiteral("a\u00a0b \u20ac ~").toLocal8Bit() + "\"\n";
+        << QByteArray("exec game.sayall \"Server: a\xA0"
+                      "b EUR ~\"\n");
     // A line feed would end the command and run the rest as a command of its own.
     QTest::newRow("line feed becomes a blank")
         << QStringLiteral("one\nexec admin.kick x")
         << QByteArray("exec game.sayall \"Server: one exec admin.kick x\"\n");
     QTest::newRow("carriage return becomes a blank")
         << QStringLiteral("one\r\ntwo") << QByteArray("exec game.sayall \"Server: one  two\"\n");
-    QTest::newRow("local 8-bit") << QStringLiteral("Gr\u00fc\u00dfe")
-                                 << QByteArray("exec game.sayall \"Server: ") +
-                                        QStringLiteral("Gr\u00fc\u00dfe").toLocal8Bit() + "\"\n";
+    QTest::newRow("game's code page") << QStringLiteral("Gr\u00fc\u00dfe")
+                                      << QByteArray("exec game.sayall \"Server: Gr\xFC\xDF"
+                                                    "e\"\n");
+    QTest::newRow("cut to the server's limit")
+        << QString(300, u'x')
+        << QByteArray("exec game.sayall \"Server: ") + QByteArray(235, 'x') + "\"\n";
 }
 
 void TestWire::sayLine()
@@ -217,7 +221,7 @@ void TestWire::nonInteractiveForm_data()
     QTest::newRow("plain") << QStringLiteral("Welcome!");
     QTest::newRow("empty") << QString();
     QTest::newRow("quotes and backslashes") << QStringLiteral("C:\\ \"x\"");
-    QTest::newRow("local 8-bit") << QStringLiteral("Gr\u00fc\u00dfe");
+    QTest::newRow("beyond ASCII") << QStringLiteral("Gr\u00fc\u00dfe");
 }
 
 void TestWire::nonInteractiveForm()
@@ -268,6 +272,10 @@ void TestWire::answerForLog()
     // From the other side of the network: no terminal control reaches the log.
     QCOMPARE(RconWire::answerForLog("unknown command"), QStringLiteral("unknown command"));
     QCOMPARE(RconWire::answerForLog("a\x1b[2Jb\x07\x7f"), QStringLiteral("a\\x1b[2Jb\\x07\\x7f"));
+    // Read in the game's code page, where 0x80-0x9F are control bytes too.
+    QCOMPARE(RconWire::answerForLog("Gr\xFC\xDF"
+                                    "e \x85\x9b"),
+             QStringLiteral("Gr\u00fc\u00dfe \\x85\\x9b"));
     const QString cut = RconWire::answerForLog(QByteArray(1000, 'z'));
     QVERIFY(cut.size() < 300);
     QVERIFY(cut.endsWith(QStringLiteral("...")));

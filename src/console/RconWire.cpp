@@ -3,31 +3,13 @@
 
 #include "console/RconWire.h"
 
+#include "text/GameCodePage.h"
+
 namespace RconWire {
 
 namespace {
 
 constexpr char LineFeed = '\n';
-
-bool isControlOrLineBreak(QChar c)
-{
-    const char16_t unit = c.unicode();
-    return unit < 0x20 || (unit >= 0x7F && unit <= 0x9F) || c == QChar::LineSeparator ||
-           c == QChar::ParagraphSeparator;
-}
-
-// The message as the players should see it: every control character (C0, DEL,
-// C1) and line or paragraph separator becomes a blank. A line feed would end the
-// command early and make the rest a console command of its own; the others are
-// escape sequences, NULs from a paste or tabs that the game shows as garbage.
-QString sayText(QString text)
-{
-    for (QChar& c : text) {
-        if (isControlOrLineBreak(c))
-            c = u' ';
-    }
-    return text;
-}
 
 } // namespace
 
@@ -64,10 +46,16 @@ QByteArray loginLine(const QString& digest)
     return QByteArray("login ") + digest.toLatin1() + LineFeed;
 }
 
+SayText sayText(const QString& text)
+{
+    const GameCodePage::Encoded encoded =
+        GameCodePage::encode(text.normalized(QString::NormalizationForm_C), MaxSayTextBytes);
+    return {encoded.bytes, encoded.replaced, encoded.cut};
+}
+
 QByteArray sayLine(const QString& text)
 {
-    const QByteArray message = sayText(text).toLocal8Bit();
-    return QByteArray("exec game.sayall \"Server: ") + message + QByteArray("\"\n");
+    return QByteArray("exec game.sayall \"Server: ") + sayText(text).bytes + QByteArray("\"\n");
 }
 
 LoginReply classifyLoginReply(const QByteArray& received)
@@ -117,7 +105,7 @@ QString answerForLog(const QByteArray& text)
     QByteArray shown;
     for (const char byte : text.left(MaxShown)) {
         const auto code = static_cast<unsigned char>(byte);
-        if (code < 0x20 || code == 0x7f)
+        if (code < 0x20 || (code >= 0x7f && code <= 0x9f))
             shown += QByteArrayLiteral("\\x").append(
                 QByteArray::number(code, 16).rightJustified(2, '0'));
         else
@@ -125,7 +113,8 @@ QString answerForLog(const QByteArray& text)
     }
     if (text.size() > MaxShown)
         shown += "...";
-    return QString::fromLocal8Bit(shown);
+    // The server speaks the game's code page, one byte a character.
+    return GameCodePage::shown(shown);
 }
 
 } // namespace RconWire

@@ -63,11 +63,27 @@ QByteArray seedFromLine(const QByteArray& line);
 // "login " + digest + LF.
 QByteArray loginLine(const QString& digest);
 
-// exec game.sayall "Server: <text>" + LF. The text goes out as it is (quotes and
-// backslashes included); only control characters (C0 including tab, CR and LF,
-// DEL, C1) and line or paragraph separators are turned into blanks, because a
-// line feed inside the text would end the command early and make the rest of
-// the text a console command of its own, and the others show as garbage.
+// The quoted part of a say command ("Server: " and the text) is at most this
+// many bytes: the server cuts a longer one, and its console closes a
+// connection that sends 1024 bytes without a line feed.
+inline constexpr qsizetype MaxQuotedSayBytes = 243;
+inline constexpr qsizetype MaxSayTextBytes = MaxQuotedSayBytes - 8; // "Server: "
+
+// A message text as it goes out: NFC-normalised, in the game's code page
+// (GameCodePage.h: what the game cannot show goes out as a look-alike; control
+// characters and line or paragraph separators as blanks, since a line feed
+// would end the command early and make the rest a console command of its own),
+// and cut after at most MaxSayTextBytes bytes, between two characters. Quotes
+// and backslashes go out as they are.
+struct SayText
+{
+    QByteArray bytes;
+    bool replaced = false; // some character went out as a look-alike, or not at all
+    bool cut = false;      // the text was too long
+};
+SayText sayText(const QString& text);
+
+// exec game.sayall "Server: <text>" + LF, with the text as sayText() gives it.
 QByteArray sayLine(const QString& text);
 
 enum class LoginReply
@@ -113,8 +129,9 @@ struct CommandAnswer
 // since it was sent.
 CommandAnswer readAnswer(const QByteArray& received);
 
-// An answer as it may go into a log line: control bytes shown as \xNN, and cut
-// short, since it comes from the other side of the network.
+// An answer as it may go into a log line, read in the game's code page: control
+// bytes (C0, DEL, 0x80-0x9F) shown as \xNN, and cut short, since it comes from
+// the other side of the network.
 QString answerForLog(const QByteArray& text);
 
 } // namespace RconWire

@@ -14,7 +14,7 @@
 // window's box and the program without a window, so that both send the same
 // lines. With word wrap on, a line too long for the box's width is several
 // display lines. A last display line that is empty is not counted, and each
-// line is cut to at most MaxLineBytes local 8-bit bytes.
+// line is cut to at most MaxLineBytes bytes in the game's code page.
 
 // The message box's font: Verdana, with what it does not set taken from the
 // main window's font, as a control takes it from its window (the condensed

@@ -96,6 +96,7 @@ void HeadlessRun::apply(const HeadlessSettings& settings)
     m_box.setPlainText(settings.messages);
     // As the window's Start: from the first line, the first tick one interval later.
     m_rotation = TRotationState{};
+    m_sayNotices.clear();
     m_timer.start(settings.interval);
     qCInfo(lcRun).noquote().nospace()
         << "Broadcasting " << documentDisplayLineCount(m_box.document()) << " lines to "
@@ -140,7 +141,9 @@ void HeadlessRun::tick()
         pass.stopRequested = [this] { return passMustEnd(); };
         const DocumentLineSource lines(m_box.document());
         try {
-            runBroadcastTick(m_login, m_multi, {m_connection, m_md5, m_rotation, lines, pass});
+            BroadcastTick tick{m_connection, m_md5, m_rotation, lines, pass};
+            tick.notices = &m_sayNotices;
+            runBroadcastTick(m_login, m_multi, tick);
         } catch (...) {
             finish(ExitStatus::forFailure(runFailureOf(std::current_exception()).kind));
             return;

@@ -8,6 +8,7 @@
 #include "console/RconConnection.h"
 #include "console/TickConnection.h"
 #include "gui/MessageLayout.h"
+#include "run/SayNotices.h"
 
 #include <QObject>
 #include <QPointer>
@@ -63,6 +64,7 @@ private:
     TLoginSettings m_login;
     bool m_multi = false;
     TRotationState m_rotation;
+    SayNotices m_sayNotices;
     OffscreenMessageBox m_box;
     QTimer m_timer;
     RconConnection m_connection;

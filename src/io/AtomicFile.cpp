@@ -3,6 +3,7 @@
 
 #include "io/AtomicFile.h"
 
+#include "io/DiskFlush.h"
 #include "io/Logging.h"
 #include "text/VbError.h"
 
@@ -36,7 +37,7 @@ AtomicFileWriter::AtomicFileWriter(const QString& path) : m_path(path), m_file(p
     // renames the empty temporary file over the target even though that write
     // failed (QTBUG-75077): a full disk would empty the file.
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        fail();
+        fail(m_file.errorString());
 }
 
 void AtomicFileWriter::write(const QByteArray& bytes)
@@ -48,19 +49,30 @@ void AtomicFileWriter::write(const QByteArray& bytes)
     while (written < bytes.size()) {
         const qint64 result = m_file.write(bytes.constData() + written, bytes.size() - written);
         if (result <= 0 || m_file.error() != QFileDevice::NoError)
-            fail();
+            fail(m_file.errorString());
         written += result;
     }
 }
 
 void AtomicFileWriter::commit()
 {
+    // Flushed and checked here: QSaveFile::commit() flushes too but ignores the
+    // result, and would put a file whose bytes never reached the disk in place.
+    if (const QString reason = DiskFlush::flushFile(m_file.handle()); !reason.isEmpty())
+        fail(reason);
     if (const auto& hook = beforeReplaceHook())
         hook();
-    // commit() syncs the data to disk and renames; on failure, or after any
-    // failed write, it removes the temporary file and leaves the target as it was.
+    // commit() renames; on failure, or after any failed write, it removes the
+    // temporary file and leaves the target as it was.
     if (!m_file.commit())
-        fail();
+        fail(m_file.errorString());
+    // The new name in the directory is on disk too. The new content is already
+    // in place, so a failure here is no failed save: the old file is gone and
+    // the new one whole; only a power cut right now could bring the old one back.
+    const QString directory = QFileInfo(m_path).absolutePath();
+    if (const QString reason = DiskFlush::flushDirectory(directory); !reason.isEmpty())
+        qCWarning(lcSettings).noquote() << "Saved" << QDir::toNativeSeparators(m_path)
+                                        << "but could not flush its folder to disk:" << reason;
 }
 
 void AtomicFileWriter::commit(const QByteArray& bytes)
@@ -69,10 +81,10 @@ void AtomicFileWriter::commit(const QByteArray& bytes)
     commit();
 }
 
-void AtomicFileWriter::fail()
+void AtomicFileWriter::fail(const QString& reason)
 {
-    const QString text = QStringLiteral("Cannot write %1: %2")
-                             .arg(QDir::toNativeSeparators(m_path), m_file.errorString());
+    const QString text =
+        QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(m_path), reason);
     qCWarning(lcSettings).noquote() << text;
     // An abandoned QSaveFile removes its temporary file when it is destroyed.
     throw VbError(text);

@@ -29,13 +29,14 @@ public:
     // this returns, so a full disk or a size limit throws here, before anything
     // is replaced. May be called more than once.
     void write(const QByteArray& bytes);
-    // Syncs the temporary file to disk and puts it in place of the old file.
+    // Flushes the temporary file to disk, checking the result, and puts it in
+    // place of the old file; then flushes the directory, where the system can.
     void commit();
     // Both of the above.
     void commit(const QByteArray& bytes);
 
 private:
-    [[noreturn]] void fail();
+    [[noreturn]] void fail(const QString& reason);
 
     QString m_path;
     QSaveFile m_file;

@@ -9,8 +9,37 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
+#include <QMetaType>
 
-void askWhetherKeyringLocked(QObject* context, std::function<void(bool locked)> done)
+namespace {
+
+KeyringLockState lockStateOf(const QDBusPendingReply<QDBusVariant>& reply)
+{
+    if (!reply.isError()) {
+        const QVariant locked = reply.value().variant();
+        if (locked.typeId() != QMetaType::Bool)
+            return KeyringLockState::Unknown;
+        return locked.toBool() ? KeyringLockState::Locked : KeyringLockState::Unlocked;
+    }
+    // No Secret Service on the bus (a desktop whose store is another one), or
+    // no default collection yet (gnome-keyring answers UnknownMethod for an
+    // object that does not exist): nothing of QtKeychain's can be hidden there.
+    switch (reply.error().type()) {
+    case QDBusError::ServiceUnknown:
+    case QDBusError::UnknownObject:
+    case QDBusError::UnknownMethod:
+    case QDBusError::UnknownInterface:
+        return KeyringLockState::Unlocked;
+    default:
+        // Refused, not answered in time, or cut off: the keyring may well be
+        // locked, and a stored password must not be taken for none.
+        return KeyringLockState::Unknown;
+    }
+}
+
+} // namespace
+
+void askWhetherKeyringLocked(QObject* context, std::function<void(KeyringLockState)> done)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.secrets"),
@@ -23,8 +52,7 @@ void askWhetherKeyringLocked(QObject* context, std::function<void(bool locked)> 
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
                      [watcher, done = std::move(done)] {
                          watcher->deleteLater();
-                         const QDBusPendingReply<QDBusVariant> reply = *watcher;
-                         done(!reply.isError() && reply.value().variant().toBool());
+                         done(lockStateOf(*watcher));
                      });
 }
 
@@ -32,10 +60,11 @@ void askWhetherKeyringLocked(QObject* context, std::function<void(bool locked)> 
 
 #include <QMetaObject>
 
-void askWhetherKeyringLocked(QObject* context, std::function<void(bool locked)> done)
+void askWhetherKeyringLocked(QObject* context, std::function<void(KeyringLockState)> done)
 {
     QMetaObject::invokeMethod(
-        context, [done = std::move(done)] { done(false); }, Qt::QueuedConnection);
+        context, [done = std::move(done)] { done(KeyringLockState::Unlocked); },
+        Qt::QueuedConnection);
 }
 
 #endif

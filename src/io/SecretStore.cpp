@@ -80,11 +80,11 @@ JobOutcome runJob(QKeychain::Job* job, std::chrono::milliseconds timeLimit)
 }
 
 // Whether the keyring is locked, waiting at most timeLimit; nullopt when it did not say in time.
-std::optional<bool> keyringLocked(std::chrono::milliseconds timeLimit)
+std::optional<KeyringLockState> keyringLocked(std::chrono::milliseconds timeLimit)
 {
-    std::optional<bool> locked;
+    std::optional<KeyringLockState> locked;
     QEventLoop loop;
-    askWhetherKeyringLocked(&loop, [&](bool answer) {
+    askWhetherKeyringLocked(&loop, [&](KeyringLockState answer) {
         locked = answer;
         loop.quit();
     });
@@ -105,19 +105,21 @@ KeychainSecretStore::KeychainSecretStore(QString service, std::chrono::milliseco
 void KeychainSecretStore::startRead(const QString& key, QObject* context, ReadCallback done)
 {
     auto* job = newJob<QKeychain::ReadPasswordJob>(m_service, key);
-    QObject::connect(job, &QKeychain::Job::finished, context,
-                     [context, done = std::move(done)](QKeychain::Job* finished) {
-                         const ReadResult result = readResultOf(outcomeOf(finished));
-                         if (result.status != Status::NotFound) {
-                             done(result);
-                             return;
-                         }
-                         // A locked keyring's entries look missing: a stored password
-                         // is not to be taken for none.
-                         askWhetherKeyringLocked(context, [done](bool locked) {
-                             done({locked ? Status::Unreachable : Status::NotFound, {}});
-                         });
-                     });
+    QObject::connect(
+        job, &QKeychain::Job::finished, context,
+        [context, done = std::move(done)](QKeychain::Job* finished) {
+            const ReadResult result = readResultOf(outcomeOf(finished));
+            if (result.status != Status::NotFound) {
+                done(result);
+                return;
+            }
+            // A locked keyring's entries look missing: a stored password
+            // is not to be taken for none.
+            askWhetherKeyringLocked(context, [done](KeyringLockState lock) {
+                done({lock == KeyringLockState::Unlocked ? Status::NotFound : Status::Unreachable,
+                      {}});
+            });
+        });
     job->start();
 }
 
@@ -131,10 +133,10 @@ SecretStore::ReadResult KeychainSecretStore::read(const QString& key)
     ReadResult result = readResultOf(outcome);
     if (result.status == Status::NotFound) {
         // A locked keyring's entries look missing (see KeyringLock.h).
-        const std::optional<bool> locked =
+        const std::optional<KeyringLockState> lock =
             keyringLocked(m_timeLimit - std::chrono::milliseconds(clock.elapsed()));
-        m_lastCallTimedOut = !locked.has_value();
-        if (locked.value_or(true))
+        m_lastCallTimedOut = !lock.has_value();
+        if (lock.value_or(KeyringLockState::Unknown) != KeyringLockState::Unlocked)
             result = {Status::Unreachable, {}};
     }
     return result;

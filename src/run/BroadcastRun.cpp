@@ -4,25 +4,64 @@
 #include "run/BroadcastRun.h"
 
 #include "console/RconConnection.h"
+#include "console/RconWire.h"
 #include "io/Logging.h"
 #include "run/BroadcastRules.h"
+#include "run/SayNotices.h"
+#include "text/GameCodePage.h"
+
+#include <QDebug>
 
 namespace {
 
-void logLine(const TRotationState& rotation)
+qint64 lineNumber(const TRotationState& rotation)
 {
-    qCInfo(lcRun).nospace() << "Line " << qint64(rotation.LineIndex) + 1 << " of "
-                            << rotation.LineCount << ", "
-                            << rotation.CurrentLine.toLocal8Bit().size()
-                            << " bytes: " << rotation.CurrentLine;
+    return qint64(rotation.LineIndex) + 1;
+}
+
+void logLine(const TRotationState& rotation, const RconWire::SayText& sent)
+{
+    qCInfo(lcRun).nospace() << "Line " << lineNumber(rotation) << " of " << rotation.LineCount
+                            << ", " << sent.bytes.size()
+                            << " bytes: " << GameCodePage::shown(sent.bytes);
+}
+
+// A text as QDebug quotes it: control characters escaped, so a line cannot
+// forge log lines of its own.
+QString quoted(const QString& text)
+{
+    QString out;
+    QDebug(&out).nospace() << text;
+    return out;
+}
+
+// What players see differs from what the user typed: say so, with both texts.
+void warnChanged(const BroadcastTick& tick, const RconWire::SayText& sent)
+{
+    const QString& line = tick.rotation.CurrentLine;
+    if (tick.notices && !tick.notices->firstTime(line))
+        return;
+    QStringList changes;
+    if (sent.replaced)
+        changes << QStringLiteral("characters the game cannot show replaced");
+    if (sent.cut)
+        changes << QStringLiteral("cut to the %1 bytes the server takes")
+                       .arg(RconWire::MaxQuotedSayBytes);
+    qCWarning(lcRun).nospace().noquote()
+        << "Line " << lineNumber(tick.rotation) << " goes out changed ("
+        << changes.join(QStringLiteral(", ")) << "): " << quoted(line) << " is sent as "
+        << quoted(GameCodePage::shown(sent.bytes));
 }
 
 // Sends the current line; false when the run was stopped before it could go out.
 bool sendCurrentLine(const BroadcastTick& tick, TickConnection& console)
 {
+    const RconWire::SayText sent = RconWire::sayText(tick.rotation.CurrentLine);
+    if (sent.replaced || sent.cut)
+        warnChanged(tick, sent);
     if (!console.say(tick.rotation.CurrentLine))
         return false;
-    logLine(tick.rotation);
+    logLine(tick.rotation, sent);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 
 class RconConnection;
+class SayNotices;
 class TMD5;
 
 // The message lines a run sends: the display lines of the message box, however
@@ -45,9 +46,13 @@ struct BroadcastTick
     TRotationState& rotation;
     const DisplayLineSource& lines;
     PassControl pass;
-    // Asked before a login: false sends nothing this tick (the window's password
-    // is still on its way from the secret store). Empty: always ready.
+    // Asked before a login: false ends the tick quietly (the run was stopped
+    // while the window waited for its password); it throws when the password
+    // cannot be had, a failure like any other of the tick. Empty: always ready.
     std::function<bool()> readyToLogIn = {};
+    // The lines the run has already warned about (replaced characters, cut);
+    // none: every such line is warned about at every tick.
+    SayNotices* notices = nullptr;
 };
 
 // One tick of a run, the same for the window and the program without one: set
@@ -55,6 +60,7 @@ struct BroadcastTick
 // mode) or every line with the pause after each (multi mode), each confirmed by
 // the server (with the one new login of TickConnection when a connection kept
 // since the last tick turns out dead), moving the rotation on. Logs one line
-// per login and per line sent. A failure is logged with host, port and reason,
-// then thrown on to the caller.
+// per login and per line sent (the text as it went out), and a warning the
+// first time in a run that a line had characters replaced or was cut. A
+// failure is logged with host, port and reason, then thrown on to the caller.
 void runBroadcastTick(const TLoginSettings& login, bool multi, const BroadcastTick& tick);

@@ -5,9 +5,11 @@
 
 #include <QString>
 
-// The most local 8-bit bytes of one message line: a longer display line is cut
-// there, never in the middle of a character.
+// The most bytes of one message line, in the game's code page as the line
+// goes out (GameCodePage.h): a longer display line is cut there, never in the
+// middle of a character. The server takes far fewer (RconWire::MaxSayTextBytes);
+// this bounds what a run holds and logs of a line.
 inline constexpr int MaxLineBytes = 4096;
 
-// The longest start of the line that takes at most MaxLineBytes local 8-bit bytes.
+// The longest start of the line that takes at most MaxLineBytes bytes.
 QString cutToLineBytes(QString line);

@@ -4,6 +4,7 @@
 #include "settings/MessageFile.h"
 
 #include "io/AtomicFile.h"
+#include "io/Logging.h"
 #include "io/RegularFile.h"
 #include "settings/Paths.h"
 #include "text/VbError.h"
@@ -31,8 +32,7 @@ bool isLineBreak(QChar c)
 
 QString messagesFromFileBytes(const QByteArray& bytes)
 {
-    const qsizetype nul = bytes.indexOf('\0');
-    const QString text = QString::fromLocal8Bit(nul < 0 ? bytes : bytes.first(nul));
+    const QString text = decodeMessageBytes(bytes).text;
     QString lines;
     lines.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -47,7 +47,7 @@ QString messagesFromFileBytes(const QByteArray& bytes)
     return lines;
 }
 
-QByteArray messagesToFileBytes(const QString& text)
+QByteArray messagesToFileBytes(const QString& text, MessageEncoding encoding)
 {
     QString crlf;
     crlf.reserve(text.size() + text.size() / 16);
@@ -60,7 +60,20 @@ QByteArray messagesToFileBytes(const QString& text)
         if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
             ++i;
     }
-    return crlf.toLocal8Bit();
+    const EncodedMessages encoded = encodeMessageText(crlf, encoding);
+    if (encoded.encoding != encoding)
+        qCInfo(lcSettings).noquote()
+            << "The message list holds characters that" << encodingName(encoding)
+            << "cannot hold: written as" << encodingName(encoded.encoding);
+    return encoded.bytes;
+}
+
+MessageEncoding messageFileEncoding()
+{
+    const RegularFileRead file = readRegularFile(MessagesPath(), MaxMessagesFileSize);
+    if (file.status != RegularFileRead::Status::Read)
+        return newMessageFileEncoding();
+    return decodeMessageBytes(file.bytes).encoding;
 }
 
 std::optional<QString> loadMessages()
@@ -82,5 +95,5 @@ std::optional<QString> loadMessages()
 
 void saveMessages(const QString& text)
 {
-    writeFileAtomically(MessagesPath(), messagesToFileBytes(text));
+    writeFileAtomically(MessagesPath(), messagesToFileBytes(text, messageFileEncoding()));
 }

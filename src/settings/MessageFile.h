@@ -3,12 +3,15 @@
 
 #pragma once
 
+#include "settings/MessageEncoding.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
 
-// The message file: the message box's whole text in the local 8-bit encoding
-// with CR LF line breaks.
+// The message file: the message box's whole text with CR LF line breaks, in
+// the encoding the file has (see MessageEncoding.h): a file is written back in
+// the encoding it was read in.
 //
 // The message box (a QPlainTextEdit) keeps its lines apart with "\n" (and
 // U+2029 inside its document), so the texts here use "\n": hand the text of
@@ -28,10 +31,17 @@ std::optional<QString> loadMessages();
 
 // Replaces the message file atomically with the text, every line break ("\n",
 // "\r\n", a lone "\r", U+2028, U+2029) written as CR LF and nothing else
-// changed; an empty text gives an empty file. Throws VbError naming the file
-// when it cannot be written; the old file is then intact.
+// changed; an empty text gives an empty file. The file keeps the encoding of
+// the file it replaces (a new file: newMessageFileEncoding()); when that cannot
+// hold a character of the text, it becomes UTF-8 with a byte-order mark. Throws
+// VbError naming the file when it cannot be written; the old file is then intact.
 void saveMessages(const QString& text);
 
 // The conversions between the file's bytes and the message box's text.
 QString messagesFromFileBytes(const QByteArray& bytes);
-QByteArray messagesToFileBytes(const QString& text);
+QByteArray messagesToFileBytes(const QString& text,
+                               MessageEncoding encoding = newMessageFileEncoding());
+
+// The encoding Save writes the message file in: that of the file there now
+// (read anew, so a file replaced meanwhile counts), or a new file's.
+MessageEncoding messageFileEncoding();

@@ -3,14 +3,16 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # End-to-end run of the real program on a virtual X display with a small window
 # manager that has a tray:
-#   a) started in an empty directory it asks for the login settings first;
+#   a) started in an empty directory it asks for the login settings first, also
+#      with no keyring at all;
 #   b) with saved settings and messages, Start clicked with the mouse makes a
 #      practice console broadcast the first message one interval later;
 #   c) minimizing hides the window into the tray, and a double-click on the tray
 #      icon brings it back;
 #   d) closing the main window ends the program, with exit code 0;
 #   e) Save on a full disk (a file-size limit of 0, the path a full disk takes)
-#      shows exactly one "Cannot write" box and leaves both files as they were.
+#      shows exactly one "Cannot write" box and leaves both files as they were,
+#      also when SIGXFSZ comes with its default action, which would kill it.
 # The program runs in a private D-Bus session with its own unlocked keyring, so
 # it never touches the user's secret store and no password prompt can appear.
 #
@@ -151,11 +153,25 @@ wait_for 20 window_shown 'Vaskel-Bellcast - Settings' ||
 [ ! -e "$first/VaskelBellcast.ini" ] || fail "a settings file appeared before anything was saved"
 stop_app
 
+# A desktop with no keyring at all: nothing was saved, so no word about a
+# password that could not be read stands in front of the dialog.
+step "a) first start with no keyring: the dialog first, no notice"
+nokeyring="$scratch/no-keyring"
+mkdir -p "$nokeyring"
+(cd "$nokeyring" && DBUS_SESSION_BUS_ADDRESS="unix:path=$scratch/no-bus" exec "$app") \
+  >"$nokeyring/app.log" 2>&1 &
+app_pid=$!
+pids+=("$app_pid")
+wait_for 20 window_shown 'Vaskel-Bellcast - Settings' ||
+  { cat "$nokeyring/app.log" >&2; fail "no settings dialog on the first start without a keyring"; }
+[ "$(box_count)" -eq 0 ] || fail "a box on the first start without a keyring"
+stop_app
+
 # b) A practice console, saved settings pointing at it, and two messages.
 step "b) Start broadcasts the first message one interval later"
 run="$scratch/run"
 mkdir -p "$run"
-"$console" --port 0 --password "" >"$scratch/console.log" 2>&1 &
+"$console" --port 0 --empty-password >"$scratch/console.log" 2>&1 &
 pids+=($!)
 wait_for 10 grep -q '^listening ' "$scratch/console.log" ||
   { cat "$scratch/console.log" >&2; fail "the practice console did not start"; }
@@ -208,43 +224,57 @@ wait "$app_pid" || app_status=$?
 [ "$app_status" -eq 0 ] || { cat "$run/app.log" >&2; fail "the program ended with exit code $app_status"; }
 
 # e) Save with no room on the disk. The limit applies to the program alone; its
-#    log goes through a pipe, which the limit does not touch.
-step "e) Save on a full disk: one \"Cannot write\" box, both files unchanged"
-full="$scratch/full"
-mkdir -p "$full"
-# "01" is saved back as "1", so Save has to write the settings file.
-printf '[Login]\r\nHost-IP=127.0.0.1\r\nRCON-Port=4711\r\n[Bellcast]\r\nInterval=1 minute\r\nMulti=01\r\n' \
-  >"$full/VaskelBellcast.ini"
-printf 'first message\r\nsecond message' >"$full/VaskelBellcast_Messages.txt"
-cp "$full/VaskelBellcast.ini" "$scratch/settings-before"
-cp "$full/VaskelBellcast_Messages.txt" "$scratch/messages-before"
-(cd "$full" && trap '' XFSZ && ulimit -f 0 && exec "$app") > >(exec cat >"$scratch/full.log") 2>&1 &
-app_pid=$!
-pids+=("$app_pid")
-wait_for 20 window_shown 'Vaskel-Bellcast - Version' ||
-  { cat "$scratch/full.log" >&2; fail "the main window did not appear"; }
-main="$(window_named 'Vaskel-Bellcast - Version')"
-sleep 0.5
-[ "$(box_count)" -eq 0 ] || fail "a box before Save was pressed"
-click_client "$main" $((112 + 37)) $((146 + 12))
-wait_for 10 box_count_is 1 || { cat "$scratch/full.log" >&2; fail "no box after Save on a full disk"; }
-sleep 1 # a second box would come now
-[ "$(box_count)" -eq 1 ] || fail "$(box_count) boxes after one Save"
-grep -q "Cannot write $full/VaskelBellcast.ini: File too large" "$scratch/full.log" ||
-  { cat "$scratch/full.log" >&2; fail "the failure was not \"Cannot write\" the settings file"; }
-cmp -s "$full/VaskelBellcast.ini" "$scratch/settings-before" || fail "the settings file changed"
-cmp -s "$full/VaskelBellcast_Messages.txt" "$scratch/messages-before" || fail "the message file changed"
-leftover="$(ls -A "$full" | grep -vxF -e VaskelBellcast.ini -e VaskelBellcast_Messages.txt || true)"
-[ -z "$leftover" ] || fail "left beside the files: $leftover"
-# Answering the box ends the handler: the messages are not written after the
-# settings failed, so no second box follows.
-xdotool windowactivate --sync "$(box_windows | head -1)" key Return
-wait_for 10 box_count_is 0 || fail "the box did not close"
-sleep 1
-[ "$(box_count)" -eq 0 ] || fail "another box after the first was answered"
-[ "$(grep -c 'Cannot write' "$scratch/full.log")" -eq 1 ] || fail "more than one failed write"
-kill -0 "$app_pid" || fail "the program ended"
-stop_app
+#    log goes through a pipe, which the limit does not touch. Twice: started
+#    with SIGXFSZ ignored (as from a shell that Python started), and with its
+#    default action, which kills a program that has not ignored it itself.
+save_on_full_disk() { # ignore | default
+  local how=$1 full="$scratch/full-$1"
+  step "e) Save on a full disk, SIGXFSZ $how at start: one \"Cannot write\" box, both files unchanged"
+  mkdir -p "$full"
+  # "01" is saved back as "1", so Save has to write the settings file.
+  printf '[Login]\r\nHost-IP=127.0.0.1\r\nRCON-Port=4711\r\n[Bellcast]\r\nInterval=1 minute\r\nMulti=01\r\n' \
+    >"$full/VaskelBellcast.ini"
+  printf 'first message\r\nsecond message' >"$full/VaskelBellcast_Messages.txt"
+  cp "$full/VaskelBellcast.ini" "$scratch/settings-before"
+  cp "$full/VaskelBellcast_Messages.txt" "$scratch/messages-before"
+  if [ "$how" = ignore ]; then
+    (cd "$full" && trap '' XFSZ && ulimit -f 0 && exec "$app") > >(exec cat >"$full.log") 2>&1 &
+  else
+    (cd "$full" && ulimit -f 0 && exec env --default-signal=XFSZ "$app") > >(exec cat >"$full.log") 2>&1 &
+  fi
+  app_pid=$!
+  pids+=("$app_pid")
+  wait_for 20 window_shown 'Vaskel-Bellcast - Version' ||
+    { cat "$full.log" >&2; fail "the main window did not appear"; }
+  main="$(window_named 'Vaskel-Bellcast - Version')"
+  sleep 0.5
+  [ "$(box_count)" -eq 0 ] || fail "a box before Save was pressed"
+  click_client "$main" $((112 + 37)) $((146 + 12))
+  wait_for 10 box_count_is 1 || {
+    cat "$full.log" >&2
+    kill -0 "$app_pid" 2>/dev/null || { wait "$app_pid" || echo "exit status $?" >&2; }
+    fail "no box after Save on a full disk"
+  }
+  sleep 1 # a second box would come now
+  [ "$(box_count)" -eq 1 ] || fail "$(box_count) boxes after one Save"
+  grep -q "Cannot write $full/VaskelBellcast.ini: File too large" "$full.log" ||
+    { cat "$full.log" >&2; fail "the failure was not \"Cannot write\" the settings file"; }
+  cmp -s "$full/VaskelBellcast.ini" "$scratch/settings-before" || fail "the settings file changed"
+  cmp -s "$full/VaskelBellcast_Messages.txt" "$scratch/messages-before" || fail "the message file changed"
+  leftover="$(ls -A "$full" | grep -vxF -e VaskelBellcast.ini -e VaskelBellcast_Messages.txt || true)"
+  [ -z "$leftover" ] || fail "left beside the files: $leftover"
+  # Answering the box ends the handler: the messages are not written after the
+  # settings failed, so no second box follows.
+  xdotool windowactivate --sync "$(box_windows | head -1)" key Return
+  wait_for 10 box_count_is 0 || fail "the box did not close"
+  sleep 1
+  [ "$(box_count)" -eq 0 ] || fail "another box after the first was answered"
+  [ "$(grep -c 'Cannot write' "$full.log")" -eq 1 ] || fail "more than one failed write"
+  kill -0 "$app_pid" || fail "the program ended"
+  stop_app
+}
+save_on_full_disk ignore
+save_on_full_disk default
 
 if [ -n "$screenshot" ]; then
   step "screenshot of the main window"

@@ -63,6 +63,7 @@ verify() { # template, scope (system or user)
         test "$(key RestartPreventExitStatus "$template")" = "2 77 78"
     check "$1 runs offscreen" grep -qx 'Environment=QT_QPA_PLATFORM=offscreen' "$template"
     check "$1 keeps new files private" test "$(key UMask "$template")" = 0077
+    check "$1 writes no core dump" test "$(key LimitCORE "$template")" = 0
 }
 
 verify vaskel-bellcast@.service system

@@ -23,22 +23,23 @@ const QByteArray ListeningPrefix = "listening 127.0.0.1:";
 const QString SayPrefix = QStringLiteral("say ");
 constexpr int StartTimeoutMs = 10000;
 
-// Undoes the server's \\ and \xNN escapes of what a client sent.
-QByteArray unescaped(const QByteArray& line)
+// Undoes the server's \\ and \xNN escapes of what a client sent: each \xNN
+// is the character of that code, as the game shows the byte.
+QString unescaped(const QString& line)
 {
-    QByteArray bytes;
+    QString text;
     for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == '\\') {
-            bytes += '\\';
+        if (line[i] == u'\\' && i + 1 < line.size() && line[i + 1] == u'\\') {
+            text += u'\\';
             ++i;
-        } else if (line[i] == '\\' && i + 3 < line.size() && line[i + 1] == 'x') {
-            bytes += char(line.mid(i + 2, 2).toUInt(nullptr, 16));
+        } else if (line[i] == u'\\' && i + 3 < line.size() && line[i + 1] == u'x') {
+            text += QChar(char16_t(line.mid(i + 2, 2).toUInt(nullptr, 16)));
             i += 3;
         } else {
-            bytes += line[i];
+            text += line[i];
         }
     }
-    return bytes;
+    return text;
 }
 
 } // namespace
@@ -62,7 +63,9 @@ PracticeConsole::~PracticeConsole()
 bool PracticeConsole::start(const QStringList& extraArgs, const QString& password)
 {
     stop();
-    m_arguments = QStringList{QStringLiteral("--password"), password} + extraArgs;
+    m_arguments = (password.isEmpty() ? QStringList{QStringLiteral("--empty-password")}
+                                      : QStringList{QStringLiteral("--password"), password}) +
+                  extraArgs;
     return launch(QStringList{QStringLiteral("--port"), QStringLiteral("0")} + m_arguments);
 }
 
@@ -179,6 +182,15 @@ QStringList PracticeConsole::says() const
     return texts;
 }
 
+QList<QByteArray> PracticeConsole::sayBytes() const
+{
+    const bool hex = m_arguments.contains(QStringLiteral("--hex-says"));
+    QList<QByteArray> bytes;
+    for (const QString& text : says())
+        bytes += hex ? QByteArray::fromHex(text.toLatin1()) : text.toLatin1();
+    return bytes;
+}
+
 void PracticeConsole::clearEvents()
 {
     readOutput();
@@ -218,7 +230,7 @@ void PracticeConsole::readOutput()
             m_port = static_cast<quint16>(line.mid(ListeningPrefix.size()).toUInt());
             m_listening = true;
         } else {
-            m_events += QString::fromLocal8Bit(unescaped(line));
+            m_events += unescaped(QString::fromUtf8(line));
         }
     }
     m_partialLine.remove(0, start);

@@ -19,8 +19,9 @@ public:
     explicit PracticeConsole(QObject* parent = nullptr);
     ~PracticeConsole() override; // stops the server
 
-    // Starts the server with "--port 0", the password and the extra arguments
-    // (fault switches), and waits for its "listening" line. False on failure.
+    // Starts the server with "--port 0", the password (--empty-password when it
+    // is empty) and the extra arguments (fault switches), and waits for its
+    // "listening" line. False on failure.
     bool start(const QStringList& extraArgs = {}, const QString& password = {});
     // Like start, but with no --password: the arguments as they are, in that environment.
     bool startWith(const QStringList& args, const QProcessEnvironment& environment);
@@ -43,10 +44,15 @@ public:
 
     // Every event line after the "listening" line, in order: "connected",
     // "login ok", "login failed", "say <text>", "disconnected". Say texts are
-    // given back as sent: the server's escapes for control bytes are undone.
+    // given back as the game shows them, one byte one character (the server's
+    // escapes for control bytes undone); with "--hex-says", as hex digits.
     QStringList events() const;
     // The texts of the "say" events.
     QStringList says() const;
+    // The bytes of the "say" texts: exactly as sent when the server was started
+    // with "--hex-says", otherwise as far as the game shows them (243 bytes
+    // between the quotes).
+    QList<QByteArray> sayBytes() const;
     void clearEvents();
 
     // Wait until at least count say events (or occurrence times the event) have

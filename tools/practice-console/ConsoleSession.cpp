@@ -25,9 +25,13 @@ const QByteArray LoginRefused = "Authentication failed.\n";
 constexpr char AnswerRequest = '\x02';
 constexpr char AnswerEnd = '\x04';
 
-// A client that sends this much without a line feed is cut off.
+// As the game's console: it takes in at most this much at a time, and cuts
+// off a client that has sent more than MaxPendingBytes of a line without its
+// line feed once a read has left a partial line. A line longer than a read
+// can never be completed.
+constexpr qsizetype ReadBytes = 1024;
 constexpr qsizetype MaxPendingBytes = 128;
-// The game shows at most this much of a chat line.
+// The game shows at most this much of what is between a say's quotes.
 constexpr qsizetype MaxSayBytes = 243;
 constexpr qsizetype FloodReplyBytes = 64 * 1024;
 // Small enough that a client writing to a console that stopped reading soon blocks.
@@ -166,23 +170,26 @@ void ConsoleSession::onReadyRead()
 {
     if (m_stage == Stage::Deaf || m_stage == Stage::Silent || m_closing || m_state.hung)
         return;
-    m_received += m_socket->readAll();
+    while (m_socket->bytesAvailable() > 0) {
+        m_received += m_socket->read(ReadBytes);
 
-    qsizetype start = 0;
-    for (qsizetype end; (end = m_received.indexOf('\n', start)) >= 0; start = end + 1) {
-        handleLine(m_received.mid(start, end - start));
-        if (m_closing || m_stage == Stage::Deaf || m_stage == Stage::Silent || m_state.hung) {
+        qsizetype start = 0;
+        for (qsizetype end; (end = m_received.indexOf('\n', start)) >= 0; start = end + 1) {
+            handleLine(m_received.mid(start, end - start));
+            if (m_closing || m_stage == Stage::Deaf || m_stage == Stage::Silent || m_state.hung) {
+                m_received.clear();
+                return;
+            }
+        }
+        m_received.remove(0, start);
+
+        if (m_received.size() > MaxPendingBytes) {
+            qWarning("practice-console: %lld bytes without a line feed; closing",
+                     static_cast<long long>(m_received.size()));
             m_received.clear();
+            closeConnection();
             return;
         }
-    }
-    m_received.remove(0, start);
-
-    if (m_received.size() > MaxPendingBytes) {
-        qWarning("practice-console: %lld bytes without a line feed; closing",
-                 static_cast<long long>(m_received.size()));
-        m_received.clear();
-        closeConnection();
     }
 }
 
@@ -254,17 +261,16 @@ void ConsoleSession::handleCommand(const QByteArray& line)
     if (!isSay)
         return;
 
-    QByteArray text = command.mid(SayPrefix.size());
-    const qsizetype closingQuote = text.lastIndexOf('"');
+    QByteArray quoted = command.mid(SayPrefix.size());
+    const qsizetype closingQuote = quoted.lastIndexOf('"');
     if (closingQuote >= 0)
-        text.truncate(closingQuote);
-    if (text.startsWith(ServerPrefix))
-        text.remove(0, ServerPrefix.size());
+        quoted.truncate(closingQuote);
+    const QByteArray shown = sayShown(quoted);
     if (refused) {
-        m_log.event("refused say " + EventLog::printable(text.left(MaxSayBytes)));
+        m_log.event("refused say " + shown);
         return;
     }
-    m_log.event("say " + EventLog::printable(text.left(MaxSayBytes)));
+    m_log.event("say " + shown);
 
     ++m_says;
     if (m_options.closeAfterSays > 0 && m_says >= m_options.closeAfterSays)
@@ -273,6 +279,21 @@ void ConsoleSession::handleCommand(const QByteArray& line)
         m_stage = Stage::Silent;
     if (m_options.hangAfterSays > 0 && m_says >= m_options.hangAfterSays)
         emit hangRequested();
+}
+
+QByteArray ConsoleSession::sayShown(const QByteArray& quoted) const
+{
+    const auto withoutPrefix = [](QByteArray text) {
+        if (text.startsWith(ServerPrefix))
+            text.remove(0, ServerPrefix.size());
+        return text;
+    };
+    if (m_options.hexSays)
+        return withoutPrefix(quoted).toHex(' ');
+    if (quoted.size() > MaxSayBytes)
+        qWarning("practice-console: a say of %lld bytes between its quotes; the game shows %lld",
+                 static_cast<long long>(quoted.size()), static_cast<long long>(MaxSayBytes));
+    return EventLog::shownAsInGame(withoutPrefix(quoted.left(MaxSayBytes)));
 }
 
 void ConsoleSession::send(const QByteArray& bytes)

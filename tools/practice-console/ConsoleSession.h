@@ -52,6 +52,8 @@ private:
     void handleLine(const QByteArray& line);
     void handleLogin(const QByteArray& line);
     void handleCommand(const QByteArray& line);
+    // What the say event prints of the text between a say's quotes.
+    QByteArray sayShown(const QByteArray& quoted) const;
 
     void send(const QByteArray& bytes);
     void closeConnection(); // after whatever is queued has gone out

@@ -3,6 +3,7 @@
 
 #include "EventLog.h"
 
+#include <QString>
 #include <QtGlobal>
 #include <chrono>
 #include <cstdio>
@@ -33,7 +34,7 @@ void EventLog::event(const QByteArray& line)
     std::fflush(stdout);
 }
 
-QByteArray EventLog::printable(const QByteArray& bytes)
+QByteArray EventLog::shownAsInGame(const QByteArray& bytes)
 {
     QByteArray shown;
     shown.reserve(bytes.size());
@@ -41,11 +42,13 @@ QByteArray EventLog::printable(const QByteArray& bytes)
         const auto code = static_cast<unsigned char>(byte);
         if (byte == '\\')
             shown += "\\\\";
-        else if (code < 0x20 || code == 0x7f)
+        else if (code < 0x20 || (code >= 0x7f && code < 0xa0))
             shown += QByteArrayLiteral("\\x").append(
                 QByteArray::number(code, 16).rightJustified(2, '0'));
-        else
+        else if (code < 0x80)
             shown += byte;
+        else
+            shown += QString(QChar(char16_t(code))).toUtf8();
     }
     return shown;
 }

@@ -18,9 +18,11 @@ public:
     // so a benchmark can set the server's view against its own.
     void setTimestamps(bool on) { m_timestamps = on; }
 
-    // Bytes a client sent, made safe for a terminal: control bytes (C0 and DEL)
-    // as \xNN and a backslash as \\, so the text reads back unambiguously.
-    static QByteArray printable(const QByteArray& bytes);
+    // Bytes a client sent, as the game shows them: each byte the character of
+    // that code point (Latin-1), written out in UTF-8. Made safe for a terminal:
+    // control bytes (C0, DEL and 0x80-0x9F) as \xNN and a backslash as \\, so
+    // the text reads back unambiguously.
+    static QByteArray shownAsInGame(const QByteArray& bytes);
 
 private:
     bool m_timestamps = false;

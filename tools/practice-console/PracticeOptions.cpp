@@ -3,8 +3,9 @@
 
 #include "PracticeOptions.h"
 
+#include "service/SecretFile.h"
+
 #include <QCommandLineParser>
-#include <QFile>
 #include <cstdio>
 
 namespace {
@@ -22,8 +23,10 @@ const char* const Description =
     "  listening 127.0.0.1:<port>   (always the first line)\n"
     "  connected | login ok | login failed | disconnected\n"
     "  say <text>                   (the text after \"Server: \" in an\n"
-    "                                exec game.sayall command, cut to 243 bytes\n"
-    "                                as the game cuts chat lines)\n"
+    "                                exec game.sayall command, as players see it:\n"
+    "                                each byte the Latin-1 character of that code,\n"
+    "                                printed in UTF-8; what is between the quotes\n"
+    "                                cut to 243 bytes, as the game cuts it)\n"
     "  refused say <text>           (with --refuse-says)\n"
     "With --timestamps, every line after the first starts with the time of\n"
     "the event in milliseconds of the system's monotonic clock and a blank,\n"
@@ -32,11 +35,17 @@ const char* const Description =
     "Try it: run \"practice-console --password secret\", then give Vaskel-Bellcast\n"
     "the server 127.0.0.1, port 4711 and password secret, and press Start.\n"
     "The password can also come from --password-file or the environment variable\n"
-    "PRACTICE_CONSOLE_PASSWORD, which other local users cannot read.\n"
+    "PRACTICE_CONSOLE_PASSWORD, which other local users cannot read. An empty\n"
+    "password is taken only with --empty-password.\n"
     "\n"
     "A command line that starts with the byte 0x02 gets its answer ended by 0x04,\n"
     "as the game's console does; an exec game.sayall command's answer is empty.\n"
-    "Control bytes in a say text are printed as \\xNN, a backslash as \\\\.\n"
+    "Control bytes in a say text (0x00-0x1F, 0x7F-0x9F) are printed as \\xNN,\n"
+    "a backslash as \\\\. With --hex-says, a say text is printed as its bytes\n"
+    "in hex instead (\"say 47 72 fc df 65\"), uncut.\n"
+    "\n"
+    "As the game's console, it reads at most 1024 bytes at a time and closes a\n"
+    "connection that leaves more than 128 bytes of a line without its line feed.\n"
     "\n"
     "The other options act out faults of a server or a network, for testing.";
 
@@ -58,31 +67,47 @@ bool parseCount(const QCommandLineParser& parser, const QCommandLineOption& opti
 
 // The password from --password-file, --password or the environment, in that
 // order. The command line is visible to every local user; the other two are not.
+// The file is read as the program's service reads its --password-file: a
+// regular file of this user's own that only this user may read, never a link,
+// a FIFO or a device, at most 64 KiB, one line end at its end not counted.
+// An empty password is refused unless --empty-password asks for it, so that a
+// forgotten password is not a console that takes any empty login.
 std::optional<QByteArray> passwordFrom(const QCommandLineParser& parser,
                                        const QCommandLineOption& password,
-                                       const QCommandLineOption& passwordFile)
+                                       const QCommandLineOption& passwordFile,
+                                       const QCommandLineOption& emptyPassword)
 {
-    if (parser.isSet(password) && parser.isSet(passwordFile)) {
-        std::fprintf(stderr, "practice-console: give --password or --password-file, not both\n");
+    const int given = int(parser.isSet(password)) + int(parser.isSet(passwordFile)) +
+                      int(parser.isSet(emptyPassword));
+    if (given > 1) {
+        std::fprintf(stderr, "practice-console: give one of --password, --password-file and "
+                             "--empty-password\n");
         return std::nullopt;
     }
+    if (parser.isSet(emptyPassword))
+        return QByteArray();
+    QByteArray secret;
     if (parser.isSet(passwordFile)) {
-        QFile file(parser.value(passwordFile));
-        if (!file.open(QIODevice::ReadOnly)) {
-            std::fprintf(stderr, "practice-console: cannot read the password file: %s\n",
-                         qPrintable(file.errorString()));
+        const QString path = parser.value(passwordFile);
+        const SecretFile::ReadResult file = SecretFile::read(path, SecretFile::Rule::Private);
+        if (!file.bytes) {
+            std::fprintf(stderr, "practice-console: the password file %s %s\n", qPrintable(path),
+                         qPrintable(file.error));
             return std::nullopt;
         }
-        QByteArray line = file.read(4096);
-        if (const qsizetype end = line.indexOf('\n'); end >= 0)
-            line.truncate(end);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        return line;
+        secret = SecretFile::withoutFinalLineEnd(*file.bytes);
+    } else if (parser.isSet(password)) {
+        secret = parser.value(password).toLocal8Bit();
+    } else {
+        secret = qgetenv("PRACTICE_CONSOLE_PASSWORD");
     }
-    if (parser.isSet(password))
-        return parser.value(password).toLocal8Bit();
-    return qgetenv("PRACTICE_CONSOLE_PASSWORD");
+    if (secret.isEmpty()) {
+        std::fprintf(stderr, "practice-console: no password: give --password-file, "
+                             "PRACTICE_CONSOLE_PASSWORD or --password, or --empty-password for "
+                             "a console that takes the empty password\n");
+        return std::nullopt;
+    }
+    return secret;
 }
 
 } // namespace
@@ -98,12 +123,16 @@ std::optional<PracticeOptions> parsePracticeOptions(const QStringList& arguments
                                   QStringLiteral("N"), QStringLiteral("4711"));
     const QCommandLineOption password(
         QStringLiteral("password"),
-        QStringLiteral("Console password (default: $PRACTICE_CONSOLE_PASSWORD, or empty)."),
+        QStringLiteral("Console password (default: $PRACTICE_CONSOLE_PASSWORD)."),
         QStringLiteral("TEXT"));
     const QCommandLineOption passwordFile(
         QStringLiteral("password-file"),
-        QStringLiteral("Read the console password from the first line of FILE."),
+        QStringLiteral("Read the console password from FILE, a regular file that only you can "
+                       "read (chmod 600); a line end at its end is not part of it."),
         QStringLiteral("FILE"));
+    const QCommandLineOption emptyPassword(
+        QStringLiteral("empty-password"),
+        QStringLiteral("Take the empty password (refused unless asked for with this)."));
     const QCommandLineOption chunks(
         QStringLiteral("greeting-chunks"),
         QStringLiteral(
@@ -179,30 +208,18 @@ std::optional<PracticeOptions> parsePracticeOptions(const QStringList& arguments
     const QCommandLineOption timestamps(
         QStringLiteral("timestamps"),
         QStringLiteral("Start every event line after the first with the time of the event."));
+    const QCommandLineOption hexSays(
+        QStringLiteral("hex-says"),
+        QStringLiteral("Print each say text as its bytes in hex, uncut, instead of as players "
+                       "see it."));
 
-    parser.addOptions({port,
-                       password,
-                       passwordFile,
-                       chunks,
-                       chunkDelay,
-                       noGreeting,
-                       bytewise,
-                       garbage,
-                       reset,
-                       keepOpen,
-                       ignoreBeforeLogin,
-                       silentLogin,
-                       closeAfterLogin,
-                       closeAfterSays,
-                       stopReading,
-                       flood,
-                       refuseSays,
-                       answerDelay,
-                       hangAfterSays,
-                       dropSilently,
-                       loginTimeLimit,
-                       maxClients,
-                       timestamps});
+    parser.addOptions({port,         password,        passwordFile,   emptyPassword,
+                       chunks,       chunkDelay,      noGreeting,     bytewise,
+                       garbage,      reset,           keepOpen,       ignoreBeforeLogin,
+                       silentLogin,  closeAfterLogin, closeAfterSays, stopReading,
+                       flood,        refuseSays,      answerDelay,    hangAfterSays,
+                       dropSilently, loginTimeLimit,  maxClients,     timestamps,
+                       hexSays});
 
     exitCode = 2;
     if (!parser.parse(arguments)) {
@@ -238,7 +255,7 @@ std::optional<PracticeOptions> parsePracticeOptions(const QStringList& arguments
         !parseCount(parser, maxClients, 1, 10000, options.maxClients))
         return std::nullopt;
 
-    const auto secret = passwordFrom(parser, password, passwordFile);
+    const auto secret = passwordFrom(parser, password, passwordFile, emptyPassword);
     if (!secret)
         return std::nullopt;
     options.password = *secret;
@@ -252,6 +269,7 @@ std::optional<PracticeOptions> parsePracticeOptions(const QStringList& arguments
     options.floodReplies = parser.isSet(flood);
     options.refuseSays = parser.value(refuseSays).toLocal8Bit();
     options.timestamps = parser.isSet(timestamps);
+    options.hexSays = parser.isSet(hexSays);
 
     exitCode = 0;
     return options;

@@ -38,6 +38,7 @@ struct PracticeOptions
     int maxClients = 16;          // connections beyond this are closed at once
 
     bool timestamps = false; // event lines after the first start with the monotonic time
+    bool hexSays = false;    // say events give the bytes in hex, not the text the game shows
 };
 
 // Parses the arguments (including the program name). On --help, prints the help

@@ -1,0 +1,153 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// What the real program sets for its whole process at start, in the window and
+// with --headless alike, read from the outside in /proc: SIGXFSZ ignored (a
+// file-size limit is then a write error it reports, not a kill), a core size
+// limit of 0 and the process non-dumpable (no crash dump can keep the console
+// password). It is started with SIGXFSZ at its default action, as a shell
+// started by a person would start it (a test runner may pass an ignore on).
+
+#include "TempStartDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <grp.h>
+#include <unistd.h>
+#endif
+
+class TestProcessHardening final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startedProgramIsHardened_data();
+    void startedProgramIsHardened();
+};
+
+namespace {
+
+// The value of a "Name:" line of /proc/<pid>/status.
+QString statusField(qint64 pid, const QString& name)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return {};
+    const QString prefix = name + u':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(prefix.toLatin1()))
+            return QString::fromLatin1(line.mid(prefix.size())).trimmed();
+    return {};
+}
+
+bool ignoresSignal(qint64 pid, int signalNumber)
+{
+    bool ok = false;
+    const qulonglong ignored = statusField(pid, QStringLiteral("SigIgn")).toULongLong(&ok, 16);
+    return ok && (ignored & (1ULL << (signalNumber - 1)));
+}
+
+// The soft and hard "Max core file size" of /proc/<pid>/limits.
+QString coreLimits(qint64 pid)
+{
+    QFile limits(QStringLiteral("/proc/%1/limits").arg(pid));
+    if (!limits.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray& line : limits.readAll().split('\n'))
+        if (line.startsWith("Max core file size")) {
+            const QStringList fields =
+                QString::fromLatin1(line.mid(18)).split(u' ', Qt::SkipEmptyParts);
+            return fields.mid(0, 2).join(u' ');
+        }
+    return {};
+}
+
+// A process that is not dumpable has the files of its /proc directory owned by
+// root instead of by its own user.
+bool markedNonDumpable(qint64 pid)
+{
+    const QString realUid = statusField(pid, QStringLiteral("Uid")).section(u'\t', 0, 0);
+    const QFileInfo status(QStringLiteral("/proc/%1/status").arg(pid));
+    return !realUid.isEmpty() && realUid != u"0" && status.ownerId() == 0;
+}
+
+} // namespace
+
+void TestProcessHardening::startedProgramIsHardened_data()
+{
+    QTest::addColumn<bool>("headless");
+    QTest::newRow("window") << false;
+    QTest::newRow("--headless") << true;
+}
+
+void TestProcessHardening::startedProgramIsHardened()
+{
+    QFETCH(bool, headless);
+#ifndef Q_OS_LINUX
+    QSKIP("read from /proc, which Linux has");
+#else
+    // Run as a user other than root, or root's /proc directory would be root's
+    // whether the process is dumpable or not: as root, the program runs as nobody.
+    const bool asRoot = ::geteuid() == 0;
+    constexpr uid_t Nobody = 65534;
+
+    TempStartDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                  QFile::ExeOwner | QFile::ReadOther |
+                                                  QFile::ExeOther));
+    // A legacy password key, so --headless has a password and waits for its
+    // first tick a quarter of an hour later; the window waits for the user.
+    writeBytes(dir.filePath(QStringLiteral("VaskelBellcast.ini")),
+               "[Login]\r\nHost-IP=127.0.0.1\r\nRCON-Port=1\r\nPassword=pw\r\n"
+               "[Bellcast]\r\nInterval=15 minutes\r\nMulti=0\r\n");
+    QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("VaskelBellcast.ini")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS",
+                             "CREDENTIALS_DIRECTORY", "XDG_RUNTIME_DIR"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(dir.path());
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.setChildProcessModifier([asRoot] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        if (asRoot) {
+            ::setgroups(0, nullptr);
+            if (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)
+                ::_exit(126);
+        }
+    });
+    program.start(QStringLiteral(VB_PROGRAM),
+                  headless ? QStringList{QStringLiteral("--headless")} : QStringList());
+    QVERIFY(program.waitForStarted(10000));
+    const qint64 pid = program.processId();
+
+    // Set at the very start; looked at until then, or until the program ends.
+    QTRY_VERIFY_WITH_TIMEOUT(program.state() != QProcess::Running || ignoresSignal(pid, SIGXFSZ),
+                             20000);
+    QVERIFY2(program.state() == QProcess::Running, program.readAll().constData());
+    QVERIFY(ignoresSignal(pid, SIGXFSZ));
+    QCOMPARE(coreLimits(pid), QStringLiteral("0 0"));
+    QVERIFY2(markedNonDumpable(pid), "the program's /proc files are still its own user's");
+    QVERIFY(program.state() == QProcess::Running);
+
+    program.terminate();
+    if (!program.waitForFinished(10000)) {
+        program.kill();
+        program.waitForFinished(10000);
+    }
+#endif
+}
+
+QTEST_GUILESS_MAIN(TestProcessHardening)
+#include "tst_processhardening.moc"
