@@ -18,8 +18,15 @@ include(GNUInstallDirs)
 # desktop can tie the three together.
 set(VB_APP_ID org.vaskelbellcast.VaskelBellcast)
 
+# On Windows the program, its DLLs and the read-me sit side by side at the top
+# of the zip and of the install folder, as Windows programs are laid out.
+if(WIN32)
+  set(vb_runtime_dir .)
+else()
+  set(vb_runtime_dir ${CMAKE_INSTALL_BINDIR})
+endif()
 install(TARGETS VaskelBellcast practice-console
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  RUNTIME DESTINATION ${vb_runtime_dir}
   BUNDLE DESTINATION .)
 
 if(UNIX AND NOT APPLE)
@@ -117,6 +124,9 @@ libqt6keychain1, libsecret-1-0")
   # reached through. Which store is the desktop's choice.
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "gnome-keyring | kwalletmanager, default-dbus-session-bus | dbus-session-bus")
+elseif(WIN32)
+  # The zip and the per-user installer (see the file).
+  include(${CMAKE_CURRENT_LIST_DIR}/InstallWindows.cmake)
 else()
   set(CPACK_GENERATOR ZIP)
 endif()

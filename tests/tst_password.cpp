@@ -16,6 +16,12 @@
 #include <QTest>
 #include <QTimer>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+// wincred.h needs windows.h first.
+#include <wincred.h>
+#endif
+
 // The console password: the secret store first, the old plain-text key of the
 // settings file second, and never a file after a save. The real desktop store is
 // used where a session bus exists (CI runs this inside tools/with-test-session.sh);
@@ -36,6 +42,7 @@ private slots:
     void realStoreRoundTrip();
     void realStoreThroughTheSettings();
     void realStoreCallsMayNest();
+    void credentialManagerEntryPerServer();
 
     void noStoreReachable_data();
     void noStoreReachable();
@@ -63,9 +70,16 @@ QString settingsKey()
     return passwordEntryKey(QStringLiteral("h"), QStringLiteral("6711"));
 }
 
+// Whether the real store can be used: on Linux where a session bus exists, on
+// Windows always (the Credential Manager of the logged-in user; under Wine, of
+// the test run's own prefix).
 bool sessionBusConfigured()
 {
+#ifdef Q_OS_WIN
+    return true;
+#else
     return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
+#endif
 }
 
 // Whether the text turns up in any file under the directory.
@@ -274,6 +288,42 @@ void TestPassword::realStoreCallsMayNest()
     QVERIFY(store.remove(testKey()));
 }
 
+void TestPassword::credentialManagerEntryPerServer()
+{
+#ifndef Q_OS_WIN
+    QSKIP("the Credential Manager is Windows' store");
+#else
+    // What other Windows tools see: one generic credential per server, named
+    // after the service and the entry, holding the password as UTF-16 text.
+    KeychainSecretStore store(TestService);
+    const QString first = passwordEntryKey(QStringLiteral("Game.Example"), QStringLiteral("4711"));
+    const QString second = passwordEntryKey(QStringLiteral("::1"), QStringLiteral("4711"));
+    const QString secret = QString::fromUtf8("p\xC3\xA4ss \xE2\x82\xAC");
+    QVERIFY(store.write(first, secret));
+    QVERIFY(store.write(second, QStringLiteral("other")));
+
+    const std::wstring target = QString(TestService + u'/' + first).toStdWString();
+    PCREDENTIALW found = nullptr;
+    QVERIFY(CredReadW(target.c_str(), CRED_TYPE_GENERIC, 0, &found));
+    const QString stored(reinterpret_cast<const QChar*>(found->CredentialBlob),
+                         qsizetype(found->CredentialBlobSize / sizeof(QChar)));
+    CredFree(found);
+    QCOMPARE(stored, secret);
+    QCOMPARE(store.read(second).secret, QStringLiteral("other"));
+
+    QVERIFY(store.remove(first));
+    QVERIFY(!CredReadW(target.c_str(), CRED_TYPE_GENERIC, 0, &found));
+    QCOMPARE(GetLastError(), DWORD(ERROR_NOT_FOUND));
+    QCOMPARE(store.read(second).status, SecretStore::Status::Found);
+    QVERIFY(store.remove(second));
+    QVERIFY(store.remove(second)); // removing what is not there is no failure
+
+    // Larger than the Credential Manager holds: refused, nothing half written.
+    QVERIFY(!store.write(first, QString(CRED_MAX_CREDENTIAL_BLOB_SIZE, u'x')));
+    QCOMPARE(store.read(first).status, SecretStore::Status::NotFound);
+#endif
+}
+
 void TestPassword::noStoreReachable_data()
 {
     QTest::addColumn<QString>("busAddress"); // "<none>": unset; "<mute>": a bus that never answers
@@ -289,6 +339,9 @@ void TestPassword::noStoreReachable_data()
 
 void TestPassword::noStoreReachable()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the Credential Manager belongs to the logon session: no bus to be out of reach of");
+#endif
     QFETCH(QString, busAddress);
     QFETCH(int, limitMs);
     QFETCH(bool, expectTimeout);

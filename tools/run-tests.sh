@@ -45,6 +45,22 @@ else
 fi
 echo "Container test took $(($(date +%s) - container_started)) s"
 
+# ---- Windows -------------------------------------------------------------------
+# The Windows build (MinGW-w64) and its test programs under Wine, when the Qt
+# for Windows is in the cache; building that Qt takes about an hour, once.
+echo "== Windows build, tests under Wine"
+if qt_windows="$("$here/tools/build-windows.sh" --print-qt-dir 2>/dev/null)" &&
+  [ -f "$qt_windows/lib/cmake/Qt6/Qt6Config.cmake" ]; then
+  "$here/tools/build-windows.sh" --no-package
+  log="$here/build-win/ctest-summary.log"
+  ctest --test-dir "$here/build-win" --output-on-failure --parallel "$jobs" | tee "$log"
+  counts="$(sed -n 's/.*tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\).*/\1 \2/p' "$log")"
+  passed=$((passed + ${counts#* } - ${counts% *}))
+  failed=$((failed + ${counts% *}))
+else
+  echo "Windows stage skipped: no Qt for Windows in the cache (tools/build-windows.sh --qt-only builds it once, about an hour)"
+fi
+
 echo "== Sanitizer build (ASan + UBSan)"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$here/tools/lsan.supp:print_suppressions=0"

@@ -16,6 +16,11 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#ifdef Q_OS_WIN
+#include <cstdio>
+#include <windows.h>
+#endif
+
 namespace {
 
 // The start directory: --directory when given, else the working directory.
@@ -34,10 +39,29 @@ bool chooseStartDir(const QString& directory)
     return true;
 }
 
+// The program is a Windows (GUI) program, which starts without a console. Run
+// from a console window without redirection, it takes that console, so its log
+// lines show there and Ctrl+C or closing the window reaches it. Where the
+// output is redirected (a file, a pipe, a service wrapper) nothing changes.
+void useParentConsole()
+{
+#ifdef Q_OS_WIN
+    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    if (err != nullptr && err != INVALID_HANDLE_VALUE)
+        return;
+    if (!AttachConsole(ATTACH_PARENT_PROCESS))
+        return;
+    FILE* ignored = nullptr;
+    freopen_s(&ignored, "CONOUT$", "w", stdout);
+    freopen_s(&ignored, "CONOUT$", "w", stderr);
+#endif
+}
+
 } // namespace
 
 int runHeadless(int& argc, char** argv, const CommandLine& commandLine)
 {
+    useParentConsole();
     // Text is laid out as the window lays it out, which needs a GUI application
     // but no display: the offscreen platform, unless one was named.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -15,6 +15,10 @@
 #include <unistd.h>
 #endif
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace {
 
 #ifdef Q_OS_UNIX
@@ -52,10 +56,34 @@ void restoreDefault(int number)
 }
 #endif
 
+#ifdef Q_OS_WIN
+// Windows has no SIGTERM: Ctrl+C, Ctrl+Break, closing the console window, logging
+// off and shutting down arrive as console control events, each on a thread of
+// its own that the system starts. The handler asks for the same stop as SIGTERM,
+// which wakes every blocking step and the event loop.
+//
+// When the handler returns from a close, log-off or shutdown event, the system
+// ends the process at once (exit status 0xC000013A), and it allows about five
+// seconds anyway. So the handler holds on while the clean stop runs: the
+// program's own exit from main ends this thread too, with the program's status.
+constexpr DWORD CloseWaitMs = 4500;
+
+BOOL WINAPI onConsoleEvent(DWORD event)
+{
+    StopRequest::request();
+    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT)
+        Sleep(CloseWaitMs);
+    return TRUE;
+}
+#endif
+
 } // namespace
 
 StopSignals::StopSignals(QObject* parent) : QObject(parent)
 {
+#ifdef Q_OS_WIN
+    SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+#endif
 #ifdef Q_OS_UNIX
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalSockets) != 0)
         return;
@@ -71,6 +99,9 @@ StopSignals::StopSignals(QObject* parent) : QObject(parent)
 
 StopSignals::~StopSignals()
 {
+#ifdef Q_OS_WIN
+    SetConsoleCtrlHandler(onConsoleEvent, FALSE);
+#endif
 #ifdef Q_OS_UNIX
     if (!m_notifier)
         return;

@@ -12,8 +12,9 @@ class QSocketNotifier;
 // the event loop watch. SIGHUP asks to read the files again: a signal handler may
 // do almost nothing, so it only writes into a socket pair whose other end the
 // event loop watches, and reloadRequested() follows there. On systems without
-// these signals (Windows) nothing is installed; a stop reaches the program there
-// through StopRequest::request() from a handler of that system's own.
+// these signals (Windows) the console's control events (Ctrl+C, Ctrl+Break,
+// closing the console window, log-off, shutdown) ask for the same stop; there
+// is nothing that asks to reload.
 class StopSignals : public QObject
 {
     Q_OBJECT

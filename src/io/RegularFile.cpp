@@ -15,6 +15,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#elif defined(Q_OS_WIN)
+#include "io/WindowsFile.h"
 #endif
 
 namespace {
@@ -98,6 +100,31 @@ RegularFileRead readRegularFile(const QString& path, qint64 maxSize)
     if (total > maxSize)
         return tooLarge(maxSize);
     result.bytes.truncate(total);
+    return result;
+}
+
+#elif defined(Q_OS_WIN)
+
+RegularFileRead readRegularFile(const QString& path, qint64 maxSize)
+{
+    // Judged on the opened handle: a named pipe or a device name such as NUL or
+    // CON is refused before anything is read from it.
+    WindowsFile::Outcome file = WindowsFile::read(path, maxSize, true);
+    switch (file.kind) {
+    case WindowsFile::Kind::Missing:
+        return {};
+    case WindowsFile::Kind::Failed:
+        return refused(file.error);
+    case WindowsFile::Kind::Regular:
+        break;
+    default:
+        return refused(NotRegular);
+    }
+    if (file.size > maxSize || file.bytes.size() > maxSize)
+        return tooLarge(maxSize);
+    RegularFileRead result;
+    result.status = RegularFileRead::Status::Read;
+    result.bytes = std::move(file.bytes);
     return result;
 }
 

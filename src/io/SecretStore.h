@@ -45,8 +45,10 @@ public:
 };
 
 // The desktop's own secret store through QtKeychain (the Secret Service or
-// KWallet on Linux, the Credential Manager on Windows, the Keychain on macOS),
-// entries named by service and key. Never falls back to a plain-text file.
+// KWallet on Linux, the Keychain on macOS), entries named by service and key.
+// Never falls back to a plain-text file. The Windows build asks the Credential
+// Manager directly instead (SecretStoreWindows.cpp: one generic credential
+// "<service>/<key>" per entry, answered at once, so no time limit applies there).
 //
 // QtKeychain works asynchronously; read, write and remove wait for their job in
 // a local event loop that ignores user input (so a second click cannot start a

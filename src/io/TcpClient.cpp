@@ -230,7 +230,7 @@ void TcpClient::writeAll(const QByteArray& data, std::chrono::milliseconds limit
     // Nothing goes out once the program is stopping.
     StopRequest::throwIfRequested();
     const QDeadlineTimer deadline = deadlineAfter(limit);
-    const SigpipeSuppressor noSigpipe;
+    [[maybe_unused]] const SigpipeSuppressor noSigpipe; // nothing to do where there is no SIGPIPE
     if (m_socket->write(data) != data.size()) {
         const QString reason = m_socket->errorString();
         close();

@@ -16,11 +16,16 @@ namespace {
 
 const QString CredentialName = QStringLiteral("rcon-password");
 
-// Without a session bus there is no store to ask, and QtKeychain would only try
-// to start one of its own.
-bool sessionBusConfigured()
+// Whether there is a secret store to ask. On Linux it lives on the session bus:
+// without one there is no store, and QtKeychain would only try to start a bus
+// of its own. Windows' Credential Manager is always there for the logged-in user.
+bool secretStoreReachable()
 {
+#ifdef Q_OS_WIN
+    return true;
+#else
     return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
+#endif
 }
 
 // The entry the settings dialog saves this server's password to.
@@ -75,7 +80,7 @@ PasswordSourceResult findServicePassword(const QString& passwordFile, const TLog
 {
     QStringList lookedAt;
 
-    if (sessionBusConfigured()) {
+    if (secretStoreReachable()) {
         const SecretStore::ReadResult stored = readStoredPassword(login);
         if (stored.status == SecretStore::Status::Found)
             return {stored.secret, QStringLiteral("the secret store"), {}};

@@ -14,6 +14,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#elif defined(Q_OS_WIN)
+#include "io/WindowsFile.h"
 #endif
 
 namespace SecretFile {
@@ -114,6 +116,34 @@ ReadResult read(const QString& path, Rule rule)
     if (const QString refusal = refusalOf(status, rule); !refusal.isEmpty())
         return {std::nullopt, refusal};
     return readFromDescriptor(file.get());
+#elif defined(Q_OS_WIN)
+    // Judged on the opened handle, not following a final link. The owner and the
+    // access list are not checked here (see the header).
+    Q_UNUSED(rule);
+    if (QFileInfo(path).isShortcut())
+        return {std::nullopt, QStringLiteral("is a link; name the file itself")};
+    WindowsFile::Outcome file = WindowsFile::read(path, MaxBytes, false);
+    switch (file.kind) {
+    case WindowsFile::Kind::Missing:
+        return {std::nullopt, QStringLiteral("does not exist"), true};
+    case WindowsFile::Kind::Failed:
+        return {std::nullopt, QStringLiteral("cannot be opened: %1").arg(file.error)};
+    case WindowsFile::Kind::Link:
+        return {std::nullopt, QStringLiteral("is a symbolic link; name the file itself")};
+    case WindowsFile::Kind::Directory:
+        return {std::nullopt, QStringLiteral("is a directory, not a regular file")};
+    case WindowsFile::Kind::Pipe:
+        return {std::nullopt, QStringLiteral("is a named pipe, not a regular file")};
+    case WindowsFile::Kind::Device:
+        return {std::nullopt, QStringLiteral("is a device, not a regular file")};
+    case WindowsFile::Kind::Other:
+        return {std::nullopt, QStringLiteral("is not a regular file")};
+    case WindowsFile::Kind::Regular:
+        break;
+    }
+    if (file.size > MaxBytes || file.bytes.size() > MaxBytes)
+        return {std::nullopt, tooLarge()};
+    return {std::move(file.bytes), {}};
 #else
     // No owner or mode to check here (see the header); the kind and size still are.
     Q_UNUSED(rule);

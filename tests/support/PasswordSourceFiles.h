@@ -18,8 +18,11 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <optional>
+
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace PasswordSourceTest {
 
@@ -77,6 +80,9 @@ private:
     QByteArray m_previous;
 };
 
+// Files with a POSIX mode, FIFOs and another user's files: the password file
+// rules of the Linux service (the tests that use them are not built for Windows).
+#ifdef Q_OS_UNIX
 inline void writeFileWithMode(const QString& path, const QByteArray& bytes, mode_t mode)
 {
     writeBytes(path, bytes);
@@ -120,6 +126,7 @@ inline void makeFile(const QString& path, FileKind kind, mode_t mode, const QByt
         break;
     }
 }
+#endif
 
 inline PasswordSourceResult findWithFile(const QString& passwordFile)
 {

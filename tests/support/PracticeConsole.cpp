@@ -142,7 +142,14 @@ void PracticeConsole::stop()
     if (m_process.state() == QProcess::NotRunning)
         return;
     thaw(); // a stopped process would not hear the terminate
+#ifdef Q_OS_WIN
+    // terminate() asks a Windows program's windows to close, and a console
+    // program has none: it would only wait out the five seconds. The console
+    // writes each event out as it happens, so ending it at once loses nothing.
+    m_process.kill();
+#else
     m_process.terminate();
+#endif
     if (!m_process.waitForFinished(5000)) {
         m_process.kill();
         m_process.waitForFinished(5000);
