@@ -5,6 +5,7 @@
 // Line breaks of any kind become CR LF on disk and "\n" in the box; nothing
 // else is added, dropped or moved, and one round trip is as good as many.
 
+#include "settings/MessageEncoding.h"
 #include "settings/MessageFile.h"
 
 #include <QByteArray>
@@ -70,10 +71,13 @@ void checkFileBytes(const QByteArray& bytes)
     if (text.contains(u'\r') || text.contains(QChar(u'\0')))
         fail("loaded text holds a CR or a NUL");
 
-    const QByteArray saved = messagesToFileBytes(text);
+    // As Save does: back in the encoding the file was read in, and the next
+    // Save in the encoding of what the first one wrote.
+    const QByteArray saved = messagesToFileBytes(text, decodeMessageBytes(bytes).encoding);
     if (!onlyCrLfBreaks(saved))
         fail("saved bytes hold a lone CR or LF");
-    if (messagesToFileBytes(messagesFromFileBytes(saved)) != saved)
+    if (messagesToFileBytes(messagesFromFileBytes(saved), decodeMessageBytes(saved).encoding) !=
+        saved)
         fail("a second round trip changed the file");
 
     // A file the program wrote itself (valid UTF-8, CR LF only, no NUL, no
