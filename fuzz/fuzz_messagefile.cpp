@@ -22,15 +22,22 @@ namespace {
     abort();
 }
 
-bool onlyCrLfBreaks(const QByteArray& bytes)
+template <typename Text> bool onlyCrLfBreaks(const Text& text)
 {
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))
             return false;
-        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
             return false;
     }
     return true;
+}
+
+// Breaks are looked for in the characters, not the bytes: in UTF-16 a 0x0D
+// byte is half of some other character.
+bool savedWithCrLfBreaks(const QByteArray& saved)
+{
+    return onlyCrLfBreaks(decodeMessageBytes(saved).text);
 }
 
 bool isBreak(QChar c)
@@ -74,7 +81,7 @@ void checkFileBytes(const QByteArray& bytes)
     // As Save does: back in the encoding the file was read in, and the next
     // Save in the encoding of what the first one wrote.
     const QByteArray saved = messagesToFileBytes(text, decodeMessageBytes(bytes).encoding);
-    if (!onlyCrLfBreaks(saved))
+    if (!savedWithCrLfBreaks(saved))
         fail("saved bytes hold a lone CR or LF");
     if (messagesToFileBytes(messagesFromFileBytes(saved), decodeMessageBytes(saved).encoding) !=
         saved)

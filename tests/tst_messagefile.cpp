@@ -163,6 +163,10 @@ void TestMessageFile::fileRoundTripsThroughTheBoxByteForByte_data()
     QTest::newRow("UTF-16 LE with a BOM")
         << QByteArray("\xFF\xFEG\0\xFC\0\r\0\n\0\x3D\xD8\x4D\xDC", 14);
     QTest::newRow("UTF-16 BE with a BOM") << QByteArray("\xFE\xFF\0G\0\xFC\0\r\0\n", 10);
+    // A U+FEFF right after the file's own mark is text, not a second mark.
+    QTest::newRow("UTF-8, a U+FEFF after the BOM") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx\r\n");
+    QTest::newRow("UTF-16 LE, a U+FEFF after the BOM") << QByteArray("\xFF\xFE\xFF\xFEx\0", 6);
+    QTest::newRow("UTF-16 BE, a U+FEFF after the BOM") << QByteArray("\xFE\xFF\xFE\xFF\0x", 6);
 }
 
 void TestMessageFile::fileRoundTripsThroughTheBoxByteForByte()

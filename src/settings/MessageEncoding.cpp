@@ -29,10 +29,16 @@ bool ansiCodePageIsUtf8()
 #endif
 }
 
+// The file's own byte-order mark is taken off before decoding; a second one
+// after it is a character of the text (U+FEFF) and must not be dropped too,
+// or every Save would change the file again.
+constexpr QStringConverter::Flags DecoderFlags =
+    QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+
 // Decodes with a Qt codec; nothing when the bytes are not valid in it.
 std::optional<QString> decodeStrictly(QStringConverter::Encoding codec, const QByteArray& bytes)
 {
-    QStringDecoder decoder(codec, QStringConverter::Flag::Stateless);
+    QStringDecoder decoder(codec, DecoderFlags);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return std::nullopt;
@@ -41,7 +47,7 @@ std::optional<QString> decodeStrictly(QStringConverter::Encoding codec, const QB
 
 QString decodeLeniently(QStringConverter::Encoding codec, const QByteArray& bytes)
 {
-    QStringDecoder decoder(codec, QStringConverter::Flag::Stateless);
+    QStringDecoder decoder(codec, DecoderFlags);
     return decoder.decode(bytes);
 }
 
