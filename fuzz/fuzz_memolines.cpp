@@ -5,10 +5,11 @@
 // window's (wrapping at its width) and in one that never wrapped (never shown).
 // The lines must cover the text in order without overlap (line separators
 // aside, which end a display line and belong to none), each at most
-// MaxMemoLineBytes bytes and never splitting a surrogate pair; text may be
-// skipped only where a line was cut at that limit.
+// MaxMemoLineBytes bytes in the game's code page and never splitting a
+// surrogate pair; text may be skipped only where a line was cut at that limit.
 
 #include "gui/MemoLines.h"
+#include "text/GameCodePage.h"
 
 #include <QApplication>
 #include <QFont>
@@ -92,8 +93,11 @@ void check(QPlainTextEdit& memo, const QString& text)
     bool cutSeen = false; // some line before was cut at the limit
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString& line = lines[i];
-        const QByteArray bytes = line.toLocal8Bit();
-        if (bytes.size() > MaxMemoLineBytes)
+        // The limit counts the bytes the line takes on the wire, in the
+        // game's code page, not in the local encoding.
+        const GameCodePage::Encoded wire = GameCodePage::encode(line, 2 * MaxMemoLineBytes);
+        const QByteArray& bytes = wire.bytes;
+        if (wire.cut || bytes.size() > MaxMemoLineBytes)
             fail("line longer than the limit", i);
         const qsizetype found = joined.indexOf(line, pos);
         if (found < 0)
