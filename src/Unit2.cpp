@@ -79,7 +79,7 @@ void TForm2::createControls()
     setTabOrder(Button1, Button2);
 }
 
-void TForm2::Open()
+void TForm2::Open() // NOLINT(bugprone-virtual-near-miss): see the header
 {
     loadFields();
     showModally();
