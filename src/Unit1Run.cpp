@@ -7,7 +7,7 @@
 #include "Unit1.h"
 #include "console/RconConnection.h"
 #include "gui/MessageBox.h"
-#include "gui/MessageLayout.h"
+#include "layout/MessageLayout.h"
 #include "run/BroadcastRules.h"
 #include "run/BroadcastRun.h"
 #include "settings/PasswordLoader.h"

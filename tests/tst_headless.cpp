@@ -15,7 +15,7 @@
 #include "TestMain.h"
 #include "Unit1.h"
 #include "gui/MemoLines.h"
-#include "gui/MessageLayout.h"
+#include "layout/MessageLayout.h"
 #include "settings/PasswordStore.h"
 
 #include <QElapsedTimer>

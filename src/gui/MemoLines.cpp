@@ -3,7 +3,7 @@
 
 #include "gui/MemoLines.h"
 
-#include "gui/MessageLayout.h"
+#include "layout/MessageLayout.h"
 
 #include <QPlainTextEdit>
 

@@ -7,7 +7,7 @@
 #include "Tmd5.h"
 #include "console/RconConnection.h"
 #include "console/TickConnection.h"
-#include "gui/MessageLayout.h"
+#include "layout/MessageLayout.h"
 #include "run/SayNotices.h"
 
 #include <QObject>
