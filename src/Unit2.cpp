@@ -3,10 +3,10 @@
 
 #include "Unit2.h"
 
-#include "ProgramState.h"
 #include "gui/Application.h"
 #include "gui/Look.h"
 #include "gui/MessageBox.h"
+#include "gui/ProgramState.h"
 #include "settings/PasswordLoader.h"
 #include "settings/SettingsFile.h"
 

@@ -3,9 +3,9 @@
 
 #include "RunWindow.h"
 
-#include "MultiLinePause.h"
 #include "PracticeConsole.h"
 #include "Unit1.h"
+#include "gui/MultiLinePause.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
