@@ -43,8 +43,14 @@ common="$(find src tools -name '*.h' -print0 | sort -z | xargs -0 cat .clang-tid
 mapfile -t entries < <(python3 - "$database" "$here" <<'PY'
 import hashlib, json, sys
 database, root = sys.argv[1], sys.argv[2] + "/"
+seen = set()
 for entry in json.load(open(database)):
     path = entry["file"]
+    # A file built into two targets (the practice console shares a few) is
+    # looked at once.
+    if path in seen:
+        continue
+    seen.add(path)
     if path.startswith(root + "src/") or path.startswith(root + "tools/"):
         command = entry.get("command") or " ".join(entry.get("arguments", []))
         print(path + "\t" + hashlib.sha256(command.encode()).hexdigest())
