@@ -4,8 +4,8 @@
 #include "BenchSupport.h"
 
 #include "MainWindowFixture.h"
-#include "ProgramState.h"
 #include "Unit1.h"
+#include "gui/ProgramState.h"
 #include "settings/Paths.h"
 
 #include <QCoreApplication>

@@ -11,9 +11,9 @@
 
 #include "BenchSupport.h"
 #include "Benchmarks.h"
+#include "MemoLines.h"
 #include "ProcessCounters.h"
 #include "Unit1.h"
-#include "gui/MemoLines.h"
 
 #include <QElapsedTimer>
 #include <QPlainTextDocumentLayout>

@@ -14,6 +14,7 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "gui/Application.h"
+#include "gui/ProgramTitle.h"
 #include "settings/SettingsFile.h"
 
 #include <QCoreApplication>

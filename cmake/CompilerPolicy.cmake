@@ -7,13 +7,20 @@ add_library(vb_policy INTERFACE)
 target_compile_features(vb_policy INTERFACE cxx_std_20)
 target_compile_options(vb_policy INTERFACE
   $<$<CXX_COMPILER_ID:GNU,Clang,AppleClang>:-Wall -Wextra -Wpedantic>
+  # A C-style cast hides which conversion it makes; a hidden base overload or a
+  # base without a virtual destructor is how a half-overridden class goes wrong.
+  $<$<CXX_COMPILER_ID:GNU,Clang,AppleClang>:-Wold-style-cast -Woverloaded-virtual -Wnon-virtual-dtor>
   $<$<CXX_COMPILER_ID:MSVC>:/W4>)
 if(VB_WERROR)
   target_compile_options(vb_policy INTERFACE
     $<$<CXX_COMPILER_ID:GNU,Clang,AppleClang>:-Werror>
     $<$<CXX_COMPILER_ID:MSVC>:/WX>)
 endif()
+# Bytes and text never turn into each other unasked: every conversion names
+# its encoding (QT_NO_CAST_TO_ASCII, QT_NO_CAST_FROM_BYTEARRAY).
 target_compile_definitions(vb_policy INTERFACE
+  QT_NO_CAST_TO_ASCII
+  QT_NO_CAST_FROM_BYTEARRAY
   QT_NO_CONTEXTLESS_CONNECT
   QT_NO_URL_CAST_FROM_STRING
   QT_NO_NARROWING_CONVERSIONS_IN_CONNECT

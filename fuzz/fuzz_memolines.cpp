@@ -8,7 +8,7 @@
 // MaxMemoLineBytes bytes in the game's code page and never splitting a
 // surrogate pair; text may be skipped only where a line was cut at that limit.
 
-#include "gui/MemoLines.h"
+#include "MemoLines.h"
 #include "text/GameCodePage.h"
 
 #include <QApplication>

@@ -15,7 +15,9 @@
 #include "gui/Application.h"
 #include "gui/Browser.h"
 #include "gui/Look.h"
+#include "gui/ProgramTitle.h"
 #include "run/BroadcastRules.h"
+#include "settings/IntervalChoices.h"
 #include "settings/MessageFile.h"
 #include "settings/PasswordLoader.h"
 #include "settings/SettingsFile.h"
@@ -69,7 +71,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     applyLook();
 
     Timer1 = new QTimer(this);
-    Timer1->setInterval(5000);
+    Timer1->setInterval(StartupInterval);
     // A coarse timer may fire up to 5% off: 45 s on a 15-minute interval.
     Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, reported(this, &TForm1::Timer1Timer));

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "ProgramState.h"
+#include "gui/ProgramState.h"
 #include "run/SayNotices.h"
 
 #include <QElapsedTimer>

@@ -3,11 +3,11 @@
 
 // The broadcast run: Start/Stop, the interval choice and the timer tick.
 
-#include "MultiLinePause.h"
 #include "Unit1.h"
 #include "console/RconConnection.h"
 #include "gui/MessageBox.h"
-#include "gui/MessageLayout.h"
+#include "gui/MultiLinePause.h"
+#include "layout/MessageLayout.h"
 #include "run/BroadcastRules.h"
 #include "run/BroadcastRun.h"
 #include "settings/PasswordLoader.h"

@@ -3,10 +3,10 @@
 
 #include "Unit2.h"
 
-#include "ProgramState.h"
 #include "gui/Application.h"
 #include "gui/Look.h"
 #include "gui/MessageBox.h"
+#include "gui/ProgramState.h"
 #include "settings/PasswordLoader.h"
 #include "settings/SettingsFile.h"
 
@@ -79,7 +79,7 @@ void TForm2::createControls()
     setTabOrder(Button1, Button2);
 }
 
-void TForm2::Open()
+void TForm2::Open() // NOLINT(bugprone-virtual-near-miss): see the header
 {
     loadFields();
     showModally();

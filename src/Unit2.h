@@ -28,7 +28,9 @@ public:
     QPushButton* Button2 = nullptr; // Cancel
 
     // Loads the login settings from the file into the fields and shows the dialog modally.
-    void Open();
+    // The window's own name for it; QDialog::open() (window-modal, returns at
+    // once) is another thing and stays as Qt has it.
+    void Open(); // NOLINT(bugprone-virtual-near-miss)
     // First start: as Open, after choosing "15 minutes" in the main window's
     // interval choice.
     void FirstRunOpen(QComboBox* intervalChoice);

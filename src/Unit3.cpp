@@ -55,7 +55,7 @@ QLabel* TForm3::createLink(int left, int top, int width, int height)
     return link;
 }
 
-void TForm3::Open()
+void TForm3::Open() // NOLINT(bugprone-virtual-near-miss): see the header
 {
     Look::centreOnScreen(this);
     exec();

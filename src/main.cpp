@@ -9,6 +9,7 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "gui/Application.h"
+#include "gui/ProgramTitle.h"
 #include "headless/CommandLine.h"
 #include "headless/ExitStatus.h"
 #include "headless/HeadlessMain.h"

@@ -9,12 +9,12 @@
 // confirmed; and both modes send the same bytes. Ticks are driven by calling
 // the timer handler.
 
-#include "MultiLinePause.h"
 #include "PracticeConsole.h"
 #include "RunWindow.h"
 #include "TestMain.h"
 #include "Unit1.h"
 #include "console/RconConnection.h"
+#include "gui/MultiLinePause.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,9 +5,9 @@
 // box shows them, wrapped at its width.
 
 #include "MainWindowFixture.h"
+#include "MemoLines.h"
 #include "TestMain.h"
 #include "Unit1.h"
-#include "gui/MemoLines.h"
 #include "settings/Paths.h"
 
 #include <QFontMetrics>

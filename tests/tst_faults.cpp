@@ -9,13 +9,13 @@
 // list or the settings. Ticks are driven by calling the timer handler.
 
 #include "MessageBoxRecorder.h"
-#include "MultiLinePause.h"
 #include "PracticeConsole.h"
 #include "RunWindow.h"
 #include "TempStartDir.h"
 #include "TestMain.h"
 #include "Unit1.h"
 #include "console/RconConnection.h"
+#include "gui/MultiLinePause.h"
 #include "settings/Paths.h"
 
 #include <QCheckBox>

@@ -8,14 +8,14 @@
 
 #include "FakeSecretStore.h"
 #include "HeadlessProgram.h"
-#include "MultiLinePause.h"
+#include "MemoLines.h"
 #include "PracticeConsole.h"
 #include "RunWindow.h"
 #include "TempStartDir.h"
 #include "TestMain.h"
 #include "Unit1.h"
-#include "gui/MemoLines.h"
-#include "gui/MessageLayout.h"
+#include "gui/MultiLinePause.h"
+#include "layout/MessageLayout.h"
 #include "settings/PasswordStore.h"
 
 #include <QElapsedTimer>

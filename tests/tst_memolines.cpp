@@ -6,11 +6,11 @@
 // Unicode line ends. A display line ends where the box shows the break, and the
 // separator never reaches the server.
 
+#include "MemoLines.h"
 #include "RunWindow.h"
 #include "TestMain.h"
 #include "Unit1.h"
 #include "console/RconWire.h"
-#include "gui/MemoLines.h"
 
 #include <QPlainTextEdit>
 #include <QTextCursor>

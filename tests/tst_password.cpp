@@ -70,18 +70,6 @@ QString settingsKey()
     return passwordEntryKey(QStringLiteral("h"), QStringLiteral("6711"));
 }
 
-// Whether the real store can be used: on Linux where a session bus exists, on
-// Windows always (the Credential Manager of the logged-in user; under Wine, of
-// the test run's own prefix).
-bool sessionBusConfigured()
-{
-#ifdef Q_OS_WIN
-    return true;
-#else
-    return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
-#endif
-}
-
 // Whether the text turns up in any file under the directory.
 bool anyFileContains(const QString& dir, const QString& text)
 {
@@ -219,7 +207,7 @@ void TestPassword::theProgramHasItsOwnEntry()
 
 void TestPassword::realStoreRoundTrip()
 {
-    if (!sessionBusConfigured())
+    if (!secretStoreReachable())
         QSKIP("no session bus: run inside tools/with-test-session.sh to use the real secret store");
 
     KeychainSecretStore store(TestService);
@@ -244,7 +232,7 @@ void TestPassword::realStoreRoundTrip()
 
 void TestPassword::realStoreThroughTheSettings()
 {
-    if (!sessionBusConfigured())
+    if (!secretStoreReachable())
         QSKIP("no session bus: run inside tools/with-test-session.sh to use the real secret store");
 
     TempStartDir dir;
@@ -270,7 +258,7 @@ void TestPassword::realStoreThroughTheSettings()
 
 void TestPassword::realStoreCallsMayNest()
 {
-    if (!sessionBusConfigured())
+    if (!secretStoreReachable())
         QSKIP("no session bus: run inside tools/with-test-session.sh to use the real secret store");
 
     // A timer that fires while a call waits, and uses the store itself: both

@@ -6,13 +6,14 @@
 // driven by calling the timer handler (see tst_runfaults for failures).
 
 #include "CoreSeams.h"
+#include "GuiSeams.h"
+#include "MemoLines.h"
 #include "PracticeConsole.h"
 #include "RunTestBase.h"
 #include "TestMain.h"
 #include "Unit1.h"
 #include "console/RconConnection.h"
 #include "console/RconWire.h"
-#include "gui/MemoLines.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -57,7 +57,7 @@ void TestSettingsDialogFirstRun::firstRunCancelWritesNothing()
 void TestSettingsDialogFirstRun::firstRunSaveKeepsPasswordOutOfFile()
 {
     // The desktop's own store, under an entry of this test process alone.
-    if (!sessionBusConfigured())
+    if (!secretStoreReachable())
         QSKIP("no session bus: run inside tools/with-test-session.sh to use the real secret store");
     KeychainSecretStore desktopStore(
         QStringLiteral("Vaskel-Bellcast-test-dialog-%1").arg(QCoreApplication::applicationPid()));

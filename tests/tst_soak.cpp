@@ -10,13 +10,13 @@
 // the minutes between real ticks.
 
 #include "MessageBoxRecorder.h"
-#include "MultiLinePause.h"
 #include "PracticeConsole.h"
 #include "RunWindow.h"
 #include "TempStartDir.h"
 #include "TestMain.h"
 #include "Unit1.h"
 #include "console/RconConnection.h"
+#include "gui/MultiLinePause.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -29,6 +29,19 @@ build_and_test() { # build-dir, extra cmake args...
 echo "== Normal build"
 build_and_test "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVB_WERROR=ON
 
+# ---- Style: format and tidy -------------------------------------------------
+# clang-format over every C++ file, clang-tidy over src/ and tools/ with the
+# normal build's compile_commands.json; a diff or a finding fails the stage.
+echo "== Style (clang-format, clang-tidy)"
+if "$here/tools/check-style.sh" "$here/build"; then
+  passed=$((passed + 1))
+  style_failed=0
+else
+  failed=$((failed + 1))
+  style_failed=1
+fi
+# ---- end of style ------------------------------------------------------------
+
 # ---- The service under a real systemd --------------------------------------------
 # Boots a Debian 12 container (systemd-nspawn; its root file system is made once
 # with mmdebstrap and kept in ~/.cache/vaskel-bellcast), installs the package of
@@ -75,4 +88,4 @@ echo "== Fuzzing (${FUZZ_SECONDS:-30} s per target)"
 
 echo "== All stages done"
 echo "Summary: ${passed} passed, ${failed} failed"
-exit "$container_failed"
+exit $((container_failed | style_failed))

@@ -6,6 +6,7 @@
 #include "Tmd5.h"
 #include "console/RconWire.h"
 #include "io/TcpClient.h"
+#include "text/HostPort.h"
 #include "text/VbError.h"
 
 #include <QDeadlineTimer>
@@ -30,10 +31,7 @@ struct RconConnection::Private
     QString seed;
     QString digest;
 
-    QString endpoint() const
-    {
-        return QStringLiteral("%1:%2").arg(client.host()).arg(client.port());
-    }
+    QString endpoint() const { return hostPortText(client.host(), QString::number(client.port())); }
     RconWire::GreetingReader readGreeting();
     void awaitLoginReply(QByteArray received);
     void awaitConfirmation();

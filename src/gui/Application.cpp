@@ -4,7 +4,7 @@
 #include "gui/Application.h"
 
 #include "gui/MessageBox.h"
-#include "text/VbError.h"
+#include "run/BroadcastRules.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -49,16 +49,7 @@ bool Application::notify(QObject* receiver, QEvent* event)
 
 void Application::reportCurrentException()
 {
-    QString text;
-    try {
-        throw;
-    } catch (const VbError& error) {
-        text = error.text();
-    } catch (const std::exception& error) {
-        text = QString::fromLocal8Bit(error.what());
-    } catch (...) {
-        text = QStringLiteral("An unexpected error occurred.");
-    }
+    const QString text = runFailureOf(std::current_exception()).reason;
     // Parented on the main window, so that closing the box while the window sits in
     // the tray never counts as the last window closing.
     QWidget* parent = QApplication::activeModalWidget();

@@ -4,7 +4,6 @@
 #include "gui/Look.h"
 
 #include <QDialog>
-#include <QFontInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QPalette>
@@ -17,44 +16,9 @@ namespace {
 // The silver of the original design (clSilver).
 const QColor Silver(0xC0, 0xC0, 0xC0);
 
-// Height -11 in the design: 11 pixels from the top of the tallest glyph down.
-constexpr int DesignPixelSize = 11;
-
 } // namespace
 
 namespace Look {
-
-QFont designFont(const QStringList& families)
-{
-    QFont font;
-    font.setFamilies(families + QStringList{QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(DesignPixelSize);
-    return font;
-}
-
-QFont msSansSerif()
-{
-    return designFont({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif")});
-}
-
-QFont verdana()
-{
-    return designFont({QStringLiteral("Verdana")});
-}
-
-QFont arial()
-{
-    // Liberation Sans has Arial's metrics, so the credit lines keep their width.
-    return designFont({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
-}
-
-QFont mainWindowFont()
-{
-    QFont font = msSansSerif();
-    if (QFontInfo(font).family() == QLatin1String("DejaVu Sans"))
-        font.setStretch(QFont::Condensed);
-    return font;
-}
 
 void makeFixedDialog(QDialog* dialog, const QString& caption, const QSize& clientSize)
 {

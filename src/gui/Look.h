@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "layout/DesignFonts.h"
+
 #include <QFont>
 #include <QStringList>
 
@@ -13,21 +15,10 @@ class QSize;
 class QString;
 class QWidget;
 
-// The look the program's three windows share: the fonts they were drawn with,
-// silver texts and fields over a background picture, the artwork, and a
-// fixed-size window in the middle of the screen.
+// The look the program's three windows share: the fonts they were drawn with
+// (layout/DesignFonts.h), silver texts and fields over a background picture,
+// the artwork, and a fixed-size window in the middle of the screen.
 namespace Look {
-
-// The design fonts are Windows fonts; where they are missing DejaVu Sans stands
-// in. Sizes are in pixels so the fixed layouts do not move with the screen's DPI.
-QFont designFont(const QStringList& families);
-QFont msSansSerif();
-QFont verdana();
-QFont arial();
-// The main window's font. Where DejaVu Sans stands in for the narrow "MS Sans
-// Serif", its condensed face keeps the texts inside their controls ("15 minutes"
-// in the 80-pixel interval choice).
-QFont mainWindowFont();
 
 // A fixed-size dialog with a title bar and a close box, nothing else.
 void makeFixedDialog(QDialog* dialog, const QString& caption, const QSize& clientSize);

@@ -9,6 +9,7 @@
 #include "headless/StopSignals.h"
 #include "io/Logging.h"
 #include "io/StopRequest.h"
+#include "run/BroadcastRules.h"
 #include "service/ServiceLog.h"
 #include "settings/Paths.h"
 
@@ -79,8 +80,7 @@ int runHeadless(int& argc, char** argv, const CommandLine& commandLine)
     if (!chooseStartDir(commandLine.directory))
         return ExitStatus::BadSettings;
 
-    HeadlessRun run(commandLine.passwordFile,
-                    commandLine.linePause.value_or(std::chrono::milliseconds(3000)));
+    HeadlessRun run(commandLine.passwordFile, commandLine.linePause.value_or(PauseBetweenLines));
     QObject::connect(&stop, &StopWatcher::stopRequested, &run, &HeadlessRun::requestStop);
     QObject::connect(&signalsIn, &StopSignals::reloadRequested, &run, &HeadlessRun::requestReload);
     if (!run.start())

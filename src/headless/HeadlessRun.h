@@ -3,12 +3,14 @@
 
 #pragma once
 
-#include "SharedTypes.h"
 #include "Tmd5.h"
 #include "console/RconConnection.h"
 #include "console/TickConnection.h"
-#include "gui/MessageLayout.h"
+#include "layout/MessageLayout.h"
+#include "run/BroadcastRules.h"
+#include "run/RotationState.h"
 #include "run/SayNotices.h"
+#include "settings/LoginSettings.h"
 
 #include <QObject>
 #include <QPointer>
@@ -23,7 +25,7 @@ class QEventLoop;
 struct HeadlessSettings
 {
     TLoginSettings login;
-    std::chrono::milliseconds interval{5000};
+    std::chrono::milliseconds interval{StartupInterval};
     bool multi = false;
     QString messages;
 };
@@ -73,7 +75,7 @@ private:
     std::chrono::milliseconds m_linePause;
     TLoginSettings m_login;
     bool m_multi = false;
-    std::chrono::milliseconds m_interval{5000};
+    std::chrono::milliseconds m_interval{StartupInterval};
     TRotationState m_rotation;
     SayNotices m_sayNotices;
     OffscreenMessageBox m_box;

@@ -120,7 +120,7 @@ QList<QHostAddress> lookUpHost(const QString& host, const QDeadlineTimer& deadli
         throw VbError(
             QStringLiteral("The server address \"%1\" is not a valid host name.").arg(host));
 
-    const std::shared_ptr<Worker> worker = theWorker();
+    const std::shared_ptr<Worker>& worker = theWorker();
     const auto job = std::make_shared<Job>();
     job->name = ascii.toStdString();
     {
@@ -170,7 +170,7 @@ QList<QHostAddress> lookUpHost(const QString& host, const QDeadlineTimer& deadli
 
 BlockingHostLookup setBlockingHostLookup(BlockingHostLookup lookup)
 {
-    const std::shared_ptr<Worker> worker = theWorker();
+    const std::shared_ptr<Worker>& worker = theWorker();
     const std::lock_guard lock(worker->mutex);
     std::swap(worker->lookup, lookup);
     return lookup;

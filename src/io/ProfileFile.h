@@ -16,7 +16,7 @@ class ProfileFile
 {
 public:
     // Larger files are not read: a settings file never comes near this.
-    static constexpr qint64 MaxFileSize = 1024 * 1024;
+    static constexpr qint64 MaxFileSize = qint64{1024} * 1024;
 
     explicit ProfileFile(QString path);
 

@@ -31,8 +31,8 @@ RegularFileRead refused(const QString& reason)
 
 RegularFileRead tooLarge(qint64 maxSize)
 {
-    RegularFileRead result =
-        refused(QStringLiteral("the file is larger than %1 MiB.").arg(maxSize / (1024 * 1024)));
+    RegularFileRead result = refused(
+        QStringLiteral("the file is larger than %1 MiB.").arg(maxSize / (qint64{1024} * 1024)));
     result.tooLarge = true;
     return result;
 }

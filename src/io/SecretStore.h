@@ -4,10 +4,23 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <chrono>
 #include <functional>
 
 class QObject;
+
+// Whether there is a secret store to ask. On Linux it lives on the session bus:
+// without one there is no store, and QtKeychain would only try to start a bus
+// of its own. Windows' Credential Manager is always there for the logged-in user.
+inline bool secretStoreReachable()
+{
+#ifdef Q_OS_WIN
+    return true;
+#else
+    return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
+#endif
+}
 
 // Where secrets are kept between runs, one entry per key, behind a small
 // interface so tests can put a store in place that is empty, full or out of reach.

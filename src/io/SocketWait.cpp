@@ -184,7 +184,8 @@ ConnectAttempt connectInPieces(const QHostAddress& address, quint16 port,
         }
         int outcome = 0;
         socklen_t size = sizeof outcome;
-        if (::getsockopt(socket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&outcome), &size) != 0)
+        if (::getsockopt(socket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&outcome), &size) !=
+            0)
             outcome = lastError();
         if (outcome != 0) {
             closeSocket(socket);

@@ -7,6 +7,7 @@
 #include "io/SocketOptions.h"
 #include "io/SocketWait.h"
 #include "io/StopRequest.h"
+#include "text/HostPort.h"
 
 #include <QDeadlineTimer>
 #include <QHostAddress>
@@ -134,7 +135,7 @@ bool TcpClient::connected() const
 
 QString TcpClient::endpointText() const
 {
-    return QStringLiteral("%1:%2").arg(m_host).arg(m_port);
+    return hostPortText(m_host, QString::number(m_port));
 }
 
 void TcpClient::connectToServer(std::chrono::milliseconds limit)

@@ -4,6 +4,7 @@
 #include "run/BroadcastRules.h"
 
 #include "console/RconConnection.h"
+#include "text/HostPort.h"
 #include "text/IntegerText.h"
 
 #include <limits>
@@ -20,7 +21,7 @@ ConsoleEndpoint consoleEndpoint(const TLoginSettings& login)
 
 QString endpointText(const TLoginSettings& login)
 {
-    return QStringLiteral("%1:%2").arg(login.HostIP, login.RconPort);
+    return hostPortText(login.HostIP, login.RconPort);
 }
 
 std::optional<int> intervalRow(const QString& label)

@@ -3,7 +3,9 @@
 
 #pragma once
 
-#include "SharedTypes.h"
+#include "run/RotationState.h"
+#include "settings/IntervalChoices.h"
+#include "settings/LoginSettings.h"
 #include "text/VbError.h"
 
 #include <QString>
@@ -47,6 +49,10 @@ std::optional<std::chrono::milliseconds> intervalForLabel(const QString& label);
 
 // The interval a run starts with when its label names no choice.
 inline constexpr std::chrono::milliseconds StartupInterval{5000};
+
+// The pause between the lines of a multi-mode pass, so each line can be read
+// before the next one pushes it up the players' chat.
+inline constexpr std::chrono::milliseconds PauseBetweenLines{3000};
 
 // Moves the rotation on by one line. The wrap is a test for equality, so with
 // an empty list the index only grows (and stops at the largest value).

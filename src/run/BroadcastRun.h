@@ -3,8 +3,9 @@
 
 #pragma once
 
-#include "SharedTypes.h"
 #include "console/TickConnection.h"
+#include "run/RotationState.h"
+#include "settings/LoginSettings.h"
 
 #include <QStringList>
 #include <functional>

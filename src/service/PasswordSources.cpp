@@ -8,6 +8,8 @@
 #include "service/SecretFile.h"
 #include "settings/PasswordStore.h"
 #include "settings/Paths.h"
+#include "settings/SettingsFile.h"
+#include "text/HostPort.h"
 
 #include <QDir>
 #include <QStringList>
@@ -15,18 +17,6 @@
 namespace {
 
 const QString CredentialName = QStringLiteral("rcon-password");
-
-// Whether there is a secret store to ask. On Linux it lives on the session bus:
-// without one there is no store, and QtKeychain would only try to start a bus
-// of its own. Windows' Credential Manager is always there for the logged-in user.
-bool secretStoreReachable()
-{
-#ifdef Q_OS_WIN
-    return true;
-#else
-    return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
-#endif
-}
 
 // The entry the settings dialog saves this server's password to.
 SecretStore::ReadResult readStoredPassword(const TLoginSettings& login)
@@ -38,19 +28,6 @@ QString passwordFromFile(const QByteArray& bytes)
 {
     // The same 8-bit text as the settings file's Password key.
     return QString::fromLocal8Bit(SecretFile::withoutFinalLineEnd(bytes));
-}
-
-std::optional<QString> legacyPassword()
-{
-    // A value never holds a line break, so this default tells a missing key
-    // from one that is present and empty.
-    const QString missing = QStringLiteral("\n");
-    const QString value =
-        ProfileFile(SettingsPath())
-            .ReadString(QStringLiteral("Login"), QStringLiteral("Password"), missing);
-    if (value == missing)
-        return std::nullopt;
-    return value;
 }
 
 // Where the service manager loads the credential from, as the unit tells us
@@ -85,8 +62,8 @@ PasswordSourceResult findServicePassword(const QString& passwordFile, const TLog
         if (stored.status == SecretStore::Status::Found)
             return {stored.secret, QStringLiteral("the secret store"), {}};
         lookedAt << (stored.status == SecretStore::Status::NotFound
-                         ? QStringLiteral("the secret store holds none for %1:%2")
-                               .arg(login.HostIP, login.RconPort)
+                         ? QStringLiteral("the secret store holds none for %1")
+                               .arg(hostPortText(login.HostIP, login.RconPort))
                          : QStringLiteral("the secret store did not answer"));
     } else {
         lookedAt << QStringLiteral("no secret store (no session bus)");
@@ -127,7 +104,7 @@ PasswordSourceResult findServicePassword(const QString& passwordFile, const TLog
     }
     lookedAt << QStringLiteral("no --password-file");
 
-    if (const std::optional<QString> legacy = legacyPassword())
+    if (const std::optional<QString> legacy = readLegacyPassword())
         return {legacy, QStringLiteral("the Password key of %1").arg(SettingsPath()), {}};
     lookedAt << QStringLiteral("no Password key in %1").arg(SettingsPath());
 

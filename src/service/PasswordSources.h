@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "SharedTypes.h"
+#include "settings/LoginSettings.h"
 
 #include <QString>
 #include <optional>

@@ -22,7 +22,7 @@
 // makes readable for the service alone; there the file may belong to root.
 namespace SecretFile {
 
-inline constexpr qint64 MaxBytes = 64 * 1024;
+inline constexpr qint64 MaxBytes = qint64{64} * 1024;
 
 enum class Rule
 {

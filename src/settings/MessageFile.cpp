@@ -20,7 +20,7 @@ namespace {
 {
     throwCannotRead(path, QStringLiteral("the file is larger than %1 MiB, more than the message "
                                          "box can hold.")
-                              .arg(MaxMessagesFileSize / (1024 * 1024)));
+                              .arg(MaxMessagesFileSize / (qint64{1024} * 1024)));
 }
 
 bool isLineBreak(QChar c)

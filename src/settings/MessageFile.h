@@ -20,7 +20,7 @@
 // same bytes; no line break is added or dropped at the end.
 
 // The largest message file that is loaded into the message box.
-inline constexpr qint64 MaxMessagesFileSize = 4 * 1024 * 1024;
+inline constexpr qint64 MaxMessagesFileSize = qint64{4} * 1024 * 1024;
 
 // The file's text, cut at the first NUL byte, with every CR LF, lone CR and lone
 // LF as one "\n"; no value when there is no message file. Throws VbError naming

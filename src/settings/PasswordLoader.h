@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include "SharedTypes.h"
 #include "io/SecretStore.h"
+#include "settings/LoginSettings.h"
 
 #include <QObject>
 #include <chrono>

@@ -4,6 +4,7 @@
 #include "settings/PasswordStore.h"
 
 #include "io/SecretStore.h"
+#include "text/HostPort.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ QString passwordEntryKey(const QString& host, const QString& port)
     QString server = host.trimmed().toLower();
     if (server.contains(u':'))
         server = u'[' + server + u']';
-    return QStringLiteral("rcon-password/%1:%2").arg(server, port.trimmed());
+    return QStringLiteral("rcon-password/") + hostPortText(server, port.trimmed());
 }
 
 ScopedPasswordStore::ScopedPasswordStore(SecretStore& store) : m_previous(storeInPlace())

@@ -61,9 +61,21 @@ TLoginSettings loadServerSettings()
     return serverSettingsFrom(ProfileFile(SettingsPath()));
 }
 
+std::optional<QString> readLegacyPassword()
+{
+    // A value never holds a line break, so this default tells a missing key
+    // from one that is present and empty.
+    const QString missing = QStringLiteral("\n");
+    const QString value =
+        ProfileFile(SettingsPath()).ReadString(LoginSection, LegacyPasswordKey, missing);
+    if (value == missing)
+        return std::nullopt;
+    return value;
+}
+
 QString loadLegacyPassword()
 {
-    return ProfileFile(SettingsPath()).ReadString(LoginSection, LegacyPasswordKey, QString());
+    return readLegacyPassword().value_or(QString());
 }
 
 QString passwordFromAnswer(const SecretStore::ReadResult& answer)

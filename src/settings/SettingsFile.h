@@ -3,8 +3,9 @@
 
 #pragma once
 
-#include "SharedTypes.h"
 #include "io/SecretStore.h"
+#include "settings/IntervalChoices.h"
+#include "settings/LoginSettings.h"
 
 #include <QString>
 #include <optional>
@@ -49,7 +50,10 @@ std::optional<QString> settingsFileReadProblem();
 
 // Host-IP and RCON-Port only; the password is left empty, for PasswordLoader to fill in.
 TLoginSettings loadServerSettings();
-// The plain-text Password key of files from earlier versions; empty when there is none.
+// The plain-text Password key of files from earlier versions; none when the
+// key is missing (present and empty is an empty password).
+std::optional<QString> readLegacyPassword();
+// The same, empty when there is none.
 QString loadLegacyPassword();
 // What a store's answer makes the password of the server that the file names:
 // the stored secret when found, else the legacy key, else the empty text.

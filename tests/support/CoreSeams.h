@@ -3,13 +3,11 @@
 
 #pragma once
 
-#include "MultiLinePause.h"
 #include "io/AtomicFile.h"
 #include "settings/PasswordStore.h"
 #include "settings/Paths.h"
 
 #include <QString>
-#include <chrono>
 #include <functional>
 #include <utility>
 
@@ -43,20 +41,4 @@ public:
     ~ScopedReplaceHook() { setBeforeAtomicReplaceHook({}); }
     ScopedReplaceHook(const ScopedReplaceHook&) = delete;
     ScopedReplaceHook& operator=(const ScopedReplaceHook&) = delete;
-};
-
-// Shortens the 3000 ms pause between the lines of a multi-mode pass.
-class ScopedMultiLinePause
-{
-public:
-    explicit ScopedMultiLinePause(std::chrono::milliseconds pause) : m_previous(multiLinePause())
-    {
-        setMultiLinePause(pause);
-    }
-    ~ScopedMultiLinePause() { setMultiLinePause(m_previous); }
-    ScopedMultiLinePause(const ScopedMultiLinePause&) = delete;
-    ScopedMultiLinePause& operator=(const ScopedMultiLinePause&) = delete;
-
-private:
-    std::chrono::milliseconds m_previous;
 };

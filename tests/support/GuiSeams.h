@@ -8,9 +8,11 @@
 #include "Unit1.h"
 #include "gui/Browser.h"
 #include "gui/MessageBox.h"
+#include "gui/MultiLinePause.h"
 
 #include <QList>
 #include <QUrl>
+#include <chrono>
 #include <optional>
 
 // Guards for the windows' test seams (see CoreSeams.h for the rest; message
@@ -62,4 +64,20 @@ public:
     ~ScopedTrayAvailability() { TrayAvailability::setOverride(std::nullopt); }
     ScopedTrayAvailability(const ScopedTrayAvailability&) = delete;
     ScopedTrayAvailability& operator=(const ScopedTrayAvailability&) = delete;
+};
+
+// Shortens the pause (PauseBetweenLines) between the lines of a multi-mode pass.
+class ScopedMultiLinePause
+{
+public:
+    explicit ScopedMultiLinePause(std::chrono::milliseconds pause) : m_previous(multiLinePause())
+    {
+        setMultiLinePause(pause);
+    }
+    ~ScopedMultiLinePause() { setMultiLinePause(m_previous); }
+    ScopedMultiLinePause(const ScopedMultiLinePause&) = delete;
+    ScopedMultiLinePause& operator=(const ScopedMultiLinePause&) = delete;
+
+private:
+    std::chrono::milliseconds m_previous;
 };

@@ -3,10 +3,10 @@
 
 #include "MainWindowFixture.h"
 
-#include "ProgramState.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
+#include "gui/ProgramState.h"
 
 #include <QApplication>
 #include <QSignalSpy>

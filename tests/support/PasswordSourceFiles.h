@@ -7,10 +7,10 @@
 // a store that counts its reads, environment variables set for a scope, and
 // files of every kind made in a temporary directory.
 
-#include "SharedTypes.h"
 #include "TempStartDir.h"
 #include "io/SecretStore.h"
 #include "service/PasswordSources.h"
+#include "settings/LoginSettings.h"
 #include "settings/PasswordStore.h"
 
 #include <QDir>

@@ -3,6 +3,7 @@
 
 #include "RunTestBase.h"
 
+#include "MainWindowFixture.h"
 #include "console/RconConnection.h"
 
 #include <QCoreApplication>
@@ -22,9 +23,9 @@ void RunTestBase::init()
     m_startDir = std::make_unique<TempStartDir>();
     m_form = std::make_unique<TForm1>();
     Form1 = m_form.get();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    QCoreApplication::processEvents(); // the first activation loads the saved state
+    // The first activation loads the saved state; wait for it, not for one
+    // round of events, which may come before its queued work.
+    QVERIFY(showUntilFirstActivation(*m_form));
     shortenTimeouts();
 }
 

@@ -3,13 +3,13 @@
 
 #include "RunWindow.h"
 
-#include "MultiLinePause.h"
+#include "MainWindowFixture.h"
 #include "PracticeConsole.h"
 #include "Unit1.h"
+#include "gui/MultiLinePause.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSignalSpy>
 #include <QTest>
 
 RunWindow::RunWindow() : m_previousPause(multiLinePause())
@@ -29,12 +29,7 @@ bool RunWindow::show()
 {
     m_form = std::make_unique<TForm1>();
     Form1 = m_form.get();
-    QSignalSpy activated(m_form.get(), &TForm1::firstActivationDone);
-    m_form->show();
-    if (!QTest::qWaitForWindowExposed(m_form.get()))
-        return false;
-    // The first activation's work is queued behind the show.
-    return !activated.isEmpty() || activated.wait(5000);
+    return showUntilFirstActivation(*m_form);
 }
 
 bool spinUntilSays(const PracticeConsole& server, int count, int timeoutMs)

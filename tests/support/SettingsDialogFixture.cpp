@@ -3,9 +3,9 @@
 
 #include "SettingsDialogFixture.h"
 
-#include "ProgramState.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "gui/ProgramState.h"
 #include "settings/PasswordLoader.h"
 #include "settings/Paths.h"
 
@@ -45,11 +45,6 @@ QStringList settingsFileLines()
     for (const QByteArray& line : file.readAll().split('\n'))
         lines << QString::fromLocal8Bit(line.trimmed());
     return lines;
-}
-
-bool sessionBusConfigured()
-{
-    return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
 }
 
 void SettingsDialogFixture::setUpSettingsDialog()

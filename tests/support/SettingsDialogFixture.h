@@ -28,9 +28,6 @@ void retype(QLineEdit* field, const QString& text);
 // The settings file's lines, trimmed; none when there is no file.
 QStringList settingsFileLines();
 
-// Whether the desktop's secret store can be reached (a D-Bus session bus is set).
-bool sessionBusConfigured();
-
 // What a test of the settings dialog needs: a fresh start directory, empty login
 // settings, the main window as the dialog's caller, message boxes recorded in
 // m_boxes, and a secret store of its own, in memory. The desktop's store

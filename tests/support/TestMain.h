@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include "SharedTypes.h"
 #include "gui/Application.h"
+#include "gui/ProgramTitle.h"
 
 #include <QTest>
 

@@ -33,7 +33,7 @@ constexpr qsizetype ReadBytes = 1024;
 constexpr qsizetype MaxPendingBytes = 128;
 // The game shows at most this much of what is between a say's quotes.
 constexpr qsizetype MaxSayBytes = 243;
-constexpr qsizetype FloodReplyBytes = 64 * 1024;
+constexpr qsizetype FloodReplyBytes = qsizetype{64} * 1024;
 // Small enough that a client writing to a console that stopped reading soon blocks.
 constexpr int DeafReceiveBuffer = 4096;
 

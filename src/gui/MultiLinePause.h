@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-// The pause between the lines of a multi-mode pass, 3000 ms. Tests shorten it
+// The pause between the lines of a multi-mode pass (PauseBetweenLines). Tests shorten it
 // (and put it back), so that passes over many lines do not take minutes.
 std::chrono::milliseconds multiLinePause();
 void setMultiLinePause(std::chrono::milliseconds pause);

@@ -1,12 +1,14 @@
 // SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "MultiLinePause.h"
+#include "gui/MultiLinePause.h"
+
+#include "run/BroadcastRules.h"
 
 #include <algorithm>
 
 namespace {
-std::chrono::milliseconds pauseBetweenLines{3000};
+std::chrono::milliseconds pauseBetweenLines{PauseBetweenLines};
 } // namespace
 
 std::chrono::milliseconds multiLinePause()

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "ProgramState.h"
+#include "gui/ProgramState.h"
 
 TLoginSettings LoginSettings;
 TRotationState RotationState;

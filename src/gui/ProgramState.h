@@ -3,7 +3,8 @@
 
 #pragma once
 
-#include "SharedTypes.h"
+#include "run/RotationState.h"
+#include "settings/LoginSettings.h"
 
 // Program-wide state: the login settings the next connection uses (set at
 // start-up from the settings file and by the settings dialog's Save) and where

@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "gui/MessageLayout.h"
+#include "layout/MessageLayout.h"
 
-#include "gui/Look.h"
+#include "layout/DesignFonts.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
-#include <QPlainTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <algorithm>
@@ -14,16 +14,38 @@
 
 namespace {
 
-QPlainTextDocumentLayout* plainLayout(const QTextDocument& document)
+// The offscreen box's document layout. The box lays every block out itself
+// (OffscreenMessageBox::setPlainText), so this one lays out nothing and only
+// answers from the lines that are there. The window's own layout,
+// QPlainTextDocumentLayout, is a class of Qt Widgets, which --headless must
+// not load.
+class LaidOutByTheBox final : public QAbstractTextDocumentLayout
 {
-    return qobject_cast<QPlainTextDocumentLayout*>(document.documentLayout());
-}
+public:
+    using QAbstractTextDocumentLayout::QAbstractTextDocumentLayout;
 
-// The number of display lines of a block, laid out first if it is not yet.
-int displayLineCount(QPlainTextDocumentLayout* layout, const QTextBlock& block)
+    void draw(QPainter*, const PaintContext&) override {}
+    int hitTest(const QPointF&, Qt::HitTestAccuracy) const override { return -1; }
+    int pageCount() const override { return 1; }
+    QSizeF documentSize() const override { return {}; }
+    QRectF frameBoundingRect(QTextFrame*) const override { return {}; }
+    QRectF blockBoundingRect(const QTextBlock& block) const override
+    {
+        const QTextLayout* layout = block.layout();
+        return layout ? layout->boundingRect() : QRectF();
+    }
+
+protected:
+    void documentChanged(int, int, int) override {}
+};
+
+// The number of display lines of a block, laid out first if it is not yet. The
+// message box's layout lays a block out lazily, when it is first asked for its
+// bounding rectangle.
+int displayLineCount(const QAbstractTextDocumentLayout* layout, const QTextBlock& block)
 {
     if (layout)
-        layout->ensureBlockLayout(block);
+        layout->blockBoundingRect(block);
     const QTextLayout* blockLayout = block.layout();
     return blockLayout ? std::max(1, blockLayout->lineCount()) : 1;
 }
@@ -61,7 +83,7 @@ QFont messageBoxFont()
 QStringList documentDisplayLines(const QTextDocument& document)
 {
     QStringList lines;
-    QPlainTextDocumentLayout* layout = plainLayout(document);
+    const QAbstractTextDocumentLayout* layout = document.documentLayout();
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const int lineCount = displayLineCount(layout, block);
         for (int i = 0; i < lineCount; ++i)
@@ -74,7 +96,7 @@ QStringList documentDisplayLines(const QTextDocument& document)
 
 qint32 documentDisplayLineCount(const QTextDocument& document)
 {
-    QPlainTextDocumentLayout* layout = plainLayout(document);
+    const QAbstractTextDocumentLayout* layout = document.documentLayout();
     qint64 count = 0;
     QTextBlock last;
     int lastLineCount = 0;
@@ -92,7 +114,7 @@ QString documentDisplayLine(const QTextDocument& document, qint64 index)
 {
     if (index < 0)
         return {};
-    QPlainTextDocumentLayout* layout = plainLayout(document);
+    const QAbstractTextDocumentLayout* layout = document.documentLayout();
     qint64 first = 0; // display-line number of the block's first line
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const int lineCount = displayLineCount(layout, block);
@@ -106,7 +128,7 @@ QString documentDisplayLine(const QTextDocument& document, qint64 index)
 OffscreenMessageBox::OffscreenMessageBox()
 {
     // The settings the message box (a QPlainTextEdit) gives its own document.
-    m_document.setDocumentLayout(new QPlainTextDocumentLayout(&m_document));
+    m_document.setDocumentLayout(new LaidOutByTheBox(&m_document));
     m_document.setDefaultFont(messageBoxFont());
     QTextOption option = m_document.defaultTextOption();
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

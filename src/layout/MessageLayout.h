@@ -26,7 +26,8 @@ QFont messageBoxFont();
 // on both sides, the text wraps 326 pixels wide.
 inline constexpr int MessageBoxViewportWidth = 334;
 
-// The display lines of a document laid out by a QPlainTextDocumentLayout.
+// The display lines of a document laid out as the message box lays it out: by
+// the box's own layout (a QPlainTextDocumentLayout) or by OffscreenMessageBox.
 QStringList documentDisplayLines(const QTextDocument& document);
 // The count and a single line, for a tick that sends one line: neither copies
 // the text of the other lines.
@@ -47,7 +48,7 @@ private:
 };
 
 // A document laid out as the main window's message box lays out its text,
-// without the box: same layout class, font, margin, width and wrap mode. Needs
+// without the box: same font, margin, width, wrap mode and line breaking. Needs
 // a QGuiApplication (the offscreen platform will do), not a QApplication.
 class OffscreenMessageBox
 {

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "gui/MemoLines.h"
+#include "MemoLines.h"
 
-#include "gui/MessageLayout.h"
+#include "layout/MessageLayout.h"
 
 #include <QPlainTextEdit>
 
