@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "SystemErrorText.h"
 #include "TempStartDir.h"
 #include "TestMain.h"
 #include "io/AtomicFile.h"
@@ -317,7 +318,7 @@ void TestMessageFile::anUnwritableTargetIsReportedByName()
     error = errorOf([] { saveMessages(QStringLiteral("a\nb")); });
     QVERIFY2(error.startsWith(QStringLiteral("Cannot write %1: ").arg(MessagesPath())),
              qPrintable(error));
-    QVERIFY2(error.contains(QStringLiteral("No such file or directory")), qPrintable(error));
+    QVERIFY2(error.contains(pathNotFoundText()), qPrintable(error));
 }
 
 void TestMessageFile::aSaveCutOffBeforeTheRenameKeepsTheOldFile()

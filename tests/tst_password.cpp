@@ -269,7 +269,13 @@ void TestPassword::realStoreCallsMayNest()
     QTimer::singleShot(0, this,
                        [&] { innerStored = store.write(testKey(), QStringLiteral("inner")); });
     const SecretStore::ReadResult outer = store.read(testKey());
+#ifdef Q_OS_WIN
+    // The Credential Manager answers at once: nothing waits, so the timer
+    // fires after the read, from the event loop.
+    QTRY_VERIFY(innerStored);
+#else
     QVERIFY(innerStored);
+#endif
     QCOMPARE(outer.status, SecretStore::Status::Found);
     QVERIFY(outer.secret == QStringLiteral("before") || outer.secret == QStringLiteral("inner"));
     QCOMPARE(store.read(testKey()).secret, QStringLiteral("inner"));

@@ -206,6 +206,12 @@ void TestPracticeConsole::refusesAnUnsafeOrMissingPassword()
     QFETCH(QString, kind);
     QFETCH(QStringList, args);
     QFETCH(QString, reason);
+#ifdef Q_OS_WIN
+    if (kind == u"link")
+        QSKIP("QFile::link makes a shortcut (.lnk) on Windows, which is a plain file");
+    if (kind == u"open")
+        QSKIP("the password file's access list is not checked on Windows (see the README)");
+#endif
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());

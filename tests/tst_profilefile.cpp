@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "SystemErrorText.h"
 #include "TempStartDir.h"
 #include "io/ProfileFile.h"
 #include "text/VbError.h"
@@ -89,8 +90,10 @@ void TestProfileFile::readString_data()
         << QByteArray("[Login]\r\nHost-IP=" + longValue + "\r\n") << cut;
     QTest::newRow("quoted 3000 characters")
         << QByteArray("[Login]\r\nHost-IP=\"" + longValue + "\"\r\n") << cut;
-    QTest::newRow("non-ASCII") << QByteArray("[Login]\r\nHost-IP=Z\xC3\xBCrich\r\n")
-                               << QString::fromUtf8("Z\xC3\xBCrich");
+    // The file is in the system's 8-bit encoding: UTF-8 on Linux, the ANSI
+    // code page on Windows.
+    const QString zurich = QString::fromUtf8("Z\xC3\xBCrich");
+    QTest::newRow("non-ASCII") << "[Login]\r\nHost-IP=" + zurich.toLocal8Bit() + "\r\n" << zurich;
 }
 
 void TestProfileFile::readString()
@@ -317,10 +320,8 @@ void TestProfileFile::writeFailuresNameTheFile_data()
     // paths fail for everyone.
     QTest::newRow("target is a directory") << "adir"
                                            << "directory";
-    QTest::newRow("under a regular file") << "afile/test.ini"
-                                          << "Not a directory";
-    QTest::newRow("directory missing") << "missing/test.ini"
-                                       << "No such file or directory";
+    QTest::newRow("under a regular file") << "afile/test.ini" << notADirectoryText();
+    QTest::newRow("directory missing") << "missing/test.ini" << pathNotFoundText();
 }
 
 void TestProfileFile::writeFailuresNameTheFile()

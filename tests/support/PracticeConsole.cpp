@@ -12,6 +12,12 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #endif
+#ifdef Q_OS_WIN
+// clang-format off
+#include <windows.h>
+#include <tlhelp32.h>
+// clang-format on
+#endif
 
 #ifndef VB_PRACTICE_CONSOLE
 #error "VB_PRACTICE_CONSOLE must name the practice-console executable"
@@ -113,27 +119,57 @@ qint64 PracticeConsole::processId() const
     return m_process.processId();
 }
 
+#ifdef Q_OS_WIN
+namespace {
+
+// Windows has no SIGSTOP: every thread of the process is suspended (or
+// resumed) one by one, which freezes it just as well.
+bool suspendThreadsOf(qint64 processId, bool suspend)
+{
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return false;
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    bool any = false;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID != static_cast<DWORD>(processId))
+            continue;
+        const HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID);
+        if (!thread)
+            continue;
+        const DWORD previous = suspend ? SuspendThread(thread) : ResumeThread(thread);
+        any = any || previous != static_cast<DWORD>(-1);
+        CloseHandle(thread);
+    }
+    CloseHandle(snapshot);
+    return any;
+}
+
+} // namespace
+#endif
+
 bool PracticeConsole::freeze()
 {
-#ifdef Q_OS_UNIX
     if (m_process.state() != QProcess::Running)
         return false;
+#ifdef Q_OS_UNIX
     m_frozen = ::kill(static_cast<pid_t>(m_process.processId()), SIGSTOP) == 0;
-    return m_frozen;
 #else
-    return false;
+    m_frozen = suspendThreadsOf(m_process.processId(), true);
 #endif
+    return m_frozen;
 }
 
 bool PracticeConsole::thaw()
 {
-#ifdef Q_OS_UNIX
     if (!m_frozen)
         return false;
     m_frozen = false;
+#ifdef Q_OS_UNIX
     return ::kill(static_cast<pid_t>(m_process.processId()), SIGCONT) == 0;
 #else
-    return false;
+    return suspendThreadsOf(m_process.processId(), false);
 #endif
 }
 

@@ -34,6 +34,13 @@ create)
   if [ -n "$platform" ]; then
     "$wine" reg add 'HKCU\Environment' /v QT_QPA_PLATFORM /d "$platform" /f >/dev/null 2>&1
   fi
+  # Qt's offscreen platform on Windows reads fonts only from one folder (its
+  # own lib/fonts, which a Qt install does not have): the tests get the same
+  # DejaVu fonts they use on Linux.
+  fonts=/usr/share/fonts/truetype/dejavu
+  if [ "$platform" = offscreen ] && [ -d "$fonts" ]; then
+    "$wine" reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /d "Z:${fonts//\//\\}" /f >/dev/null 2>&1
+  fi
   # The registry reaches the disk when the wineserver ends.
   "$wineserver" -w
   ;;

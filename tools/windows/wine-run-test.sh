@@ -45,10 +45,16 @@ for d in "${dll_dirs[@]}"; do
 done
 export WINEPATH="$winepath"
 
+# Wine's own processes (the wineserver, services.exe, explorer.exe) can be
+# started by this program and outlive it; given ctest's pipe, they would hold
+# it open and ctest would wait for them until its timeout, long after the test
+# passed. So the program writes to files, printed once it has ended.
 results="$scratch/results.txt"
 set +e
-"$wine" "$program" "$@" -o "$results,txt"
+"$wine" "$program" "$@" -o "$results,txt" </dev/null >"$scratch/stdout" 2>"$scratch/stderr"
 status=$?
 set -e
+cat "$scratch/stdout"
 [ -f "$results" ] && cat "$results"
+cat "$scratch/stderr" >&2
 exit "$status"
