@@ -17,7 +17,9 @@ set(VB_QT_WINDOWS_DIR "" CACHE PATH "Qt built for Windows (tools/build-windows.s
 foreach(module Core Gui Widgets Network)
   install(FILES ${VB_QT_WINDOWS_DIR}/bin/Qt6${module}.dll DESTINATION .)
 endforeach()
-install(FILES ${VB_QT_WINDOWS_DIR}/plugins/platforms/qwindows.dll DESTINATION platforms)
+# --headless lays text out on the offscreen platform: no window, no display.
+install(FILES ${VB_QT_WINDOWS_DIR}/plugins/platforms/qwindows.dll
+  ${VB_QT_WINDOWS_DIR}/plugins/platforms/qoffscreen.dll DESTINATION platforms)
 install(FILES ${VB_QT_WINDOWS_DIR}/plugins/styles/qwindowsvistastyle.dll DESTINATION styles)
 
 # MinGW's C++ runtime, as the compiler names it.

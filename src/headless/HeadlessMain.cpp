@@ -41,16 +41,15 @@ bool chooseStartDir(const QString& directory)
 }
 
 // The program is a Windows (GUI) program, which starts without a console. Run
-// from a console window without redirection, it takes that console, so its log
-// lines show there and Ctrl+C or closing the window reaches it. Where the
-// output is redirected (a file, a pipe, a service wrapper) nothing changes.
+// from a console window, it joins that console, so Ctrl+C or closing the
+// window reaches it; its log lines show there unless the output is redirected
+// (a file, a pipe, a service wrapper), which stays where it was sent.
 void useParentConsole()
 {
 #ifdef Q_OS_WIN
     const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-    if (err != nullptr && err != INVALID_HANDLE_VALUE)
-        return;
-    if (!AttachConsole(ATTACH_PARENT_PROCESS))
+    const bool redirected = err != nullptr && err != INVALID_HANDLE_VALUE;
+    if (!AttachConsole(ATTACH_PARENT_PROCESS) || redirected)
         return;
     FILE* ignored = nullptr;
     freopen_s(&ignored, "CONOUT$", "w", stdout);

@@ -65,9 +65,16 @@ bool stderrIsJournal()
 void installServiceLogFormat()
 {
     const bool toJournal = stderrIsJournal();
+#ifdef Q_OS_WIN
+    // A Windows program without a console window gives Qt's log lines to the
+    // debugger alone; this log belongs on stderr, a console or a file alike.
+    const bool forceStderr = true;
+#else
     // A Qt built with its own journal writer would otherwise send the lines
     // there with the priority text still in front.
-    if (toJournal && !qEnvironmentVariableIsSet("QT_FORCE_STDERR_LOGGING"))
+    const bool forceStderr = toJournal;
+#endif
+    if (forceStderr && !qEnvironmentVariableIsSet("QT_FORCE_STDERR_LOGGING"))
         qputenv("QT_FORCE_STDERR_LOGGING", "1");
     qSetMessagePattern(serviceLogPattern(toJournal));
 }
