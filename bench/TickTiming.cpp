@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QEventLoop>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -51,6 +52,8 @@ int runTickTiming(int ticks)
     Form1 = &form;
     showMainWindow(form, console.port(), BenchConsole::password());
     form.ComboBox1->setCurrentIndex(-1);
+    // A tick with an empty list sends nothing: one line to time the says by.
+    form.Memo1->setPlainText(QStringLiteral("Tick timing line"));
 
     QTimer coarse;
     coarse.setTimerType(Qt::CoarseTimer);
