@@ -26,6 +26,18 @@ build_and_test() { # build-dir, extra cmake args...
   failed=$((failed + ${counts% *}))
 }
 
+# A stage that is one check (style, the container): counted as one test; a
+# failure fails the run at the end, after the other stages have had their say.
+stages_failed=0
+run_stage() { # command...
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    stages_failed=1
+  fi
+}
+
 echo "== Normal build"
 build_and_test "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVB_WERROR=ON
 
@@ -33,13 +45,7 @@ build_and_test "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVB_WERROR=ON
 # clang-format over every C++ file, clang-tidy over src/ and tools/ with the
 # normal build's compile_commands.json; a diff or a finding fails the stage.
 echo "== Style (clang-format, clang-tidy)"
-if "$here/tools/check-style.sh" "$here/build"; then
-  passed=$((passed + 1))
-  style_failed=0
-else
-  failed=$((failed + 1))
-  style_failed=1
-fi
+run_stage "$here/tools/check-style.sh" "$here/build"
 # ---- end of style ------------------------------------------------------------
 
 # ---- The service under a real systemd --------------------------------------------
@@ -49,13 +55,7 @@ fi
 # cannot boot is a failure, never a skip.
 echo "== The service under a real systemd (container)"
 container_started=$(date +%s)
-if bash "$here/tests/systemd/container-test.sh" "$(command -v cpack)" "$here/build"; then
-  passed=$((passed + 1))
-  container_failed=0
-else
-  failed=$((failed + 1))
-  container_failed=1
-fi
+run_stage bash "$here/tests/systemd/container-test.sh" "$(command -v cpack)" "$here/build"
 echo "Container test took $(($(date +%s) - container_started)) s"
 
 # ---- Windows -------------------------------------------------------------------
@@ -88,4 +88,4 @@ echo "== Fuzzing (${FUZZ_SECONDS:-30} s per target)"
 
 echo "== All stages done"
 echo "Summary: ${passed} passed, ${failed} failed"
-exit $((container_failed | style_failed))
+exit "$stages_failed"
