@@ -18,6 +18,8 @@ shot=""
 [ "${3:-}" = --screenshot ] && shot=$(realpath -m "${4:?--screenshot needs a file}")
 here=$(cd "$(dirname "$0")" && pwd)
 wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver64
+[ -x "$wineserver" ] || wineserver=/usr/lib/wine/wineserver
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/vb-win-smoke.XXXXXX")
 pids=()
@@ -78,6 +80,10 @@ ok "--headless broadcasts a Windows-1252 message file in the game's code page"
 # not to a Windows (GUI) program that joined its parent's console, so it would
 # prove nothing about Windows. The run is ended as any process.
 kill "$headless" 2>/dev/null || true
+# The prefix's wineserver and desktop process started without a display; a
+# window made through them fails ("CreateWindowEx failed"). They go, and the
+# window below starts them again on the virtual screen.
+"$wineserver" -k 2>/dev/null || true
 
 [ -n "$shot" ] || exit 0
 

@@ -30,7 +30,7 @@ create)
   fi
   mkdir -p "$dir"
   "$wine" wineboot -i >/dev/null 2>&1
-  platform=${VB_WINE_QT_PLATFORM:-offscreen}
+  platform=${VB_WINE_QT_PLATFORM-offscreen}
   if [ -n "$platform" ]; then
     "$wine" reg add 'HKCU\Environment' /v QT_QPA_PLATFORM /d "$platform" /f >/dev/null 2>&1
   fi
