@@ -113,14 +113,14 @@ void BenchStartDir::writeMessages(const QStringList& lines) const
     writeBytes(MessagesPath(), lines.join(QStringLiteral("\r\n")).toLocal8Bit());
 }
 
-void showMainWindow(TForm1& form, quint16 consolePort, const QString& password)
+void showMainWindow(TForm1& form, ProgramState& state, quint16 consolePort, const QString& password)
 {
     // The saved state is loaded by the first activation, just after the window is first shown.
     if (!showUntilFirstActivation(form))
         throw std::runtime_error("the main window was never shown");
-    LoginSettings.HostIP = QStringLiteral("127.0.0.1");
-    LoginSettings.RconPort = QString::number(consolePort);
-    LoginSettings.RconPassword = password;
+    state.LoginSettings.HostIP = QStringLiteral("127.0.0.1");
+    state.LoginSettings.RconPort = QString::number(consolePort);
+    state.LoginSettings.RconPassword = password;
 }
 
 class TimerStamps::Filter : public QObject

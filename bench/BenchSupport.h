@@ -16,6 +16,7 @@
 class QObject;
 class QTimer;
 class TForm1;
+struct ProgramState;
 
 // Small shared pieces of the benchmark programs: a clock every process on the
 // machine agrees on, simple statistics, and the summary rows that
@@ -51,7 +52,7 @@ void spin(int ms);
 
 // A start directory of its own (the tests' TempStartDir) with a settings file,
 // so the main window finds its settings and never opens the first-run dialog.
-// StartDir points here for as long as the object lives.
+// StartDir() points here for as long as the object lives.
 class BenchStartDir
 {
 public:
@@ -68,7 +69,8 @@ private:
 
 // Shows the main window, lets its first activation run, and points the login
 // settings at the practice console.
-void showMainWindow(TForm1& form, quint16 consolePort, const QString& password);
+void showMainWindow(TForm1& form, ProgramState& state, quint16 consolePort,
+                    const QString& password);
 
 // The program's message boxes are caught with the tests' MessageBoxRecorder, so
 // that a failed tick is reported instead of waiting for someone to press OK.

@@ -167,9 +167,9 @@ int runIdleCost(int minutes)
     BenchConsole console;
     MessageBoxRecorder boxes;
     BenchStartDir startDir(QStringLiteral("1 minute"));
-    TForm1 form;
-    Form1 = &form;
-    showMainWindow(form, console.port(), BenchConsole::password());
+    ProgramState state;
+    TForm1 form(state);
+    showMainWindow(form, state, console.port(), BenchConsole::password());
     form.ComboBox1->setCurrentIndex(0); // "1 minute"
     form.Memo1->setPlainText(QStringLiteral("Idle line one\nIdle line two"));
     Bench::spin(200);

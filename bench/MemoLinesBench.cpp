@@ -199,9 +199,9 @@ int runMemoLines()
 {
     Bench::printHeading(QStringLiteral("Reading the message list's display lines"));
     BenchStartDir startDir(QStringLiteral("2 minutes"));
-    TForm1 form;
-    Form1 = &form;
-    showMainWindow(form, 6711, QString());
+    ProgramState state;
+    TForm1 form(state);
+    showMainWindow(form, state, 6711, QString());
     QPlainTextEdit& memo = *form.Memo1;
     Bench::printDetail(QStringLiteral("message box %1 x %2, text width %3 px; times are CPU time "
                                       "of the thread (wall clock in brackets)")

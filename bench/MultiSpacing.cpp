@@ -28,9 +28,9 @@ int runMultiSpacing(int lineCount)
     BenchConsole console;
     MessageBoxRecorder boxes;
     BenchStartDir startDir(QStringLiteral("2 minutes"), true);
-    TForm1 form;
-    Form1 = &form;
-    showMainWindow(form, console.port(), BenchConsole::password());
+    ProgramState state;
+    TForm1 form(state);
+    showMainWindow(form, state, console.port(), BenchConsole::password());
 
     QStringList lines;
     for (int i = 1; i <= lineCount; ++i)

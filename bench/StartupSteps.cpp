@@ -84,13 +84,13 @@ int runStartupSteps(int argc, char* argv[])
 
     double passwordReadMs = 0;
     {
-        TForm1 form1;
-        Form1 = &form1;
+        ProgramState state;
+        TForm1 form1(state);
         clock.step(
             QStringLiteral("main window built (its own read of the settings file included)"));
-        Form2 = new TForm2(&form1);
+        auto* settingsDialog = new TForm2(&form1);
         clock.step(QStringLiteral("settings dialog built"));
-        Form3 = new TForm3(&form1);
+        form1.setDialogs(settingsDialog, new TForm3(&form1));
         clock.step(QStringLiteral("info dialog built"));
         form1.show();
         Bench::waitUntil([&] { return form1.windowHandle() && form1.windowHandle()->isExposed(); },
@@ -100,9 +100,6 @@ int runStartupSteps(int argc, char* argv[])
         const double shownMs = Bench::nowMs();
         Bench::waitUntil([&] { return !form1.passwordBeingRead(); }, 10000);
         passwordReadMs = Bench::nowMs() - shownMs;
-        Form3 = nullptr;
-        Form2 = nullptr;
-        Form1 = nullptr;
     }
     clock.print();
     Bench::printDetail(

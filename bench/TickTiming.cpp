@@ -48,9 +48,9 @@ int runTickTiming(int ticks)
     MessageBoxRecorder boxes;
     // A saved interval that is none of the labels: nothing is chosen at start-up.
     BenchStartDir startDir(QStringLiteral("2 minutes"));
-    TForm1 form;
-    Form1 = &form;
-    showMainWindow(form, console.port(), BenchConsole::password());
+    ProgramState state;
+    TForm1 form(state);
+    showMainWindow(form, state, console.port(), BenchConsole::password());
     form.ComboBox1->setCurrentIndex(-1);
     // A tick with an empty list sends nothing: one line to time the says by.
     form.Memo1->setPlainText(QStringLiteral("Tick timing line"));

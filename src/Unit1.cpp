@@ -36,8 +36,6 @@
 #include <QTextDocument>
 #include <QTimer>
 
-TForm1* Form1 = nullptr;
-
 namespace {
 
 // Connects a handler so that its failure reaches the default error report here,
@@ -63,7 +61,7 @@ QIcon programIcon()
     return icon;
 }
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
+TForm1::TForm1(ProgramState& state, QWidget* parent) : QMainWindow(parent), m_state(state)
 {
     setWindowTitle(programTitle());
     setWindowIcon(programIcon());
@@ -77,9 +75,14 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     connect(Timer1, &QTimer::timeout, this, reported(this, &TForm1::Timer1Timer));
 
     IdTCPClient1 = new RconConnection(this);
-    m_password = new PasswordLoader(LoginSettings, this);
+    m_password = new PasswordLoader(this);
     m_passwordWaitLimit = KeychainSecretStore::DefaultTimeLimit;
-    LoginPassword = m_password;
+    connect(m_password, &PasswordLoader::passwordRead, this,
+            [this](const TLoginSettings& login, const QString& password) {
+                // A login set since it was asked for holds its own password.
+                if (m_state.LoginSettings == login)
+                    m_state.LoginSettings.RconPassword = password;
+            });
     MD51 = new TMD5(this);
     createTray();
 
@@ -88,10 +91,25 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     reported(this, &TForm1::FormCreate)();
 }
 
-TForm1::~TForm1()
+void TForm1::setDialogs(TForm2* settings, TForm3* info)
 {
-    if (LoginPassword == m_password)
-        LoginPassword = nullptr;
+    Form2 = settings;
+    Form3 = info;
+    if (Form2)
+        connect(Form2, &TForm2::loginSaved, this, &TForm1::takeSavedLogin);
+}
+
+void TForm1::takeSavedLogin(const TLoginSettings& saved, PasswordChange change)
+{
+    m_state.LoginSettings = saved;
+    if (change == PasswordChange::Keep) {
+        // The field held no more than a stand-in for the stored password: the
+        // connection asks the store for the real one.
+        m_password->expect(saved);
+        m_password->start();
+    } else {
+        m_password->settle();
+    }
 }
 
 void TForm1::createControls()
@@ -228,8 +246,8 @@ void TForm1::FormCreate()
 {
     // The password comes later, from the secret store in the background (see
     // FormActivate): the window does not wait for the store to show itself.
-    LoginSettings = loadServerSettings();
-    m_password->expect();
+    m_state.LoginSettings = loadServerSettings();
+    m_password->expect(m_state.LoginSettings);
     // Something at the settings file's place that cannot be read was read as
     // missing above; the user hears of it once, here, at the first read.
     if (const std::optional<QString> problem = settingsFileReadProblem())

@@ -22,6 +22,10 @@ class QTimer;
 class PasswordLoader;
 class RconConnection;
 class TMD5;
+class TForm2;
+class TForm3;
+enum class PasswordChange;
+struct TLoginSettings;
 
 // The main window: the message list, the interval and mode, Save and
 // Start/Stop, the menu, the banner and the tray icon. It also runs the
@@ -30,8 +34,9 @@ class TForm1 : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
-    ~TForm1() override;
+    // The window keeps the run's state in the state it is given, which must
+    // outlive it.
+    explicit TForm1(ProgramState& state, QWidget* parent = nullptr);
 
     // Controls, named as in the window's design.
     QLabel* Image1 = nullptr; // background picture
@@ -51,6 +56,13 @@ public:
     RconConnection* IdTCPClient1 = nullptr;
     TMD5* MD51 = nullptr;
     QSystemTrayIcon* TrayIcon1 = nullptr;
+
+    // The settings and info dialogs the menu opens; none until setDialogs().
+    TForm2* Form2 = nullptr;
+    TForm3* Form3 = nullptr;
+    // Hands the window its dialogs (the entry makes them its children); a login
+    // saved in the settings dialog is the one the next connection uses.
+    void setDialogs(TForm2* settings, TForm3* info);
 
     // Event handlers.
     void FormCreate();
@@ -97,11 +109,13 @@ private:
     void restoreFromTray();
     void removeTrayIcon();
 
+    void takeSavedLogin(const TLoginSettings& saved, PasswordChange change);
     bool loginPasswordReady();
     void failurePath();
     void applyIntervalChoice();
     void setEditingEnabled(bool enabled);
 
+    ProgramState& m_state;
     bool m_activated = false; // the first activation's work has been scheduled
     // The last right or middle click on the tray icon, to see a double-click in two of them.
     QElapsedTimer m_lastTrayClick;
@@ -123,5 +137,3 @@ void setOverride(std::optional<bool> available);
 
 // The program's icon in every size it is drawn in.
 QIcon programIcon();
-
-extern TForm1* Form1;

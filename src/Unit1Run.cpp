@@ -56,7 +56,7 @@ void TForm1::StartBroadcast()
     Memo1->setEnabled(false);
     ComboBox1->setEnabled(false);
     applyIntervalChoice();
-    RotationState.LineIndex = 0;
+    m_state.RotationState.LineIndex = 0;
     m_sayNotices.clear();
     // Nothing is sent at start: the first tick comes one full interval later.
     Timer1->start();
@@ -117,14 +117,14 @@ void TForm1::Timer1Timer()
         return !self || generation != self->m_runGeneration;
     };
     const DocumentLineSource lines(*Memo1->document());
-    BroadcastTick tick{*IdTCPClient1, *MD51, RotationState, lines, pass};
+    BroadcastTick tick{*IdTCPClient1, *MD51, m_state.RotationState, lines, pass};
     // Without its password a login would send a digest the server must refuse:
     // the tick fails instead, so the run never shows Stop while sending nothing.
     tick.readyToLogIn = [this] { return loginPasswordReady(); };
     tick.notices = &m_sayNotices;
 
     try {
-        runBroadcastTick(LoginSettings, CheckBox1->isChecked(), tick);
+        runBroadcastTick(m_state.LoginSettings, CheckBox1->isChecked(), tick);
     } catch (const std::exception&) {
         failurePath();
     }
@@ -132,6 +132,9 @@ void TForm1::Timer1Timer()
 
 bool TForm1::loginPasswordReady()
 {
+    // A login set by other means than the store holds its own password.
+    if (!m_password->expects(m_state.LoginSettings))
+        return true;
     const quint64 generation = m_runGeneration;
     const QPointer<TForm1> self(this);
     // Waits in a local event loop: other timers and events run meanwhile.

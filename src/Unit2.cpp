@@ -6,9 +6,7 @@
 #include "gui/Application.h"
 #include "gui/Look.h"
 #include "gui/MessageBox.h"
-#include "gui/ProgramState.h"
 #include "settings/PasswordLoader.h"
-#include "settings/SettingsFile.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -18,8 +16,6 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <limits>
-
-TForm2* Form2 = nullptr;
 
 TForm2::TForm2(QWidget* parent) : QDialog(parent)
 {
@@ -134,13 +130,7 @@ void TForm2::Button1Click()
         Application::reportCurrentException();
         return;
     }
-    LoginSettings = typed;
-    // The field held no more than a stand-in for the stored password: the
-    // connection asks the store for the real one.
-    if (change == PasswordChange::Keep && LoginPassword) {
-        LoginPassword->expect();
-        LoginPassword->start();
-    }
+    emit loginSaved(typed, change);
     accept();
 }
 

@@ -3,6 +3,9 @@
 
 #pragma once
 
+#include "settings/LoginSettings.h"
+#include "settings/SettingsFile.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -38,6 +41,11 @@ public:
     void Button1Click();
     void Button2Click();
 
+signals:
+    // Save wrote the login; with Keep, its password is the one in the store,
+    // not what the field showed.
+    void loginSaved(const TLoginSettings& login, PasswordChange change);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -57,5 +65,3 @@ private:
     bool m_passwordTyped = false;
     bool m_storeReadable = true;
 };
-
-extern TForm2* Form2;

@@ -11,8 +11,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 
-TForm3* Form3 = nullptr;
-
 TForm3::TForm3(QWidget* parent) : QDialog(parent)
 {
     Look::makeFixedDialog(this, QStringLiteral("Vaskel-Bellcast - Info"), {400, 280});

@@ -38,5 +38,3 @@ private:
     void createControls();
     QLabel* createLink(int left, int top, int width, int height);
 };
-
-extern TForm3* Form3;

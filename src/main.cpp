@@ -18,7 +18,6 @@
 #include "settings/Paths.h"
 
 #include <QCoreApplication>
-#include <QScopeGuard>
 #include <cstdio>
 
 namespace {
@@ -39,15 +38,9 @@ int runDesktop(int& argc, char** argv)
     try {
         // The dialogs belong to the main window: closing one while the main window is
         // hidden in the tray then never counts as the last window closing.
-        TForm1 form1;
-        const auto forgetWindows = qScopeGuard([] {
-            Form3 = nullptr;
-            Form2 = nullptr;
-            Form1 = nullptr;
-        });
-        Form1 = &form1;
-        Form2 = new TForm2(&form1);
-        Form3 = new TForm3(&form1);
+        ProgramState state;
+        TForm1 form1(state);
+        form1.setDialogs(new TForm2(&form1), new TForm3(&form1));
 
         form1.show();
         app.exec();

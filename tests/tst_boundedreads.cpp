@@ -6,7 +6,7 @@
 // or an oversized file is reported by name and read as missing, and never
 // waited for: the program's start must not hang on one.
 
-#include "RunWindow.h"
+#include "MainWindowFixture.h"
 #include "TempStartDir.h"
 #include "TestMain.h"
 #include "Unit1.h"
@@ -267,7 +267,7 @@ void TestBoundedReads::startWithAnUnusableFileDoesNotHang()
     QFETCH(Kind, kind);
     QFETCH(bool, settingsFile);
 
-    RunWindow window;
+    MainWindowFixture window(MainWindowOptions{.dialogs = false});
     const QString unusable = settingsFile ? SettingsPath() : MessagesPath();
     if (settingsFile)
         writeBytes(MessagesPath(), "first\r\nsecond");
@@ -286,7 +286,7 @@ void TestBoundedReads::startWithAnUnusableFileDoesNotHang()
         qPrintable(window.boxes().texts.first()));
     if (settingsFile) {
         // Read as missing: the defaults, and the messages still load.
-        QCOMPARE(LoginSettings.HostIP, QStringLiteral("127.0.0.1"));
+        QCOMPARE(window.state().LoginSettings.HostIP, QStringLiteral("127.0.0.1"));
         QCOMPARE(form->CheckBox1->isChecked(), false);
         QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("first\nsecond"));
     } else {

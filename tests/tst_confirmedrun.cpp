@@ -9,8 +9,8 @@
 // confirmed; and both modes send the same bytes. Ticks are driven by calling
 // the timer handler.
 
+#include "MainWindowFixture.h"
 #include "PracticeConsole.h"
-#include "RunWindow.h"
 #include "TestMain.h"
 #include "Unit1.h"
 #include "console/RconConnection.h"
@@ -55,14 +55,14 @@ private:
     void startServer(const QStringList& args);
     void startRun(const QStringList& lines, bool multi);
 
-    std::unique_ptr<RunWindow> m_window;
+    std::unique_ptr<MainWindowFixture> m_window;
     TForm1* m_form = nullptr;
     std::unique_ptr<PracticeConsole> m_server;
 };
 
 void TestConfirmedRun::init()
 {
-    m_window = std::make_unique<RunWindow>();
+    m_window = std::make_unique<MainWindowFixture>(MainWindowOptions{.dialogs = false});
     QVERIFY(m_window->startDir().isValid());
     QVERIFY(m_window->show());
     m_form = m_window->form();
@@ -86,9 +86,9 @@ void TestConfirmedRun::startServer(const QStringList& args)
 {
     m_server = std::make_unique<PracticeConsole>();
     QVERIFY(m_server->start(args, Password));
-    LoginSettings.HostIP = m_server->host();
-    LoginSettings.RconPort = QString::number(m_server->port());
-    LoginSettings.RconPassword = Password;
+    m_window->state().LoginSettings.HostIP = m_server->host();
+    m_window->state().LoginSettings.RconPort = QString::number(m_server->port());
+    m_window->state().LoginSettings.RconPassword = Password;
 }
 
 void TestConfirmedRun::startRun(const QStringList& lines, bool multi)

@@ -50,7 +50,7 @@ void TestDisplayLines::displayLines()
     writeBytes(SettingsPath(), settingsFileText("1 minute", "0"));
     createWindows();
     // The box wraps only once it has been shown.
-    showAndActivate();
+    QVERIFY(show());
     m_form->Memo1->setPlainText(text);
 
     const QStringList display = memoDisplayLines(*m_form->Memo1);

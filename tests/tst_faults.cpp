@@ -8,9 +8,9 @@
 // with every line received in rotation order. Neither way may lose the message
 // list or the settings. Ticks are driven by calling the timer handler.
 
+#include "MainWindowFixture.h"
 #include "MessageBoxRecorder.h"
 #include "PracticeConsole.h"
-#include "RunWindow.h"
 #include "TempStartDir.h"
 #include "TestMain.h"
 #include "Unit1.h"
@@ -133,7 +133,7 @@ private:
         return spinUntilSays(*m_server, count, timeoutMs);
     }
 
-    std::unique_ptr<RunWindow> m_window;
+    std::unique_ptr<MainWindowFixture> m_window;
     TForm1* m_form = nullptr;
     MessageBoxRecorder* m_boxes = nullptr;
     std::unique_ptr<PracticeConsole> m_server;
@@ -141,7 +141,7 @@ private:
 
 void TestFaults::init()
 {
-    m_window = std::make_unique<RunWindow>();
+    m_window = std::make_unique<MainWindowFixture>(MainWindowOptions{.dialogs = false});
     QVERIFY(m_window->startDir().isValid());
     writeBytes(SettingsPath(), SettingsBytes);
     writeBytes(MessagesPath(), MessagesBytes);
@@ -252,10 +252,10 @@ void TestFaults::faultEndsStoppedOrHeals()
     m_form->IdTCPClient1->setTimeouts(timeouts);
     setMultiLinePause(0ms);
 
-    LoginSettings.HostIP = host.isEmpty() ? m_server->host() : host;
-    LoginSettings.RconPort = QString::number(m_server->port());
-    LoginSettings.RconPassword = password;
-    const TLoginSettings settingsBefore = LoginSettings;
+    m_window->state().LoginSettings.HostIP = host.isEmpty() ? m_server->host() : host;
+    m_window->state().LoginSettings.RconPort = QString::number(m_server->port());
+    m_window->state().LoginSettings.RconPassword = password;
+    const TLoginSettings settingsBefore = m_window->state().LoginSettings;
     m_form->Memo1->setPlainText(memo);
     m_form->CheckBox1->setChecked(multi);
     m_form->ComboBox1->setCurrentIndex(4); // 15 minutes: the real timer stays out of the way
@@ -336,9 +336,9 @@ void TestFaults::faultEndsStoppedOrHeals()
 
     // The run never touches what the user keeps.
     QCOMPARE(m_form->Memo1->toPlainText(), memo);
-    QCOMPARE(LoginSettings.HostIP, settingsBefore.HostIP);
-    QCOMPARE(LoginSettings.RconPort, settingsBefore.RconPort);
-    QCOMPARE(LoginSettings.RconPassword, settingsBefore.RconPassword);
+    QCOMPARE(m_window->state().LoginSettings.HostIP, settingsBefore.HostIP);
+    QCOMPARE(m_window->state().LoginSettings.RconPort, settingsBefore.RconPort);
+    QCOMPARE(m_window->state().LoginSettings.RconPassword, settingsBefore.RconPassword);
     QCOMPARE(readBytes(SettingsPath()), SettingsBytes);
     QCOMPARE(readBytes(MessagesPath()), MessagesBytes);
 }

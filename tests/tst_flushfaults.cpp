@@ -8,7 +8,7 @@
 // A failed flush of the new file is a failed save: the old files stay as they
 // were, nothing is left beside them, and the user reads one "Cannot write".
 
-#include "RunWindow.h"
+#include "MainWindowFixture.h"
 #include "TestMain.h"
 #include "Unit1.h"
 #include "settings/Paths.h"
@@ -48,7 +48,7 @@ QString inChild()
 }
 
 // The window with both files saved before, then changed, then Save pressed.
-void pressSaveOnChangedWindow(RunWindow& window)
+void pressSaveOnChangedWindow(MainWindowFixture& window)
 {
     writeBytes(SettingsPath(), OldSettings);
     writeBytes(MessagesPath(), OldMessages);
@@ -108,7 +108,7 @@ void TestFlushFaults::withAFailingFlush()
 
 void TestFlushFaults::saveWhenTheFileFlushFails()
 {
-    RunWindow window;
+    MainWindowFixture window(MainWindowOptions{.dialogs = false});
     const QStringList entriesBefore = {QStringLiteral("VaskelBellcast.ini"),
                                        QStringLiteral("VaskelBellcast_Messages.txt")};
     QTest::ignoreMessage(QtWarningMsg,
@@ -123,7 +123,7 @@ void TestFlushFaults::saveWhenTheFileFlushFails()
                              .arg(SettingsPath(), QString::fromLocal8Bit(std::strerror(EIO)))});
     QCOMPARE(readBytes(SettingsPath()), OldSettings);
     QCOMPARE(readBytes(MessagesPath()), OldMessages);
-    QCOMPARE(directoryEntries(StartDir), entriesBefore);
+    QCOMPARE(directoryEntries(StartDir()), entriesBefore);
     // The window stays usable: Save can be pressed again.
     QVERIFY(window.form()->Button1->isEnabled());
 }
@@ -132,7 +132,7 @@ void TestFlushFaults::saveWhenTheDirectoryFlushFails()
 {
     // The new files are flushed and in place when the folder's flush fails: the
     // save has happened, and only the log can say the folder may lag behind.
-    RunWindow window;
+    MainWindowFixture window(MainWindowOptions{.dialogs = false});
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
                                            "^Saved .*VaskelBellcast.ini but could not flush")));
     QTest::ignoreMessage(QtWarningMsg,

@@ -8,9 +8,9 @@
 
 #include "FakeSecretStore.h"
 #include "HeadlessProgram.h"
+#include "MainWindowFixture.h"
 #include "MemoLines.h"
 #include "PracticeConsole.h"
-#include "RunWindow.h"
 #include "TempStartDir.h"
 #include "TestMain.h"
 #include "Unit1.h"
@@ -174,7 +174,7 @@ void TestHeadless::offscreenLinesAreTheWindowLines_data()
 void TestHeadless::offscreenLinesAreTheWindowLines()
 {
     QFETCH(QString, text);
-    RunWindow window;
+    MainWindowFixture window(MainWindowOptions{.dialogs = false});
     QVERIFY(window.show());
     QPlainTextEdit& memo = *window.form()->Memo1;
     QCOMPARE(memo.viewport()->width(), MessageBoxViewportWidth);
@@ -204,7 +204,7 @@ void TestHeadless::windowAndHeadlessSendTheSameSays()
     const ScopedPasswordStore store(noStore);
 
     // The window: the files in its start directory, one multi-mode pass.
-    RunWindow window;
+    MainWindowFixture window(MainWindowOptions{.dialogs = false});
     writeFiles(window.startDir().path(),
                settingsFileBytes(QString::number(server.port()), Password, NoChoice, true),
                WrappingText + u'\n' + CharacterLines);

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "DialogTestHelpers.h"
+#include "MainWindowFixture.h"
 #include "PracticeConsole.h"
-#include "RunWindow.h"
 #include "TestMain.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -184,7 +184,7 @@ void TestLockedKeyring::aTickFailsAndSaysWhyOnce()
 {
     PracticeConsole server;
     QVERIFY(server.start({}, QStringLiteral("server-pw")));
-    RunWindow window;
+    MainWindowFixture window(MainWindowOptions{.dialogs = false});
     writeBytes(SettingsPath(),
                "[Login]\r\nHost-IP=127.0.0.1\r\nRCON-Port=" + QByteArray::number(server.port()) +
                    "\r\n[Bellcast]\r\nInterval=1 minute\r\n");
@@ -210,10 +210,10 @@ void TestLockedKeyring::aTickFailsAndSaysWhyOnce()
 
 void TestLockedKeyring::theDialogSavesTheServerAndLeavesThePassword()
 {
-    RunWindow window;
+    MainWindowFixture window(MainWindowOptions{});
     writeBytes(SettingsPath(), "[Login]\r\nHost-IP=old.example\r\nRCON-Port=6711\r\n");
     QVERIFY(window.show());
-    TForm2 dialog;
+    TForm2& dialog = window.settingsDialog();
     QString shown = QStringLiteral("<not opened>");
     const WhenModal changeHostThenSave(&dialog, [&] {
         shown = dialog.Edit3->text();
@@ -227,7 +227,7 @@ void TestLockedKeyring::theDialogSavesTheServerAndLeavesThePassword()
     // Told once why the field is empty; no "not stored securely": nothing was to be stored.
     QCOMPARE(window.boxes().texts, QStringList{storeUnreadableText()});
     QCOMPARE(loadServerSettings().HostIP, QStringLiteral("new.example"));
-    QCOMPARE(LoginSettings.HostIP, QStringLiteral("new.example"));
+    QCOMPARE(window.state().LoginSettings.HostIP, QStringLiteral("new.example"));
 }
 
 void TestLockedKeyring::aRefusedLockQuestionIsUnreachable()

@@ -101,7 +101,7 @@ void TestMainWindow::windowLook()
 {
     writeBytes(SettingsPath(), settingsFileText("1 minute", "0"));
     createWindows();
-    showAndActivate();
+    QVERIFY(show());
     QCOMPARE(m_form->windowTitle(),
              QStringLiteral("Vaskel-Bellcast - Version 0.2 for Battlefield 2"));
     QCOMPARE(m_form->centralWidget()->size(), QSize(380, 240));
@@ -144,7 +144,7 @@ void TestMainWindow::tabOrder()
 {
     writeBytes(SettingsPath(), settingsFileText("1 minute", "0"));
     createWindows();
-    showAndActivate();
+    QVERIFY(show());
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
     m_form->Memo1->setFocus();
     const QList<QWidget*> order{m_form->ComboBox1, m_form->Button1, m_form->Button2,

@@ -80,7 +80,7 @@ void TestMainWindowSave::saveKeepsTheLoginSection()
 void TestMainWindowSave::failedSettingsWriteSkipsTheMessages()
 {
     // A directory where the settings file should be: the write fails.
-    QVERIFY(QDir(StartDir).mkdir(QStringLiteral("VaskelBellcast.ini")));
+    QVERIFY(QDir(StartDir()).mkdir(QStringLiteral("VaskelBellcast.ini")));
     createWindows();
     m_form->Memo1->setPlainText(QStringLiteral("not to be saved"));
     // The directory was already reported at start, as a settings file that

@@ -37,12 +37,12 @@ void TestMainWindowStartup::firstStartOpensTheSettingsDialogBeforeLoading()
     QString memoWhileDialogOpen = QStringLiteral("<dialog never opened>");
     QString choiceWhileDialogOpen;
     ModalCloser closer([&](QWidget*) {
-        memoWhileDialogOpen = Form1->Memo1->toPlainText();
-        choiceWhileDialogOpen = Form1->ComboBox1->currentText();
+        memoWhileDialogOpen = m_form->Memo1->toPlainText();
+        choiceWhileDialogOpen = m_form->ComboBox1->currentText();
     });
 
     createWindows();
-    showAndActivate();
+    QVERIFY(show());
     QTRY_COMPARE(m_form->Memo1->toPlainText(), QStringLiteral("first\nsecond"));
 
     QCOMPARE(closer.titles, QStringList{QStringLiteral("Vaskel-Bellcast - Settings")});
@@ -84,9 +84,9 @@ void TestMainWindowStartup::startWithSettingsFileRestoresTheSavedState()
 
     createWindows();
     // Creating the window loads the login settings.
-    QCOMPARE(LoginSettings.HostIP, QStringLiteral("10.1.2.3"));
-    QCOMPARE(LoginSettings.RconPort, QStringLiteral("4711"));
-    showAndActivate();
+    QCOMPARE(m_state.LoginSettings.HostIP, QStringLiteral("10.1.2.3"));
+    QCOMPARE(m_state.LoginSettings.RconPort, QStringLiteral("4711"));
+    QVERIFY(show());
 
     QTRY_COMPARE(m_form->Memo1->toPlainText(), QStringLiteral("alpha\nbeta\n"));
     QVERIFY2(closer.titles.isEmpty(), qPrintable(closer.titles.join(u',')));
@@ -101,7 +101,7 @@ void TestMainWindowStartup::unknownIntervalLeavesNoChoiceAndSavesEmpty()
     writeBytes(SettingsPath(), settingsFileText("2 minutes", "0"));
     ModalCloser closer;
     createWindows();
-    showAndActivate();
+    QVERIFY(show());
     QTRY_VERIFY(m_form->isActiveWindow());
 
     QCOMPARE(m_form->ComboBox1->currentIndex(), -1);
@@ -115,7 +115,7 @@ void TestMainWindowStartup::activationWorkRunsOnce()
 {
     ModalCloser closer;
     createWindows();
-    showAndActivate();
+    QVERIFY(show());
     QTRY_COMPARE(closer.titles.size(), 1);
 
     // Neither a new activation nor a restore loads the state or asks again.

@@ -6,8 +6,8 @@
 // Unicode line ends. A display line ends where the box shows the break, and the
 // separator never reaches the server.
 
+#include "MainWindowFixture.h"
 #include "MemoLines.h"
-#include "RunWindow.h"
 #include "TestMain.h"
 #include "Unit1.h"
 #include "console/RconWire.h"
@@ -26,13 +26,13 @@ private slots:
     void shiftEnterBreakNeverReachesTheServer();
 
 private:
-    std::unique_ptr<RunWindow> m_window;
+    std::unique_ptr<MainWindowFixture> m_window;
     QPlainTextEdit* m_memo = nullptr;
 };
 
 void TestMemoLines::init()
 {
-    m_window = std::make_unique<RunWindow>();
+    m_window = std::make_unique<MainWindowFixture>(MainWindowOptions{.dialogs = false});
     QVERIFY(m_window->show());
     m_memo = m_window->form()->Memo1;
 }

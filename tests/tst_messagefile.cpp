@@ -314,7 +314,7 @@ void TestMessageFile::anUnwritableTargetIsReportedByName()
              qPrintable(error));
     QVERIFY(QFileInfo(MessagesPath()).isDir());
 
-    StartDir = dir.filePath(QStringLiteral("missing"));
+    setStartDir(dir.filePath(QStringLiteral("missing")));
     error = errorOf([] { saveMessages(QStringLiteral("a\nb")); });
     QVERIFY2(error.startsWith(QStringLiteral("Cannot write %1: ").arg(MessagesPath())),
              qPrintable(error));

@@ -393,7 +393,7 @@ void TestPassword::noStoreChild()
     const std::chrono::milliseconds limit{qEnvironmentVariableIntValue(ChildLimitVariable)};
     const bool expectTimeout = qEnvironmentVariableIntValue(ChildExpectTimeoutVariable) != 0;
 
-    StartDir = dirPath;
+    setStartDir(dirPath);
     KeychainSecretStore store(TestService, limit);
     ScopedPasswordStore useStore(store);
     writeBytes(SettingsPath(), "[Login]\r\nHost-IP=h\r\nPassword=legacy pw\r\n");

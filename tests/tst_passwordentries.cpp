@@ -51,7 +51,7 @@ TLoginSettings server(const QString& host, const QString& port, const QString& p
 void useDirectoryOf(const TempStartDir& dir, const QString& sub, const QByteArray& file)
 {
     QDir(dir.path()).mkpath(sub);
-    StartDir = QDir(dir.path()).filePath(sub);
+    setStartDir(QDir(dir.path()).filePath(sub));
     writeBytes(SettingsPath(), file);
 }
 
@@ -121,9 +121,9 @@ void TestPasswordEntries::twoServersKeepTwoPasswords()
                                       QStringLiteral("pw-b"))),
              PasswordSaveResult::Stored);
 
-    StartDir = QDir(dir.path()).filePath(QStringLiteral("a"));
+    setStartDir(QDir(dir.path()).filePath(QStringLiteral("a")));
     QCOMPARE(loadLoginSettings().RconPassword, QStringLiteral("pw-a"));
-    StartDir = QDir(dir.path()).filePath(QStringLiteral("b"));
+    setStartDir(QDir(dir.path()).filePath(QStringLiteral("b")));
     QCOMPARE(loadLoginSettings().RconPassword, QStringLiteral("pw-b"));
 
     // The same server written another way shares its entry.

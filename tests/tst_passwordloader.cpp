@@ -4,8 +4,8 @@
 #include "BusRelay.h"
 #include "DialogTestHelpers.h"
 #include "FakeSecretStore.h"
+#include "MainWindowFixture.h"
 #include "PracticeConsole.h"
-#include "RunWindow.h"
 #include "TestMain.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -156,7 +156,7 @@ void TestPasswordLoader::loadCarriesTheStoreState()
 
 void TestPasswordLoader::theWindowShowsWhileTheStoreIsSilent()
 {
-    RunWindow window;
+    MainWindowFixture window(MainWindowOptions{.dialogs = false});
     writeSettingsFor(m_server->port());
     m_relay.hold();
     QVERIFY(window.show());
@@ -164,7 +164,7 @@ void TestPasswordLoader::theWindowShowsWhileTheStoreIsSilent()
     // Shown, and the store has not answered; nothing waited for it.
     QVERIFY(form.passwordBeingRead());
     QVERIFY(!m_store->lastCallTimedOut());
-    QCOMPARE(LoginSettings.RconPassword, QString());
+    QCOMPARE(window.state().LoginSettings.RconPassword, QString());
 
     // A tick that cannot have the password within its limit sends nothing,
     // says why once, and fails like any tick: the run is stopped, not idle.
@@ -181,7 +181,7 @@ void TestPasswordLoader::theWindowShowsWhileTheStoreIsSilent()
     // answers, however long the bus took (the user at an unlock prompt).
     m_relay.release();
     QTRY_VERIFY_WITH_TIMEOUT(!form.passwordBeingRead(), 10000);
-    QCOMPARE(LoginSettings.RconPassword, Password);
+    QCOMPARE(window.state().LoginSettings.RconPassword, Password);
     form.Button2Click();
     form.Timer1Timer();
     QVERIFY(m_server->waitForEvent(QStringLiteral("login ok")));
@@ -191,7 +191,7 @@ void TestPasswordLoader::theWindowShowsWhileTheStoreIsSilent()
 
 void TestPasswordLoader::aTickWaitsForTheReadUnderWay()
 {
-    RunWindow window;
+    MainWindowFixture window(MainWindowOptions{.dialogs = false});
     writeSettingsFor(m_server->port());
     m_relay.hold();
     QVERIFY(window.show());
@@ -215,7 +215,7 @@ void TestPasswordLoader::aReadThatFailedIsTriedAgainAtTheNextStart()
     FakeSecretStore store;
     store.reachable = false;
     const ScopedPasswordStore useStore(store);
-    RunWindow window;
+    MainWindowFixture window(MainWindowOptions{.dialogs = false});
     writeSettingsFor(m_server->port());
     QVERIFY(window.show());
     TForm1& form = *window.form();
@@ -232,7 +232,7 @@ void TestPasswordLoader::aReadThatFailedIsTriedAgainAtTheNextStart()
     form.Button2Click();
     form.Timer1Timer();
     QVERIFY(m_server->waitForEvent(QStringLiteral("login ok")));
-    QCOMPARE(LoginSettings.RconPassword, Password);
+    QCOMPARE(window.state().LoginSettings.RconPassword, Password);
     QCOMPARE(window.boxes().texts.size(), 2);
 }
 

@@ -123,7 +123,7 @@ void TestRun::singleModeWithOneLineRepeatsIt()
     m_form->StartBroadcast();
     for (int i = 0; i < 3; ++i) {
         tick();
-        QCOMPARE(RotationState.LineIndex, 0);
+        QCOMPARE(state().RotationState.LineIndex, 0);
     }
     QVERIFY(m_server->waitForSays(3, 5000));
     QCOMPARE(says(), (QStringList{"only", "only", "only"}));
@@ -143,7 +143,7 @@ void TestRun::emptyListSendsNothingAndSaysWhy()
     QVERIFY(m_server->waitForEvent(QStringLiteral("login ok"), 5000));
     QTest::qWait(100);
     QVERIFY(says().isEmpty());
-    QCOMPARE(RotationState.LineIndex, 0);
+    QCOMPARE(state().RotationState.LineIndex, 0);
     QVERIFY(m_form->isRunning());
     QVERIFY(boxes().isEmpty());
 }
@@ -163,7 +163,7 @@ void TestRun::multiModeSendsEveryLineInOrder()
     QCOMPARE(says(), (QStringList{"one", "two", "three"}));
     // Three lines, each followed by the 3 s pause; generous upper bound only catches hangs.
     QVERIFY2(passMs >= 9000 && passMs < 20000, qPrintable(QString::number(passMs)));
-    QCOMPARE(RotationState.LineIndex, 0);
+    QCOMPARE(state().RotationState.LineIndex, 0);
     QVERIFY(m_form->isRunning());
     QVERIFY(boxes().isEmpty());
 }
@@ -190,7 +190,7 @@ void TestRun::longLineGoesOutAsSeveralMessages()
     tick();
     tick();
     QVERIFY(m_server->waitForSays(2, 5000));
-    QVERIFY(RotationState.LineCount > 1);
+    QVERIFY(state().RotationState.LineCount > 1);
     QVERIFY(longLine.startsWith(says().at(0)));
     QVERIFY(says().at(0).size() < longLine.size());
 }

@@ -61,7 +61,7 @@ void TestRunFaults::failureEndsStopped()
     QFETCH(bool, listening);
 
     startServer(serverArgs);
-    LoginSettings.RconPassword = password;
+    state().LoginSettings.RconPassword = password;
     if (!listening)
         m_server->stop();
     setLines(QStringLiteral("never sent"));
@@ -103,7 +103,7 @@ void TestRunFaults::portTexts()
     QFETCH(bool, accepted);
 
     startServer();
-    LoginSettings.RconPort =
+    state().LoginSettings.RconPort =
         QString(port)
             .replace(QStringLiteral("<hex>"), QString::number(m_server->port(), 16))
             .replace(QStringLiteral("<dec>"), QString::number(m_server->port()));
@@ -173,7 +173,7 @@ void TestRunFaults::stopDuringPassEndsQuietly()
     m_form->CheckBox1->setChecked(true);
     m_form->StartBroadcast();
     // The click is processed during the events handled after the first pause.
-    QTimer::singleShot(0, m_form.get(), [this] { m_form->Button2->click(); });
+    QTimer::singleShot(0, m_form, [this] { m_form->Button2->click(); });
     tick();
     QVERIFY(boxes().isEmpty());
     QVERIFY(!m_form->isRunning());
@@ -188,7 +188,7 @@ void TestRunFaults::tickDueDuringPassIsSkipped()
     setLines(QStringLiteral("a\nb"));
     m_form->CheckBox1->setChecked(true);
     m_form->StartBroadcast();
-    QTimer::singleShot(0, m_form.get(), [this] { tick(); }); // due while the pass is sending
+    QTimer::singleShot(0, m_form, [this] { tick(); }); // due while the pass is sending
     tick();
     QVERIFY(m_server->waitForSays(2, 5000));
     QTest::qWait(200);

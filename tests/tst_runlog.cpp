@@ -5,8 +5,8 @@
 // precise reason of a failure, with host and port, behind the failure box's
 // fixed text. The console password never appears.
 
+#include "MainWindowFixture.h"
 #include "PracticeConsole.h"
-#include "RunWindow.h"
 #include "TestMain.h"
 #include "Unit1.h"
 #include "console/RconConnection.h"
@@ -59,9 +59,9 @@ void TestRunLog::ticksAreLogged()
 {
     PracticeConsole server;
     QVERIFY(server.start({}, Password));
-    RunWindow window;
+    MainWindowFixture window(MainWindowOptions{.dialogs = false});
     QVERIFY(window.show());
-    LoginSettings = {server.host(), QString::number(server.port()), Password};
+    window.state().LoginSettings = {server.host(), QString::number(server.port()), Password};
     window.form()->Memo1->setPlainText(QStringLiteral("first\nsecond"));
     window.form()->StartBroadcast();
     const RunLogRecorder log;
@@ -80,9 +80,9 @@ void TestRunLog::theTextAsSentIsLoggedAndChangesOncePerRun()
 {
     PracticeConsole server;
     QVERIFY(server.start({}, Password));
-    RunWindow window;
+    MainWindowFixture window(MainWindowOptions{.dialogs = false});
     QVERIFY(window.show());
-    LoginSettings = {server.host(), QString::number(server.port()), Password};
+    window.state().LoginSettings = {server.host(), QString::number(server.port()), Password};
     // The third line is a letter and 300 invisible soft hyphens: one display
     // line of 301 bytes, more than the server takes.
     const QString longLine = QStringLiteral("x") + QString(300, QChar(0x00AD));
@@ -139,10 +139,10 @@ void TestRunLog::failureReasonIsLogged()
     QFETCH(QString, reason);
     PracticeConsole server;
     QVERIFY(server.start({}, Password));
-    RunWindow window;
+    MainWindowFixture window(MainWindowOptions{.dialogs = false});
     QVERIFY(window.show());
     port.replace(QStringLiteral("<up>"), QString::number(server.port()));
-    LoginSettings = {server.host(), port, password};
+    window.state().LoginSettings = {server.host(), port, password};
     window.form()->Memo1->setPlainText(QStringLiteral("never sent"));
     window.form()->StartBroadcast();
     const RunLogRecorder log;

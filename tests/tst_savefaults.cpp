@@ -7,7 +7,7 @@
 // and no temporary file beside it, and say "Cannot write <file>: <reason>".
 
 #include "FileFaults.h"
-#include "RunWindow.h"
+#include "MainWindowFixture.h"
 #include "TempStartDir.h"
 #include "TestMain.h"
 #include "Unit1.h"
@@ -143,7 +143,7 @@ void TestSaveFaults::aFailedSaveKeepsTheOldFile()
     if (fault == Fault::FullTmpfs) {
         if (!tmpfs.isActive())
             QSKIP(qPrintable(tmpfs.whyInactive()));
-        StartDir = tmpfs.path();
+        setStartDir(tmpfs.path());
         tmpfs.free();
     }
     const QString path = target == Target::Settings ? SettingsPath() : MessagesPath();
@@ -154,7 +154,7 @@ void TestSaveFaults::aFailedSaveKeepsTheOldFile()
         writeBytes(path, old);
     if (fault == Fault::FullTmpfs)
         QVERIFY(tmpfs.fill());
-    const QStringList entriesBefore = directoryEntries(StartDir);
+    const QStringList entriesBefore = directoryEntries(StartDir());
 
     // Larger than the old file, so a size limit between them falls midway.
     const auto save = [target] {
@@ -189,7 +189,7 @@ void TestSaveFaults::aFailedSaveKeepsTheOldFile()
     else
         QCOMPARE(readBytes(path), old);
     // No temporary file left beside it.
-    QCOMPARE(directoryEntries(StartDir), entriesBefore);
+    QCOMPARE(directoryEntries(StartDir()), entriesBefore);
 }
 
 void TestSaveFaults::mainWindowSaveOnAFullDisk_data()
@@ -209,12 +209,12 @@ void TestSaveFaults::mainWindowSaveOnAFullDisk()
     QFETCH(Fault, fault);
     QFETCH(bool, settingsWritten);
 
-    RunWindow window;
+    MainWindowFixture window(MainWindowOptions{.dialogs = false});
     FullTmpfs tmpfs;
     if (fault == Fault::FullTmpfs) {
         if (!tmpfs.isActive())
             QSKIP(qPrintable(tmpfs.whyInactive()));
-        StartDir = tmpfs.path();
+        setStartDir(tmpfs.path());
         tmpfs.free();
     }
     writeBytes(SettingsPath(), OldSettings);
@@ -226,7 +226,7 @@ void TestSaveFaults::mainWindowSaveOnAFullDisk()
         QStringLiteral("a new message that is much longer than the old list\n").repeated(20));
     if (fault == Fault::FullTmpfs)
         QVERIFY(tmpfs.fill());
-    const QStringList entriesBefore = directoryEntries(StartDir);
+    const QStringList entriesBefore = directoryEntries(StartDir());
 
     {
         // A limit of 200 bytes leaves room for the settings file but not for
@@ -250,7 +250,7 @@ void TestSaveFaults::mainWindowSaveOnAFullDisk()
         QCOMPARE(loadRunSettings().Interval, QStringLiteral("15 minutes"));
     else
         QCOMPARE(readBytes(SettingsPath()), OldSettings);
-    QCOMPARE(directoryEntries(StartDir), entriesBefore);
+    QCOMPARE(directoryEntries(StartDir()), entriesBefore);
 }
 
 VB_TEST_MAIN(TestSaveFaults)

@@ -4,7 +4,7 @@
 // The settings dialog: its look, what Save stores and Cancel keeps, and a save that fails.
 
 #include "DialogTestHelpers.h"
-#include "SettingsDialogFixture.h"
+#include "MainWindowFixture.h"
 #include "TestMain.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -19,12 +19,16 @@
 #include <QPushButton>
 #include <optional>
 
-class TestSettingsDialog final : public QObject, private SettingsDialogFixture
+class TestSettingsDialog final : public QObject, private MainWindowFixture
 {
     Q_OBJECT
 private slots:
-    void init() { setUpSettingsDialog(); }
-    void cleanup() { tearDownSettingsDialog(); }
+    void init()
+    {
+        setUpMainWindow({.storeInMemory = true});
+        createWindows();
+    }
+    void cleanup() { tearDownMainWindow(); }
 
     void looksAsDesigned();
     void cancelShowsStoredValuesNextTime();
@@ -38,7 +42,7 @@ private slots:
 
 void TestSettingsDialog::looksAsDesigned()
 {
-    TForm2 dialog;
+    TForm2& dialog = settingsDialog();
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Vaskel-Bellcast - Settings"));
     QCOMPARE(dialog.minimumSize(), QSize(320, 110));
     QCOMPARE(dialog.maximumSize(), QSize(320, 110));
@@ -78,7 +82,7 @@ void TestSettingsDialog::looksAsDesigned()
 void TestSettingsDialog::cancelShowsStoredValuesNextTime()
 {
     saveLoginSettings({QStringLiteral("10.1.2.3"), QStringLiteral("4711"), QStringLiteral("pw")});
-    TForm2 dialog;
+    TForm2& dialog = settingsDialog();
 
     QStringList shown;
     {
@@ -92,7 +96,7 @@ void TestSettingsDialog::cancelShowsStoredValuesNextTime()
     }
     QCOMPARE(shown, (QStringList{QStringLiteral("10.1.2.3"), QStringLiteral("4711"),
                                  QStringLiteral("pw")}));
-    QCOMPARE(fieldsOf(LoginSettings), defaultLoginFields());
+    QCOMPARE(fieldsOf(m_state.LoginSettings), defaultLoginFields());
     QCOMPARE(loadLoginSettings().RconPort, QStringLiteral("4711"));
 
     {
@@ -134,9 +138,9 @@ void TestSettingsDialog::saveStoresWhatWasTyped()
     // An earlier password, so that an empty one must really replace it.
     saveLoginSettings(
         {QStringLiteral("old.example"), QStringLiteral("1111"), QStringLiteral("old-secret")});
-    m_boxes.clear();
+    m_boxes->texts.clear();
 
-    TForm2 dialog;
+    TForm2& dialog = settingsDialog();
     const WhenModal typeThenSave(&dialog, [&] {
         retype(dialog.Edit1, host);
         retype(dialog.Edit2, port);
@@ -147,7 +151,7 @@ void TestSettingsDialog::saveStoresWhatWasTyped()
 
     QVERIFY(!typeThenSave.leftOpen());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(fieldsOf(LoginSettings), (QStringList{host, port, password}));
+    QCOMPARE(fieldsOf(m_state.LoginSettings), (QStringList{host, port, password}));
 
     const QStringList file = settingsFileLines();
     QVERIFY(file.contains(QStringLiteral("Host-IP=") + host));
@@ -161,7 +165,7 @@ void TestSettingsDialog::saveStoresWhatWasTyped()
     QCOMPARE(stored.RconPort, port);
     QCOMPARE(stored.RconPassword, password);
     QCOMPARE(m_store.secret, password);
-    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(m_boxes->texts.isEmpty());
 }
 
 void TestSettingsDialog::fieldsTakeAnyLength()
@@ -169,7 +173,7 @@ void TestSettingsDialog::fieldsTakeAnyLength()
     // QLineEdit cuts text at 32767 characters unless told otherwise.
     const QString longHost(40000, u'h');
     const QString longPort(40000, u'7');
-    TForm2 dialog;
+    TForm2& dialog = settingsDialog();
     const WhenModal fillThenSave(&dialog, [&] {
         dialog.Edit1->setText(longHost);
         dialog.Edit2->setText(longPort);
@@ -178,8 +182,8 @@ void TestSettingsDialog::fieldsTakeAnyLength()
     dialog.Open();
 
     QVERIFY(!fillThenSave.leftOpen());
-    QCOMPARE(LoginSettings.HostIP, longHost);
-    QCOMPARE(LoginSettings.RconPort, longPort);
+    QCOMPARE(m_state.LoginSettings.HostIP, longHost);
+    QCOMPARE(m_state.LoginSettings.RconPort, longPort);
 }
 
 void TestSettingsDialog::passwordNotRemembered()
@@ -190,10 +194,10 @@ void TestSettingsDialog::passwordNotRemembered()
     m_store.reachable = false;
     writeBytes(SettingsPath(), "[Login]\r\nHost-IP=127.0.0.1\r\nRCON-Port=6711\r\n");
     const QString password = QStringLiteral("session-only");
-    TForm2 dialog;
+    TForm2& dialog = settingsDialog();
     bool openWhileTold = false;
     const ScopedMessageBoxInterceptor tell([&](const QString& text) {
-        m_boxes << text;
+        m_boxes->texts << text;
         openWhileTold = dialog.isVisible();
     });
     const WhenModal typeThenSave(&dialog, [&] {
@@ -204,9 +208,9 @@ void TestSettingsDialog::passwordNotRemembered()
 
     QVERIFY(!typeThenSave.leftOpen());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(m_boxes, (QStringList{storeUnreadableText(), passwordNotRememberedText()}));
+    QCOMPARE(m_boxes->texts, (QStringList{storeUnreadableText(), passwordNotRememberedText()}));
     QVERIFY(openWhileTold);
-    QCOMPARE(fieldsOf(LoginSettings),
+    QCOMPARE(fieldsOf(m_state.LoginSettings),
              (QStringList{defaultLoginFields()[0], defaultLoginFields()[1], password}));
     QVERIFY(settingsFileExists());
     for (const QString& line : settingsFileLines())
@@ -234,7 +238,7 @@ void TestSettingsDialog::failedWriteKeepsDialogOpen()
 
     const QStringList before{QStringLiteral("keep.example"), QStringLiteral("1234"),
                              QStringLiteral("keep")};
-    LoginSettings = {before[0], before[1], before[2]};
+    m_state.LoginSettings = {before[0], before[1], before[2]};
     std::optional<ScopedStartDir> startDir;
     if (noPlaceForTheFile) {
         // A file where the directory should be: no settings file can be created below it.
@@ -243,7 +247,7 @@ void TestSettingsDialog::failedWriteKeepsDialogOpen()
         startDir.emplace(notADirectory);
     }
 
-    TForm2 dialog;
+    TForm2& dialog = settingsDialog();
     bool openAfterSave = false;
     QStringList fieldsAfterSave;
     const WhenModal typeSaveThenCancel(&dialog, [&] {
@@ -258,11 +262,11 @@ void TestSettingsDialog::failedWriteKeepsDialogOpen()
 
     QVERIFY(openAfterSave);
     QCOMPARE(fieldsAfterSave.mid(0, 2), (QStringList{host, QStringLiteral("9999")}));
-    QCOMPARE(fieldsOf(LoginSettings), before);
+    QCOMPARE(fieldsOf(m_state.LoginSettings), before);
     QCOMPARE(m_store.writes, 0);
     QVERIFY(!QFile::exists(SettingsPath()));
-    QCOMPARE(m_boxes.size(), 1);
-    QVERIFY2(m_boxes[0].contains(reportMentions), qPrintable(m_boxes[0]));
+    QCOMPARE(m_boxes->texts.size(), 1);
+    QVERIFY2(m_boxes->texts[0].contains(reportMentions), qPrintable(m_boxes->texts[0]));
 }
 
 VB_TEST_MAIN(TestSettingsDialog)

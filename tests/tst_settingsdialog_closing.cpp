@@ -5,7 +5,7 @@
 // while the secret store is still answering a save.
 
 #include "DialogTestHelpers.h"
-#include "SettingsDialogFixture.h"
+#include "MainWindowFixture.h"
 #include "TestMain.h"
 #include "Unit2.h"
 #include "io/SecretStore.h"
@@ -47,12 +47,16 @@ public:
 
 } // namespace
 
-class TestSettingsDialogClosing final : public QObject, private SettingsDialogFixture
+class TestSettingsDialogClosing final : public QObject, private MainWindowFixture
 {
     Q_OBJECT
 private slots:
-    void init() { setUpSettingsDialog(); }
-    void cleanup() { tearDownSettingsDialog(); }
+    void init()
+    {
+        setUpMainWindow({.storeInMemory = true});
+        createWindows();
+    }
+    void cleanup() { tearDownMainWindow(); }
 
     void staysPutWhileTheStoreAnswers();
     void enterAndEscapeDoNothing_data();
@@ -67,7 +71,7 @@ void TestSettingsDialogClosing::staysPutWhileTheStoreAnswers()
     // nor start a second save inside the first.
     StoreThatLetsEventsIn store;
     const ScopedPasswordStore useStore(store);
-    TForm2 dialog;
+    TForm2& dialog = settingsDialog();
     bool openDuringWrite = false;
     store.duringWrite = [&] {
         clickCloseBox(&dialog);
@@ -85,7 +89,7 @@ void TestSettingsDialogClosing::staysPutWhileTheStoreAnswers()
     QCOMPARE(store.writes, 1);
     QVERIFY(!typeThenSave.leftOpen());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(LoginSettings.RconPort, QStringLiteral("4711"));
+    QCOMPARE(m_state.LoginSettings.RconPort, QStringLiteral("4711"));
 
     // Once saved, the close box works again.
     const WhenModal closeAgain(&dialog, [&] { clickCloseBox(&dialog); });
@@ -115,7 +119,7 @@ void TestSettingsDialogClosing::enterAndEscapeDoNothing()
     QFETCH(int, key);
     QFETCH(bool, keypad);
 
-    TForm2 dialog;
+    TForm2& dialog = settingsDialog();
     const QHash<QString, QWidget*> widgets{{"Edit1", dialog.Edit1},
                                            {"Edit2", dialog.Edit2},
                                            {"Edit3", dialog.Edit3},
@@ -137,14 +141,14 @@ void TestSettingsDialogClosing::enterAndEscapeDoNothing()
     QVERIFY(openAfterKey);
     QVERIFY(!pressThenCancel.leftOpen());
     QVERIFY(!settingsFileExists());
-    QCOMPARE(fieldsOf(LoginSettings), defaultLoginFields());
-    QVERIFY(m_boxes.isEmpty());
+    QCOMPARE(fieldsOf(m_state.LoginSettings), defaultLoginFields());
+    QVERIFY(m_boxes->texts.isEmpty());
 }
 
 void TestSettingsDialogClosing::closeBoxActsLikeCancel()
 {
     saveLoginSettings({QStringLiteral("10.1.2.3"), QStringLiteral("4711"), QString()});
-    TForm2 dialog;
+    TForm2& dialog = settingsDialog();
     const WhenModal typeThenClose(&dialog, [&] {
         retype(dialog.Edit1, QStringLiteral("typed.example"));
         clickCloseBox(&dialog);
@@ -154,7 +158,7 @@ void TestSettingsDialogClosing::closeBoxActsLikeCancel()
     QVERIFY(typeThenClose.acted());
     QVERIFY(!typeThenClose.leftOpen());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
-    QCOMPARE(fieldsOf(LoginSettings), defaultLoginFields());
+    QCOMPARE(fieldsOf(m_state.LoginSettings), defaultLoginFields());
     QCOMPARE(loadLoginSettings().HostIP, QStringLiteral("10.1.2.3"));
 }
 

@@ -4,7 +4,7 @@
 // The settings dialog as the first start opens it, before any settings file exists.
 
 #include "DialogTestHelpers.h"
-#include "SettingsDialogFixture.h"
+#include "MainWindowFixture.h"
 #include "TestMain.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -19,12 +19,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-class TestSettingsDialogFirstRun final : public QObject, private SettingsDialogFixture
+class TestSettingsDialogFirstRun final : public QObject, private MainWindowFixture
 {
     Q_OBJECT
 private slots:
-    void init() { setUpSettingsDialog(); }
-    void cleanup() { tearDownSettingsDialog(); }
+    void init()
+    {
+        setUpMainWindow({.storeInMemory = true});
+        createWindows();
+    }
+    void cleanup() { tearDownMainWindow(); }
 
     void firstRunCancelWritesNothing();
     void firstRunSaveKeepsPasswordOutOfFile();
@@ -33,17 +37,17 @@ private slots:
 
 void TestSettingsDialogFirstRun::firstRunCancelWritesNothing()
 {
-    QCOMPARE(Form1->ComboBox1->currentIndex(), -1);
-    TForm2 dialog;
+    QCOMPARE(m_form->ComboBox1->currentIndex(), -1);
+    TForm2& dialog = settingsDialog();
     QStringList shown;
     QString intervalWhileOpen;
     const WhenModal lookThenCancel(&dialog, [&] {
         shown = fieldsOf(dialog);
-        intervalWhileOpen = Form1->ComboBox1->currentText();
+        intervalWhileOpen = m_form->ComboBox1->currentText();
         retype(dialog.Edit2, QStringLiteral("1"));
         QTest::mouseClick(dialog.Button2, Qt::LeftButton);
     });
-    dialog.FirstRunOpen(Form1->ComboBox1);
+    dialog.FirstRunOpen(m_form->ComboBox1);
 
     QVERIFY(!lookThenCancel.leftOpen());
     QCOMPARE(shown, defaultLoginFields());
@@ -51,7 +55,7 @@ void TestSettingsDialogFirstRun::firstRunCancelWritesNothing()
     // Nothing written, so the next start asks again.
     QVERIFY(!QFile::exists(SettingsPath()));
     QVERIFY(!settingsFileExists());
-    QCOMPARE(fieldsOf(LoginSettings), defaultLoginFields());
+    QCOMPARE(fieldsOf(m_state.LoginSettings), defaultLoginFields());
 }
 
 void TestSettingsDialogFirstRun::firstRunSaveKeepsPasswordOutOfFile()
@@ -66,21 +70,21 @@ void TestSettingsDialogFirstRun::firstRunSaveKeepsPasswordOutOfFile()
     const ScopedPasswordStore useDesktopStore(desktopStore);
 
     const QString password = QStringLiteral("first-secret");
-    TForm2 dialog;
+    TForm2& dialog = settingsDialog();
     QStringList shown;
     const WhenModal typeThenSave(&dialog, [&] {
         shown = fieldsOf(dialog);
         retype(dialog.Edit3, password);
         QTest::mouseClick(dialog.Button1, Qt::LeftButton);
     });
-    dialog.FirstRunOpen(Form1->ComboBox1);
+    dialog.FirstRunOpen(m_form->ComboBox1);
 
     QVERIFY(!typeThenSave.leftOpen());
     QCOMPARE(shown, defaultLoginFields());
-    QCOMPARE(Form1->ComboBox1->currentText(), QStringLiteral("15 minutes"));
-    QCOMPARE(fieldsOf(LoginSettings),
+    QCOMPARE(m_form->ComboBox1->currentText(), QStringLiteral("15 minutes"));
+    QCOMPARE(fieldsOf(m_state.LoginSettings),
              (QStringList{defaultLoginFields()[0], defaultLoginFields()[1], password}));
-    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(u'\n')));
+    QVERIFY2(m_boxes->texts.isEmpty(), qPrintable(m_boxes->texts.join(u'\n')));
 
     QVERIFY(settingsFileExists());
     const QStringList file = settingsFileLines();
@@ -103,25 +107,25 @@ void TestSettingsDialogFirstRun::firstRunWithNoStoreComesFirst()
     // A desktop without a keyring: nothing was ever saved here, so there is
     // nothing that could not be read, and the dialog is the first thing shown.
     m_store.reachable = false;
-    TForm2 dialog;
+    TForm2& dialog = settingsDialog();
     QStringList boxesWhenOpen = {QStringLiteral("<not opened>")};
     QStringList shown;
     const WhenModal lookThenSave(&dialog, [&] {
-        boxesWhenOpen = m_boxes;
+        boxesWhenOpen = m_boxes->texts;
         shown = fieldsOf(dialog);
         QTest::mouseClick(dialog.Button1, Qt::LeftButton);
     });
-    dialog.FirstRunOpen(Form1->ComboBox1);
+    dialog.FirstRunOpen(m_form->ComboBox1);
 
     QVERIFY(!lookThenSave.leftOpen());
     QCOMPARE(boxesWhenOpen, QStringList());
     QCOMPARE(shown, defaultLoginFields());
     QVERIFY(settingsFileExists());
     // Once a file exists, the store that cannot be read is worth the notice.
-    m_boxes.clear();
+    m_boxes->texts.clear();
     const WhenModal cancel(&dialog, [&] { QTest::mouseClick(dialog.Button2, Qt::LeftButton); });
     dialog.Open();
-    QCOMPARE(m_boxes, QStringList{storeUnreadableText()});
+    QCOMPARE(m_boxes->texts, QStringList{storeUnreadableText()});
 }
 
 VB_TEST_MAIN(TestSettingsDialogFirstRun)

@@ -71,11 +71,11 @@ void TestSettingsFile::pathsAreBuiltFromTheStartDirectory()
 
 void TestSettingsFile::aRootStartDirectoryGivesNoDoubledSeparator()
 {
-    TempStartDir dir; // restores StartDir afterwards
-    StartDir = QDir::toNativeSeparators(QDir::rootPath());
+    TempStartDir dir; // restores StartDir() afterwards
+    setStartDir(QDir::toNativeSeparators(QDir::rootPath()));
     QCOMPARE(SettingsPath(), QDir::toNativeSeparators(QDir::rootPath() + SettingsName));
     QCOMPARE(MessagesPath(), QDir::toNativeSeparators(QDir::rootPath() + MessagesName));
-    StartDir = QDir::toNativeSeparators(dir.path() + u'/');
+    setStartDir(QDir::toNativeSeparators(dir.path() + u'/'));
     QCOMPARE(SettingsPath(), QDir::toNativeSeparators(dir.filePath(SettingsName)));
 }
 
@@ -103,7 +103,7 @@ void TestSettingsFile::theStartDirectoryIsCapturedOnce()
     WorkingDirectoryGuard guard;
     QVERIFY(QDir::setCurrent(dir.path()));
     captureStartDir();
-    QCOMPARE(StartDir, QDir::toNativeSeparators(QDir::currentPath()));
+    QCOMPARE(StartDir(), QDir::toNativeSeparators(QDir::currentPath()));
     QVERIFY(QDir::setCurrent(QDir::tempPath()));
     QCOMPARE(SettingsPath(), QDir::toNativeSeparators(dir.filePath(SettingsName)));
 }
@@ -118,8 +118,8 @@ void TestSettingsFile::aDeletedWorkingDirectoryFallsBack()
     QVERIFY(QDir::setCurrent(doomed));
     QVERIFY(QDir().rmdir(doomed));
     captureStartDir();
-    QCOMPARE(StartDir, startDirFor(QString()));
-    QVERIFY(!QDir(StartDir).isRoot());
+    QCOMPARE(StartDir(), startDirFor(QString()));
+    QVERIFY(!QDir(StartDir()).isRoot());
 #else
     QSKIP("the working directory cannot be deleted from under a process here");
 #endif
@@ -273,7 +273,7 @@ void TestSettingsFile::aFailedLoginSaveLeavesTheStoreAlone()
     QCOMPARE(readBytes(SettingsPath()), before);
 
     // A place that cannot be written.
-    StartDir = dir.filePath(QStringLiteral("missing"));
+    setStartDir(dir.filePath(QStringLiteral("missing")));
     try {
         saveLoginSettings({QStringLiteral("h"), QStringLiteral("1"), QStringLiteral("new")});
         QFAIL("the save did not fail");
@@ -336,7 +336,7 @@ void TestSettingsFile::killedSaveChild()
     if (dir.isEmpty())
         QSKIP("runs only as the child process of aSaveKilledMidwayKeepsTheOldFile");
 #ifdef Q_OS_UNIX
-    StartDir = dir;
+    setStartDir(dir);
     setBeforeAtomicReplaceHook([] { ::kill(::getpid(), SIGKILL); });
     saveRunSettings({QStringLiteral("10 minutes"), false});
     QFAIL("the save was not killed");

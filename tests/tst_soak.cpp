@@ -9,9 +9,9 @@
 // calling the timer handler; the event loop runs between them as it would in
 // the minutes between real ticks.
 
+#include "MainWindowFixture.h"
 #include "MessageBoxRecorder.h"
 #include "PracticeConsole.h"
-#include "RunWindow.h"
 #include "TempStartDir.h"
 #include "TestMain.h"
 #include "Unit1.h"
@@ -90,7 +90,7 @@ private:
         return spinUntilSays(*m_server, count, timeoutMs);
     }
 
-    std::unique_ptr<RunWindow> m_window;
+    std::unique_ptr<MainWindowFixture> m_window;
     TForm1* m_form = nullptr;
     MessageBoxRecorder* m_boxes = nullptr;
     std::unique_ptr<PracticeConsole> m_server;
@@ -98,7 +98,7 @@ private:
 
 void TestSoak::init()
 {
-    m_window = std::make_unique<RunWindow>();
+    m_window = std::make_unique<MainWindowFixture>(MainWindowOptions{.dialogs = false});
     QVERIFY(m_window->startDir().isValid());
     m_boxes = &m_window->boxes();
     QVERIFY(m_window->show());
@@ -138,8 +138,8 @@ void TestSoak::soak()
     m_server = std::make_unique<PracticeConsole>();
     QVERIFY(m_server->start({silentDrop ? "--drop-silently-after-says" : "--close-after-says",
                              QString::number(SaysPerConnection)}));
-    LoginSettings.HostIP = m_server->host();
-    LoginSettings.RconPort = QString::number(m_server->port());
+    m_window->state().LoginSettings.HostIP = m_server->host();
+    m_window->state().LoginSettings.RconPort = QString::number(m_server->port());
     ConsoleTimeouts timeouts;
     timeouts.connect = 2000ms;
     timeouts.greeting = 2000ms;

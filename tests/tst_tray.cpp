@@ -19,7 +19,7 @@
 #include <memory>
 #include <optional>
 
-class TestTray final : public QObject
+class TestTray final : public QObject, private MainWindowFixture
 {
     Q_OBJECT
 private slots:
@@ -46,28 +46,23 @@ private:
     // whileOpen once the box is up; boxReturned turns true when the box has closed.
     void showABoxThen(bool& boxReturned, std::function<void()> whileOpen);
 
-    std::unique_ptr<TempStartDir> m_dir;
     std::optional<ScopedTrayAvailability> m_tray;
-    std::unique_ptr<TForm1> m_form;
 };
 
 void TestTray::init()
 {
-    m_dir = std::make_unique<TempStartDir>();
-    QVERIFY(m_dir->isValid());
+    // Real message boxes: some of these tests close one from the tray.
+    setUpMainWindow({.dialogs = false, .recordMessageBoxes = false});
     // A settings file, so that the first activation asks nothing.
     writeBytes(SettingsPath(), settingsFileText("1 minute", "0"));
     m_tray.emplace(true);
-    m_form = std::make_unique<TForm1>();
-    Form1 = m_form.get();
+    createWindows();
 }
 
 void TestTray::cleanup()
 {
-    Form1 = nullptr;
-    m_form.reset();
+    tearDownMainWindow();
     m_tray.reset();
-    m_dir.reset();
 }
 
 void TestTray::showAndMinimizeIntoTray()

@@ -6,13 +6,14 @@
 #include "run/RotationState.h"
 #include "settings/LoginSettings.h"
 
-// Program-wide state: the login settings the next connection uses (set at
-// start-up from the settings file and by the settings dialog's Save) and where
-// the rotation through the message lines stands.
-extern TLoginSettings LoginSettings;
-extern TRotationState RotationState;
-
-class PasswordLoader;
-// Fills in LoginSettings.RconPassword from the secret store in the background;
-// owned by the main window, null while there is none.
-extern PasswordLoader* LoginPassword;
+// What the window's run keeps between ticks: the login the next connection uses
+// (read from the settings file at start-up, completed by the password loader,
+// replaced by the settings dialog's Save) and where the rotation through the
+// message lines stands. Made once by the program's entry and handed to the main
+// window, which is the only one to change it. (Where the files live is the
+// process's start directory; see settings/Paths.h.)
+struct ProgramState
+{
+    TLoginSettings LoginSettings;
+    TRotationState RotationState;
+};

@@ -36,7 +36,7 @@ bool chooseStartDir(const QString& directory)
         qCCritical(lcRun).noquote() << "Cannot broadcast:" << directory << "is not a directory.";
         return false;
     }
-    StartDir = startDirFor(info.absoluteFilePath());
+    setStartDir(startDirFor(info.absoluteFilePath()));
     return true;
 }
 

@@ -157,7 +157,7 @@ void HeadlessRun::apply(const HeadlessSettings& settings)
     qCInfo(lcRun).noquote().nospace()
         << "Broadcasting " << documentDisplayLineCount(m_box.document()) << " lines to "
         << endpointText(m_login) << " every " << settings.interval.count() << " ms, "
-        << modeName(m_multi) << " mode, from " << StartDir;
+        << modeName(m_multi) << " mode, from " << StartDir();
 }
 
 void HeadlessRun::requestStop()

@@ -23,4 +23,6 @@ struct TLoginSettings
     QString HostIP = Defaults::hostIP();
     QString RconPort = Defaults::rconPort(); // text as typed; converted at each tick
     QString RconPassword;
+
+    bool operator==(const TLoginSettings&) const = default;
 };

@@ -13,11 +13,6 @@
 
 namespace {
 
-bool sameSettings(const TLoginSettings& a, const TLoginSettings& b)
-{
-    return a.HostIP == b.HostIP && a.RconPort == b.RconPort && a.RconPassword == b.RconPassword;
-}
-
 bool& storeNoticeDue()
 {
     static bool due = true;
@@ -26,33 +21,24 @@ bool& storeNoticeDue()
 
 } // namespace
 
-PasswordLoader::PasswordLoader(TLoginSettings& settings, QObject* parent)
-    : QObject(parent), m_settings(settings)
-{}
-
-void PasswordLoader::expect()
+void PasswordLoader::expect(const TLoginSettings& login)
 {
-    m_wanted = m_settings;
+    m_wanted = login;
     m_known = false;
     m_fallbackUsable = false;
 }
 
-bool PasswordLoader::isWanted() const
+void PasswordLoader::settle()
 {
-    return m_wanted && sameSettings(*m_wanted, m_settings);
-}
-
-bool PasswordLoader::isKnown() const
-{
-    return !isWanted() || m_known;
+    m_wanted.reset();
 }
 
 void PasswordLoader::start()
 {
-    if (!isWanted() || m_known || m_reading)
+    if (!m_wanted || m_known || m_reading)
         return;
     m_reading = true;
-    const TLoginSettings askedFor = m_settings;
+    const TLoginSettings askedFor = *m_wanted;
     qCDebug(lcSettings, "reading the stored password in the background");
     passwordStore().startRead(
         passwordEntryKey(askedFor.HostIP, askedFor.RconPort), this,
@@ -64,20 +50,20 @@ void PasswordLoader::takeAnswer(const TLoginSettings& askedFor,
 {
     m_reading = false;
     m_lastStatus = answer.status;
-    if (!isWanted()) {
+    if (!m_wanted) {
         // Set by other means meanwhile (saved in the dialog): they hold their password.
-    } else if (!sameSettings(askedFor, m_settings)) {
+    } else if (askedFor != *m_wanted) {
         // Another server is wanted now: this answer is not its password.
         start();
     } else {
         const QString password = passwordFromAnswer(answer);
         m_known = answer.status != SecretStore::Status::Unreachable;
         m_fallbackUsable = !m_known && !password.isEmpty();
-        m_settings.RconPassword = password;
         m_wanted->RconPassword = password;
         m_answered = true;
         if (!m_known)
             qCWarning(lcSettings, "the password storage could not be read; tried again later");
+        emit passwordRead(askedFor, password);
     }
     emit answered(answer.status);
 }

@@ -5,9 +5,13 @@
 
 #include <QDir>
 
-QString StartDir;
-
 namespace {
+
+QString& startDirectory()
+{
+    static QString directory;
+    return directory;
+}
 
 bool isUsableDirectory(const QString& path)
 {
@@ -18,7 +22,7 @@ bool isUsableDirectory(const QString& path)
 // as "/" or "C:\") does not give a doubled one.
 QString inStartDir(const QString& fileName)
 {
-    return QDir::toNativeSeparators(QDir(StartDir).filePath(fileName));
+    return QDir::toNativeSeparators(QDir(startDirectory()).filePath(fileName));
 }
 
 } // namespace
@@ -31,9 +35,19 @@ QString startDirFor(const QString& workingDirectory)
     return QDir::toNativeSeparators(dir);
 }
 
+QString StartDir()
+{
+    return startDirectory();
+}
+
 void captureStartDir()
 {
-    StartDir = startDirFor(QDir::currentPath());
+    setStartDir(startDirFor(QDir::currentPath()));
+}
+
+void setStartDir(const QString& directory)
+{
+    startDirectory() = directory;
 }
 
 QString SettingsPath()

@@ -7,11 +7,15 @@
 
 // The directory the program keeps its two files in: the working directory the
 // program was started from, captured once before any window exists, in the
-// platform's own separators.
-extern QString StartDir;
+// platform's own separators. Like the working directory it comes from, it is one
+// value for the whole process; the file functions of every floor read it here.
+QString StartDir();
 
-// Captures the current working directory into StartDir.
+// Captures the current working directory as the start directory.
 void captureStartDir();
+// Puts the files in another directory: --headless's --directory, and tests
+// (through ScopedStartDir).
+void setStartDir(const QString& directory);
 
 // The start directory for a working directory as the system reports it. When
 // the system cannot tell (the text is empty, e.g. the directory was deleted),

@@ -20,8 +20,8 @@
 class ScopedStartDir
 {
 public:
-    explicit ScopedStartDir(QString dir) : m_previous(std::exchange(StartDir, std::move(dir))) {}
-    ~ScopedStartDir() { StartDir = m_previous; }
+    explicit ScopedStartDir(const QString& dir) : m_previous(StartDir()) { setStartDir(dir); }
+    ~ScopedStartDir() { setStartDir(m_previous); }
     ScopedStartDir(const ScopedStartDir&) = delete;
     ScopedStartDir& operator=(const ScopedStartDir&) = delete;
 

@@ -5,9 +5,26 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QStringList>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
+
+class QLineEdit;
+class TForm2;
+struct TLoginSettings;
+
+// The settings dialog's three fields, in order: address, port, password.
+QStringList fieldsOf(const TLoginSettings& settings);
+QStringList fieldsOf(const TForm2& dialog);
+// What the dialog shows when nothing was saved yet.
+QStringList defaultLoginFields();
+
+// Replaces a field's text the way the user does it: by typing.
+void retype(QLineEdit* field, const QString& text);
+
+// The settings file's lines, trimmed; none when there is no file.
+QStringList settingsFileLines();
 
 // Acts on a dialog once it is up as the application's modal window, for the one
 // call that shows it. Polls every 10 ms rather than acting from a zero timer,

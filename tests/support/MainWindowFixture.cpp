@@ -6,7 +6,8 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
-#include "gui/ProgramState.h"
+#include "gui/MultiLinePause.h"
+#include "settings/PasswordLoader.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -29,38 +30,52 @@ QByteArray settingsFileText(const QByteArray& interval, const QByteArray& multi,
            "\r\n[Bellcast]\r\nInterval=" + interval + "\r\nMulti=" + multi + "\r\n";
 }
 
-void MainWindowFixture::setUpMainWindow()
+void MainWindowFixture::setUpMainWindow(MainWindowOptions options)
 {
+    m_options = options;
     m_dir = std::make_unique<TempStartDir>();
     QVERIFY(m_dir->isValid());
-    LoginSettings = TLoginSettings();
-    RotationState = TRotationState();
-    m_boxes = std::make_unique<MessageBoxRecorder>();
+    m_state = ProgramState{};
+    resetStoreUnreadableNotice();
+    if (options.recordMessageBoxes)
+        m_boxes = std::make_unique<MessageBoxRecorder>();
     m_browser = std::make_unique<BrowserRecorder>();
+    m_pause.emplace(multiLinePause());
+    if (options.storeInMemory) {
+        m_store = FakeSecretStore();
+        m_useStore.emplace(m_store);
+    }
 }
 
 void MainWindowFixture::tearDownMainWindow()
 {
-    Form1 = nullptr;
-    Form2 = nullptr;
-    Form3 = nullptr;
     m_form.reset();
+    m_useStore.reset();
+    m_pause.reset();
     m_browser.reset();
     m_boxes.reset();
     m_dir.reset();
 }
 
-void MainWindowFixture::createWindows()
+TForm1& MainWindowFixture::createWindows()
 {
-    m_form = std::make_unique<TForm1>();
-    Form1 = m_form.get();
-    Form2 = new TForm2(m_form.get());
-    Form3 = new TForm3(m_form.get());
+    m_form = std::make_unique<TForm1>(m_state);
+    if (m_options.dialogs)
+        m_form->setDialogs(new TForm2(m_form.get()), new TForm3(m_form.get()));
+    return *m_form;
 }
 
-void MainWindowFixture::showAndActivate()
+bool MainWindowFixture::show()
 {
-    QVERIFY(showUntilFirstActivation(*m_form));
+    if (!m_form)
+        createWindows();
+    return showUntilFirstActivation(*m_form);
+}
+
+TForm2& MainWindowFixture::settingsDialog() const
+{
+    Q_ASSERT(m_form && m_form->Form2);
+    return *m_form->Form2;
 }
 
 ModalCloser::ModalCloser(Observer observer) : m_observer(std::move(observer))

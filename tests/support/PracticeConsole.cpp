@@ -3,7 +3,9 @@
 
 #include "PracticeConsole.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QTest>
 
 #ifdef Q_OS_LINUX
@@ -270,4 +272,16 @@ void PracticeConsole::readOutput()
         }
     }
     m_partialLine.remove(0, start);
+}
+
+bool spinUntilSays(const PracticeConsole& server, int count, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (server.says().size() < count) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
 }

@@ -75,3 +75,7 @@ private:
     QStringList m_events;
     bool m_frozen = false;
 };
+
+// Waits for the practice console to have seen count say lines, spinning the
+// event loop rather than sleeping between looks, so hundreds of ticks stay quick.
+bool spinUntilSays(const PracticeConsole& server, int count, int timeoutMs);

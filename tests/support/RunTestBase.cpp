@@ -17,25 +17,20 @@ const QString RunTestBase::Password = QStringLiteral("s3cret pw");
 
 void RunTestBase::init()
 {
-    m_recorder = std::make_unique<MessageBoxRecorder>();
-    LoginSettings = TLoginSettings{};
-    RotationState = TRotationState{};
-    m_startDir = std::make_unique<TempStartDir>();
-    m_form = std::make_unique<TForm1>();
-    Form1 = m_form.get();
+    // No settings file, so no dialogs: a first start would ask for the login.
+    m_window = std::make_unique<MainWindowFixture>(MainWindowOptions{.dialogs = false});
+    m_form = &m_window->createWindows();
     // The first activation loads the saved state; wait for it, not for one
     // round of events, which may come before its queued work.
-    QVERIFY(showUntilFirstActivation(*m_form));
+    QVERIFY(m_window->show());
     shortenTimeouts();
 }
 
 void RunTestBase::cleanup()
 {
-    m_form.reset();
-    Form1 = nullptr;
-    m_startDir.reset();
+    m_form = nullptr;
+    m_window.reset();
     m_server.reset();
-    m_recorder.reset();
 }
 
 void RunTestBase::shortenTimeouts()
@@ -52,9 +47,9 @@ void RunTestBase::startServer(const QStringList& extra, const QString& password)
 {
     m_server = std::make_unique<PracticeConsole>();
     QVERIFY(m_server->start(extra, password));
-    LoginSettings.HostIP = QStringLiteral("127.0.0.1");
-    LoginSettings.RconPort = QString::number(m_server->port());
-    LoginSettings.RconPassword = password;
+    state().LoginSettings.HostIP = QStringLiteral("127.0.0.1");
+    state().LoginSettings.RconPort = QString::number(m_server->port());
+    state().LoginSettings.RconPassword = password;
 }
 
 void RunTestBase::setLines(const QString& text)

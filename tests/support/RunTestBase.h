@@ -3,9 +3,8 @@
 
 #pragma once
 
-#include "MessageBoxRecorder.h"
+#include "MainWindowFixture.h"
 #include "PracticeConsole.h"
-#include "TempStartDir.h"
 #include "Unit1.h"
 
 #include <QObject>
@@ -33,10 +32,10 @@ protected:
     void tick() { m_form->Timer1Timer(); }
     QStringList says() const { return m_server->says(); }
     void shortenTimeouts();
-    const QStringList& boxes() const { return m_recorder->texts; }
+    const QStringList& boxes() { return m_window->boxes().texts; }
+    ProgramState& state() { return m_window->state(); }
 
-    std::unique_ptr<TempStartDir> m_startDir;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<MainWindowFixture> m_window;
+    TForm1* m_form = nullptr; // the fixture's window
     std::unique_ptr<PracticeConsole> m_server;
-    std::unique_ptr<MessageBoxRecorder> m_recorder;
 };

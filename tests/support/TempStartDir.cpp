@@ -9,14 +9,14 @@
 #include <QFile>
 #include <stdexcept>
 
-TempStartDir::TempStartDir() : m_previousStartDir(StartDir)
+TempStartDir::TempStartDir() : m_previousStartDir(StartDir())
 {
-    StartDir = QDir::toNativeSeparators(m_dir.path());
+    setStartDir(QDir::toNativeSeparators(m_dir.path()));
 }
 
 TempStartDir::~TempStartDir()
 {
-    StartDir = m_previousStartDir;
+    setStartDir(m_previousStartDir);
 }
 
 QByteArray readBytes(const QString& path)

@@ -7,8 +7,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// Points StartDir at a fresh temporary directory for as long as it lives, so
-// each test has its own settings and message files; restores StartDir after.
+// Points StartDir() at a fresh temporary directory for as long as it lives, so
+// each test has its own settings and message files; restores StartDir() after.
 class TempStartDir
 {
 public:

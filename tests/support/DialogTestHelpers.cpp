@@ -1,12 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "SettingsDialogFixture.h"
+#include "DialogTestHelpers.h"
 
-#include "Unit1.h"
 #include "Unit2.h"
-#include "gui/ProgramState.h"
-#include "settings/PasswordLoader.h"
+#include "settings/LoginSettings.h"
 #include "settings/Paths.h"
 
 #include <QFile>
@@ -45,28 +43,4 @@ QStringList settingsFileLines()
     for (const QByteArray& line : file.readAll().split('\n'))
         lines << QString::fromLocal8Bit(line.trimmed());
     return lines;
-}
-
-void SettingsDialogFixture::setUpSettingsDialog()
-{
-    m_boxes.clear();
-    resetStoreUnreadableNotice();
-    m_recordBoxes = std::make_unique<ScopedMessageBoxInterceptor>(
-        [this](const QString& text) { m_boxes << text; });
-    m_store = FakeSecretStore();
-    m_useStore = std::make_unique<ScopedPasswordStore>(m_store);
-    m_dir = std::make_unique<TempStartDir>();
-    QVERIFY(m_dir->isValid());
-    LoginSettings = TLoginSettings{};
-    m_mainWindow = std::make_unique<TForm1>();
-    Form1 = m_mainWindow.get();
-}
-
-void SettingsDialogFixture::tearDownSettingsDialog()
-{
-    Form1 = nullptr;
-    m_mainWindow.reset();
-    m_recordBoxes.reset();
-    m_dir.reset();
-    m_useStore.reset();
 }
