@@ -76,7 +76,6 @@ TForm1::TForm1(ProgramState& state, QWidget* parent) : QMainWindow(parent), m_st
 
     IdTCPClient1 = new RconConnection(this);
     m_password = new PasswordLoader(this);
-    m_passwordWaitLimit = KeychainSecretStore::DefaultTimeLimit;
     connect(m_password, &PasswordLoader::passwordRead, this,
             [this](const TLoginSettings& login, const QString& password) {
                 // A login set since it was asked for holds its own password.

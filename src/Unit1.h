@@ -82,8 +82,6 @@ public:
 
     // Whether the background read of the password is still under way.
     bool passwordBeingRead() const;
-    // How long a tick waits for the secret store; only tests shorten it.
-    void setPasswordWaitLimit(std::chrono::milliseconds limit) { m_passwordWaitLimit = limit; }
 
 signals:
     // The first activation's work (FormActivate) has run, whether it succeeded
@@ -124,7 +122,6 @@ private:
     quint64 m_runGeneration = 0; // changes at every Start and Stop
     SayNotices m_sayNotices;     // lines this run has warned about
     PasswordLoader* m_password = nullptr;
-    std::chrono::milliseconds m_passwordWaitLimit;
 };
 
 // Whether minimizing may hide the main window into the notification area: only
@@ -132,7 +129,6 @@ private:
 // override it, as the offscreen platform has no tray.
 namespace TrayAvailability {
 bool isAvailable();
-void setOverride(std::optional<bool> available);
 } // namespace TrayAvailability
 
 // The program's icon in every size it is drawn in.

@@ -7,6 +7,7 @@
 #include "console/RconConnection.h"
 #include "gui/MessageBox.h"
 #include "gui/MultiLinePause.h"
+#include "gui/TestSeams.h"
 #include "layout/MessageLayout.h"
 #include "run/BroadcastRules.h"
 #include "run/BroadcastRun.h"
@@ -31,7 +32,23 @@ const QString StartCaption = QStringLiteral("Start");
 const QString StopCaption = QStringLiteral("Stop");
 const QString FailureText = QStringLiteral("Connection failure - Check Settings");
 
+std::chrono::milliseconds& passwordWait()
+{
+    static std::chrono::milliseconds limit = KeychainSecretStore::DefaultTimeLimit;
+    return limit;
+}
+
 } // namespace
+
+std::chrono::milliseconds passwordWaitLimit()
+{
+    return passwordWait();
+}
+
+void setPasswordWaitLimit(std::chrono::milliseconds limit)
+{
+    passwordWait() = limit;
+}
 
 bool TForm1::isRunning() const
 {
@@ -138,7 +155,7 @@ bool TForm1::loginPasswordReady()
     const quint64 generation = m_runGeneration;
     const QPointer<TForm1> self(this);
     // Waits in a local event loop: other timers and events run meanwhile.
-    const bool ready = m_password->waitForPassword(m_passwordWaitLimit);
+    const bool ready = m_password->waitForPassword(passwordWaitLimit());
     if (!self || generation != m_runGeneration)
         return false; // stopped meanwhile
     if (ready)

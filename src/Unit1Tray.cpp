@@ -5,6 +5,7 @@
 // a double-click on it brings the window back.
 
 #include "Unit1.h"
+#include "gui/TestSeams.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -230,7 +230,7 @@ void TestConfirmedRun::multiModeKeepsItsRhythmWithSlowConfirmations()
     constexpr int PauseMs = 1000;
     constexpr int AnswerDelayMs = 400;
     startServer({"--answer-delay-ms", QString::number(AnswerDelayMs), "--timestamps"});
-    setMultiLinePause(std::chrono::milliseconds(PauseMs));
+    const ScopedMultiLinePause pause{std::chrono::milliseconds(PauseMs)};
     startRun({"one", "two", "three", "four"}, true);
     m_form->Timer1Timer();
     QVERIFY(m_window->boxes().texts.isEmpty());
@@ -260,7 +260,7 @@ void TestConfirmedRun::bothModesSendTheSameBytes()
     const QStringList lines{"plain words", "He said \"no camping\"", "back\\slash \\\" mix",
                             "  blanks around  ", QStringLiteral("Gr\u00fc\u00dfe, \u00e7a va?")};
     startServer({});
-    setMultiLinePause(1ms);
+    const ScopedMultiLinePause pause(1ms);
     startRun(lines, false);
     for (qsizetype i = 0; i < lines.size(); ++i)
         m_form->Timer1Timer();

@@ -250,7 +250,7 @@ void TestFaults::faultEndsStoppedOrHeals()
     timeouts.write = WriteLimit;
     timeouts.answer = AnswerLimit;
     m_form->IdTCPClient1->setTimeouts(timeouts);
-    setMultiLinePause(0ms);
+    const ScopedMultiLinePause noPause(0ms);
 
     m_window->state().LoginSettings.HostIP = host.isEmpty() ? m_server->host() : host;
     m_window->state().LoginSettings.RconPort = QString::number(m_server->port());

@@ -209,7 +209,7 @@ void TestHeadless::windowAndHeadlessSendTheSameSays()
                settingsFileBytes(QString::number(server.port()), Password, NoChoice, true),
                WrappingText + u'\n' + CharacterLines);
     QVERIFY(window.show());
-    setMultiLinePause(0ms);
+    const ScopedMultiLinePause noPause(0ms);
     window.form()->StartBroadcast();
     window.form()->Timer1Timer();
     window.form()->StopBroadcast();

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "CoreSeams.h"
 #include "SystemErrorText.h"
 #include "TempStartDir.h"
 #include "TestMain.h"
@@ -327,9 +328,12 @@ void TestMessageFile::aSaveCutOffBeforeTheRenameKeepsTheOldFile()
     const QByteArray old = "old line 1\r\nold line 2";
     writeBytes(MessagesPath(), old);
 
-    setBeforeAtomicReplaceHook([] { throw VbError(QStringLiteral("No space left on device")); });
-    const QString error = errorOf([] { saveMessages(QString(100000, u'n')); });
-    setBeforeAtomicReplaceHook({});
+    QString error;
+    {
+        const ScopedReplaceHook diskFull(
+            [] { throw VbError(QStringLiteral("No space left on device")); });
+        error = errorOf([] { saveMessages(QString(100000, u'n')); });
+    }
 
     QVERIFY(!error.isEmpty());
     QCOMPARE(readBytes(MessagesPath()), old);

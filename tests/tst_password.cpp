@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "CoreSeams.h"
 #include "FakeSecretStore.h"
 #include "TempStartDir.h"
 #include "io/SecretStore.h"

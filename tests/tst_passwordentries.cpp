@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "CoreSeams.h"
 #include "FileSizeLimit.h"
 #include "TempStartDir.h"
 #include "io/AtomicFile.h"
@@ -70,7 +71,6 @@ void TestPasswordEntries::init()
 
 void TestPasswordEntries::cleanup()
 {
-    setBeforeAtomicReplaceHook({});
     if (m_store)
         for (const QString& key : std::as_const(m_keysUsed))
             m_store->remove(key);
@@ -225,14 +225,15 @@ void TestPasswordEntries::aFailedRenamePutsTheStoreBack()
     // A directory comes to stand where the file goes, after the new file was
     // written and the store changed: the rename then fails for real (EISDIR).
     bool storeChangedBeforeRename = false;
-    setBeforeAtomicReplaceHook([&] {
-        storeChangedBeforeRename = m_store->read(entry).secret == QStringLiteral("new");
-        QVERIFY(QDir().mkpath(SettingsPath()));
-    });
-    QVERIFY_THROWS_EXCEPTION(
-        VbError, saveLoginSettings(server(QStringLiteral("a.example"), QStringLiteral("6711"),
-                                          QStringLiteral("new"))));
-    setBeforeAtomicReplaceHook({});
+    {
+        const ScopedReplaceHook directoryInTheWay([&] {
+            storeChangedBeforeRename = m_store->read(entry).secret == QStringLiteral("new");
+            QVERIFY(QDir().mkpath(SettingsPath()));
+        });
+        QVERIFY_THROWS_EXCEPTION(
+            VbError, saveLoginSettings(server(QStringLiteral("a.example"), QStringLiteral("6711"),
+                                              QStringLiteral("new"))));
+    }
 
     QVERIFY(storeChangedBeforeRename);
     QVERIFY(QFileInfo(SettingsPath()).isDir());

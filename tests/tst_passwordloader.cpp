@@ -168,7 +168,7 @@ void TestPasswordLoader::theWindowShowsWhileTheStoreIsSilent()
 
     // A tick that cannot have the password within its limit sends nothing,
     // says why once, and fails like any tick: the run is stopped, not idle.
-    form.setPasswordWaitLimit(ShortLimit);
+    const ScopedPasswordWaitLimit shortWait(ShortLimit);
     form.Button2Click();
     form.Timer1Timer();
     QVERIFY(!form.isRunning());
@@ -199,7 +199,7 @@ void TestPasswordLoader::aTickWaitsForTheReadUnderWay()
     QVERIFY(form.passwordBeingRead());
 
     // The bus comes back while the tick waits: the tick logs in with the answer.
-    form.setPasswordWaitLimit(10s);
+    const ScopedPasswordWaitLimit longWait(10s);
     form.Button2Click();
     QTimer::singleShot(300ms, this, [this] { m_relay.release(); });
     form.Timer1Timer();

@@ -6,6 +6,7 @@
 // old settings key, in that order; and which files it refuses to read. Real
 // files, FIFOs, links and directories in a temporary directory.
 
+#include "CoreSeams.h"
 #include "PasswordSourceFiles.h"
 
 using namespace PasswordSourceTest;

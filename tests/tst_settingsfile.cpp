@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "CoreSeams.h"
 #include "FakeSecretStore.h"
 #include "TempStartDir.h"
 #include "io/AtomicFile.h"
@@ -293,11 +294,13 @@ void TestSettingsFile::aSaveCutOffBeforeTheRenameKeepsTheOldFile()
     saveRunSettings({QStringLiteral("1 minute"), true});
     const QByteArray before = readBytes(SettingsPath());
 
-    setBeforeAtomicReplaceHook([] { throw VbError(QStringLiteral("disk full")); });
-    QVERIFY_THROWS_EXCEPTION(VbError, saveRunSettings({QStringLiteral("10 minutes"), false}));
-    QVERIFY_THROWS_EXCEPTION(VbError, saveLoginSettings({QStringLiteral("h"), QStringLiteral("1"),
-                                                         QStringLiteral("pw")}));
-    setBeforeAtomicReplaceHook({});
+    {
+        const ScopedReplaceHook diskFull([] { throw VbError(QStringLiteral("disk full")); });
+        QVERIFY_THROWS_EXCEPTION(VbError, saveRunSettings({QStringLiteral("10 minutes"), false}));
+        QVERIFY_THROWS_EXCEPTION(
+            VbError,
+            saveLoginSettings({QStringLiteral("h"), QStringLiteral("1"), QStringLiteral("pw")}));
+    }
 
     QCOMPARE(readBytes(SettingsPath()), before);
     QCOMPARE(directoryEntries(dir.path()), QStringList{SettingsName});
@@ -337,7 +340,7 @@ void TestSettingsFile::killedSaveChild()
         QSKIP("runs only as the child process of aSaveKilledMidwayKeepsTheOldFile");
 #ifdef Q_OS_UNIX
     setStartDir(dir);
-    setBeforeAtomicReplaceHook([] { ::kill(::getpid(), SIGKILL); });
+    const ScopedReplaceHook killed([] { ::kill(::getpid(), SIGKILL); });
     saveRunSettings({QStringLiteral("10 minutes"), false});
     QFAIL("the save was not killed");
 #endif

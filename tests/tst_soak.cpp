@@ -148,7 +148,7 @@ void TestSoak::soak()
     // A dropped connection costs the next tick one wait for a confirmation.
     timeouts.answer = silentDrop ? 300ms : 2000ms;
     m_form->IdTCPClient1->setTimeouts(timeouts);
-    setMultiLinePause(1ms);
+    const ScopedMultiLinePause pause(1ms);
 
     QStringList texts;
     for (int i = 1; i <= lines; ++i)

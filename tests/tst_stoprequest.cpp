@@ -9,6 +9,7 @@
 // socket.
 
 #include "ConsoleTestSupport.h"
+#include "CoreSeams.h"
 #include "PracticeConsole.h"
 #include "Tmd5.h"
 #include "console/RconConnection.h"
@@ -62,11 +63,6 @@ public:
 
 private:
     std::thread m_thread;
-};
-
-struct ClearStop
-{
-    ~ClearStop() { StopRequest::clearForTests(); }
 };
 
 template <typename Call> bool endsWithStop(Call&& call)
@@ -216,7 +212,7 @@ void TestStopRequest::connectWaitEndsOnStop()
 void TestStopRequest::lookupWaitEndsOnStop()
 {
     std::atomic<bool> released{false};
-    const BlockingHostLookup previous = setBlockingHostLookup([&released](const std::string&) {
+    const ScopedHostLookup stalled([&released](const std::string&) {
         while (!released)
             std::this_thread::sleep_for(10ms);
         return HostLookupAnswer{{"127.0.0.1"}, {}};
@@ -229,7 +225,6 @@ void TestStopRequest::lookupWaitEndsOnStop()
     released = true;
     // The worker leaves the stalled lookup before the next test needs it.
     QTest::qWait(100);
-    setBlockingHostLookup(previous);
 }
 
 void TestStopRequest::nothingIsWrittenAfterTheStop()
@@ -240,7 +235,7 @@ void TestStopRequest::nothingIsWrittenAfterTheStop()
     prepare(console, server);
     TMD5 md5;
     console.OpenAndLogin(QStringLiteral("pw"), md5);
-    const ClearStop clear;
+    const ClearStopRequest clear;
     StopRequest::request();
     QVERIFY(endsWithStop([&] { console.Say(QStringLiteral("never sent")); }));
     // A later login must not send either.

@@ -5,6 +5,7 @@
 // connections, the keepalive it sets, and name lookups that never answer.
 
 #include "ConsoleTestSupport.h"
+#include "CoreSeams.h"
 #include "PracticeConsole.h"
 #include "Tmd5.h"
 #include "console/RconConnection.h"
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -53,20 +55,21 @@ class StalledResolver
 {
 public:
     StalledResolver()
-        : m_previous(setBlockingHostLookup([this](const std::string&) {
-              while (!m_released)
-                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
-              ++m_finished;
-              return HostLookupAnswer{{"127.0.0.1"}, {}};
-          }))
-    {}
+    {
+        m_lookup.emplace([this](const std::string&) {
+            while (!m_released)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ++m_finished;
+            return HostLookupAnswer{{"127.0.0.1"}, {}};
+        });
+    }
     ~StalledResolver()
     {
         release();
         // The worker must be out of this object before it goes.
         if (!QTest::qWaitFor([this] { return m_finished >= m_waitFor; }, 5000))
             qWarning("the stalled lookup did not finish");
-        setBlockingHostLookup(m_previous);
+        m_lookup.reset();
     }
     void release() { m_released = true; }
     void expectFinished(int count) { m_waitFor = count; }
@@ -76,7 +79,7 @@ private:
     std::atomic<bool> m_released{false};
     std::atomic<int> m_finished{0};
     int m_waitFor = 0;
-    BlockingHostLookup m_previous;
+    std::optional<ScopedHostLookup> m_lookup;
 };
 
 constexpr char ExitDuringLookup[] = "--exit-during-lookup";
@@ -87,7 +90,7 @@ int exitDuringLookup(int argc, char* argv[], int lookupMs)
 {
     {
         QCoreApplication app(argc, argv);
-        setBlockingHostLookup([lookupMs](const std::string&) {
+        const ScopedHostLookup slow([lookupMs](const std::string&) {
             std::this_thread::sleep_for(std::chrono::milliseconds(lookupMs));
             return HostLookupAnswer{{"127.0.0.1"}, {}};
         });

@@ -3,6 +3,8 @@
 
 #include "gui/Browser.h"
 
+#include "gui/TestSeams.h"
+
 #include <QDesktopServices>
 #include <utility>
 

@@ -11,9 +11,4 @@ namespace Browser {
 
 void open(const QUrl& address);
 
-// Test seam: while an interceptor is set, addresses are handed to it and no
-// browser is started. Returns the previous interceptor.
-using Interceptor = std::function<void(const QUrl& address)>;
-Interceptor setInterceptor(Interceptor interceptor);
-
 } // namespace Browser

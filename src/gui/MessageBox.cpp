@@ -3,6 +3,8 @@
 
 #include "gui/MessageBox.h"
 
+#include "gui/TestSeams.h"
+
 #include <QMessageBox>
 #include <utility>
 

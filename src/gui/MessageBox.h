@@ -20,9 +20,4 @@ void show(QWidget* parent, const QString& text);
 void setCaption(const QString& caption);
 QString caption();
 
-// Test seam: while an interceptor is set, boxes are handed to it instead of
-// being shown. Returns the previous interceptor.
-using Interceptor = std::function<void(const QString& text)>;
-Interceptor setInterceptor(Interceptor interceptor);
-
 } // namespace MessageBox

@@ -3,6 +3,7 @@
 
 #include "gui/MultiLinePause.h"
 
+#include "gui/TestSeams.h"
 #include "run/BroadcastRules.h"
 
 #include <algorithm>

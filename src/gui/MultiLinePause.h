@@ -5,7 +5,6 @@
 
 #include <chrono>
 
-// The pause between the lines of a multi-mode pass (PauseBetweenLines). Tests shorten it
-// (and put it back), so that passes over many lines do not take minutes.
+// The pause between the lines of a multi-mode pass (PauseBetweenLines); tests
+// shorten it (gui/TestSeams.h).
 std::chrono::milliseconds multiLinePause();
-void setMultiLinePause(std::chrono::milliseconds pause);

@@ -5,6 +5,7 @@
 
 #include "io/DiskFlush.h"
 #include "io/Logging.h"
+#include "seams/TestSeams.h"
 #include "text/VbError.h"
 
 #include <QDir>

@@ -43,8 +43,3 @@ private:
 };
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes);
-
-// Test seam: runs after the new content is written and before it replaces the
-// old file, so a test can interrupt a save at the worst moment (throw to
-// simulate a failure, or end the process). An empty function removes it.
-void setBeforeAtomicReplaceHook(std::function<void()> hook);

@@ -4,6 +4,7 @@
 #include "io/HostLookup.h"
 
 #include "io/StopRequest.h"
+#include "seams/TestSeams.h"
 
 #include <QUrl>
 #include <algorithm>

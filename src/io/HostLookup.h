@@ -38,9 +38,3 @@ public:
 // Throws HostLookupTimeout when the deadline passes, VbError when the name is not
 // found, StopRequested within StopRequest::PollInterval of a stop request.
 QList<QHostAddress> lookUpHost(const QString& host, const QDeadlineTimer& deadline);
-
-// The blocking lookup the worker runs: the system's getaddrinfo, or for tests a
-// resolver that never answers. Takes the name in its ASCII (IDNA) form.
-using BlockingHostLookup = std::function<HostLookupAnswer(const std::string& name)>;
-// Sets the worker's lookup and returns the one it had; an empty one means the system's.
-BlockingHostLookup setBlockingHostLookup(BlockingHostLookup lookup);

@@ -3,6 +3,8 @@
 
 #include "io/StopRequest.h"
 
+#include "seams/TestSeams.h"
+
 #include <QTimer>
 #include <atomic>
 

@@ -28,9 +28,6 @@ bool requested() noexcept;
 // Throws StopRequested when a stop was requested.
 void throwIfRequested();
 
-// Forgets a request; for tests, which request and clear it in one process.
-void clearForTests() noexcept;
-
 } // namespace StopRequest
 
 // A blocking step ended because the program is stopping. Not a failure: it is

@@ -4,6 +4,7 @@
 #include "settings/PasswordLoader.h"
 
 #include "io/Logging.h"
+#include "seams/TestSeams.h"
 #include "settings/PasswordStore.h"
 #include "settings/SettingsFile.h"
 

@@ -68,7 +68,5 @@ private:
 // Whether the user is still to be told that the password storage could not be
 // read: true once per run of the program.
 bool takeStoreUnreadableNotice();
-// Tests start every case with the notice still due.
-void resetStoreUnreadableNotice();
 // Said once, plainly, when the stored password could not be read.
 QString storeUnreadableText();

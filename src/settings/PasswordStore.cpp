@@ -4,7 +4,10 @@
 #include "settings/PasswordStore.h"
 
 #include "io/SecretStore.h"
+#include "seams/TestSeams.h"
 #include "text/HostPort.h"
+
+#include <utility>
 
 namespace {
 
@@ -32,12 +35,7 @@ QString passwordEntryKey(const QString& host, const QString& port)
     return QStringLiteral("rcon-password/") + hostPortText(server, port.trimmed());
 }
 
-ScopedPasswordStore::ScopedPasswordStore(SecretStore& store) : m_previous(storeInPlace())
+SecretStore* setPasswordStore(SecretStore* store)
 {
-    storeInPlace() = &store;
-}
-
-ScopedPasswordStore::~ScopedPasswordStore()
-{
-    storeInPlace() = m_previous;
+    return std::exchange(storeInPlace(), store);
 }

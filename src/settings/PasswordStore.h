@@ -8,7 +8,7 @@
 class SecretStore;
 
 // The secret store the login settings keep console passwords in: the desktop's
-// own, service "Vaskel-Bellcast", unless a test has put another one in place.
+// own, service "Vaskel-Bellcast", unless a test has put another one in place (seams/TestSeams.h).
 SecretStore& passwordStore();
 
 // The entry that holds the console password of one server:
@@ -22,16 +22,3 @@ SecretStore& passwordStore();
 // deleted either; it stays in the keyring until the user removes it.
 QString passwordEntryKey(const QString& host, const QString& port);
 inline constexpr const char* UnkeyedPasswordEntry = "rcon-password";
-
-// Puts another store in place for as long as this object lives.
-class ScopedPasswordStore
-{
-public:
-    explicit ScopedPasswordStore(SecretStore& store);
-    ~ScopedPasswordStore();
-    ScopedPasswordStore(const ScopedPasswordStore&) = delete;
-    ScopedPasswordStore& operator=(const ScopedPasswordStore&) = delete;
-
-private:
-    SecretStore* m_previous;
-};

@@ -9,14 +9,15 @@
 #include "gui/Browser.h"
 #include "gui/MessageBox.h"
 #include "gui/MultiLinePause.h"
+#include "gui/TestSeams.h"
 
 #include <QList>
 #include <QUrl>
 #include <chrono>
 #include <optional>
 
-// Guards for the windows' test seams (see CoreSeams.h for the rest; message
-// boxes are recorded by MessageBoxRecorder).
+// Guards for the windows' test seams (gui/TestSeams.h), one for each; see
+// CoreSeams.h for the rest. Message boxes are recorded by MessageBoxRecorder.
 
 // Records the addresses the program asks the browser to open, and opens none.
 class BrowserRecorder
@@ -77,6 +78,23 @@ public:
     ~ScopedMultiLinePause() { setMultiLinePause(m_previous); }
     ScopedMultiLinePause(const ScopedMultiLinePause&) = delete;
     ScopedMultiLinePause& operator=(const ScopedMultiLinePause&) = delete;
+
+private:
+    std::chrono::milliseconds m_previous;
+};
+
+// Shortens how long a tick waits for the secret store's answer.
+class ScopedPasswordWaitLimit
+{
+public:
+    explicit ScopedPasswordWaitLimit(std::chrono::milliseconds limit)
+        : m_previous(passwordWaitLimit())
+    {
+        setPasswordWaitLimit(limit);
+    }
+    ~ScopedPasswordWaitLimit() { setPasswordWaitLimit(m_previous); }
+    ScopedPasswordWaitLimit(const ScopedPasswordWaitLimit&) = delete;
+    ScopedPasswordWaitLimit& operator=(const ScopedPasswordWaitLimit&) = delete;
 
 private:
     std::chrono::milliseconds m_previous;

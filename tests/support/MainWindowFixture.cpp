@@ -36,11 +36,11 @@ void MainWindowFixture::setUpMainWindow(MainWindowOptions options)
     m_dir = std::make_unique<TempStartDir>();
     QVERIFY(m_dir->isValid());
     m_state = ProgramState{};
-    resetStoreUnreadableNotice();
     if (options.recordMessageBoxes)
         m_boxes = std::make_unique<MessageBoxRecorder>();
     m_browser = std::make_unique<BrowserRecorder>();
     m_pause.emplace(multiLinePause());
+    m_notice.emplace();
     if (options.storeInMemory) {
         m_store = FakeSecretStore();
         m_useStore.emplace(m_store);
@@ -52,6 +52,7 @@ void MainWindowFixture::tearDownMainWindow()
     m_form.reset();
     m_useStore.reset();
     m_pause.reset();
+    m_notice.reset();
     m_browser.reset();
     m_boxes.reset();
     m_dir.reset();

@@ -83,6 +83,7 @@ protected:
     FakeSecretStore m_store;
     std::optional<ScopedPasswordStore> m_useStore;
     std::optional<ScopedMultiLinePause> m_pause;
+    std::optional<StoreNoticeDue> m_notice;
     std::unique_ptr<TForm1> m_form;
 
 private:

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "gui/MessageBox.h"
+#include "gui/TestSeams.h"
 
 #include <QStringList>
 
