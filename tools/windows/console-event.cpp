@@ -56,11 +56,14 @@ constexpr DWORD CloseGraceMs = 5000;
 constexpr DWORD EndWaitMs = 30000;
 constexpr DWORD ControlCExit = 0xC000013A; // STATUS_CONTROL_C_EXIT
 
+const ULONGLONG startedAt = GetTickCount64();
+
+// One line of what happened, with the milliseconds since this program started.
 void say(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    std::fputs("console-event: ", stdout);
+    std::fprintf(stdout, "console-event: %6llu ms: ", GetTickCount64() - startedAt);
     std::vfprintf(stdout, format, args);
     std::fputc('\n', stdout);
     std::fflush(stdout);

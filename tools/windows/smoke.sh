@@ -23,8 +23,11 @@
 #      messages kept there; the uninstaller takes it all away again and leaves
 #      the user's files.
 # Every check prints "ok - ..." or "not ok - ..."; the first failure ends the run.
+# (No "| grep -q" here: with pipefail, grep leaving early can fail the writer.)
 # Usage: smoke.sh ZIP PRACTICE_CONSOLE [--screenshot PNG] [--installer EXE]
-set -euo pipefail
+set -eEuo pipefail
+# A command that fails where no check expected it still ends in a "not ok" line.
+trap 'echo "not ok - line $LINENO: $BASH_COMMAND failed"' ERR
 
 usage="usage: smoke.sh ZIP PRACTICE_CONSOLE [--screenshot PNG] [--installer EXE]"
 zip=$(realpath "${1:?$usage}")
@@ -57,6 +60,9 @@ fail() {
   exit 1
 }
 ok() { echo "ok - $*"; }
+[ -f "$zip" ] || fail "no zip at $zip"
+[ -x "$console" ] || fail "no practice console at $console"
+[ -z "$installer" ] || [ -f "$installer" ] || fail "no installer at $installer"
 
 # Polls a command every 0.1 s for at most the given number of seconds.
 wait_for() { # seconds, command...
@@ -104,7 +110,7 @@ export WINEPREFIX="$scratch/prefix" WINEDEBUG=-all
 # No window of the headless steps' consoles on a display the caller may have.
 unset DISPLAY
 
-(cd "$scratch" && unzip -q "$zip")
+unzip -q "$zip" -d "$scratch"
 exe=$(find "$scratch" -name VaskelBellcast.exe | head -n1)
 [ -n "$exe" ] || fail "no VaskelBellcast.exe in $zip"
 ok "the zip unpacks with VaskelBellcast.exe"
@@ -133,16 +139,18 @@ headless_until() { # event, lines before it; sets $log, $events, $status, $befor
     fail "--headless sent no $lines lines: $(cat "$events" "$log" "$scratch/console.log")"
   sent=$(say_count "$scratch/console.log")
   touch "$scratch/go"
-  wait_for 20 ended "$helper" || fail "--headless still runs 20 s after $event: $(cat "$events" "$log")"
+  wait_for 20 ended "$helper" || fail "--headless still runs 20 s after $event: $(headless_report)"
   status=0
   wait "$helper" || status=$?
   sleep 0.5 # the practice console prints what it read before the connection ended
 }
+# What the console saw, then the program's log.
+headless_report() { printf '%s\n--- log (%s bytes):\n%s' "$(cat "$events")" "$(wc -c <"$log")" "$(cat "$log")"; }
 stopped_cleanly() { # event
   [ "$status" -eq 0 ] ||
-    fail "$1: exit status $status, not 0: $(cat "$events" "$log")"
-  tr -d '\r' <"$log" | grep -q 'vaskel.run: Stopped with exit status 0$' ||
-    fail "$1: the log does not show the clean stop: $(cat "$log")"
+    fail "$1: exit status $status, not 0: $(headless_report)"
+  tr -d '\r' <"$log" | grep 'vaskel.run: Stopped with exit status 0$' >/dev/null ||
+    fail "$1: the log does not show the clean stop: $(headless_report)"
   [ "$(say_count "$scratch/console.log")" -eq "$sent" ] ||
     fail "$1: a line went out after the event: $(cat "$scratch/console.log")"
 }
@@ -153,7 +161,7 @@ grep -qx 'say Grüße an alle!' "$scratch/console.log" ||
 grep -qx 'say §C1001Café EUR 5' "$scratch/console.log" ||
   fail "second line not in the game's code page: $(cat "$scratch/console.log")"
 ok "--headless broadcasts a Windows-1252 message file in the game's code page"
-grep -q '^console-event: sent ctrl-c' "$events" || fail "Ctrl+C was not sent: $(cat "$events")"
+grep -q '^console-event: .*: sent ctrl-c' "$events" || fail "Ctrl+C was not sent: $(cat "$events")"
 stopped_cleanly Ctrl+C
 ok "Ctrl+C on its console (GenerateConsoleCtrlEvent) stops --headless cleanly: exit 0, no line after it"
 
@@ -182,8 +190,11 @@ wait_for 10 test -s "$scratch/display" || fail "Xvfb did not start"
 display=$(head -n1 "$scratch/display")
 export DISPLAY=":$display"
 wait_for 10 xdpyinfo >/dev/null 2>&1 || fail "display $DISPLAY does not answer"
-jwm >/dev/null 2>&1 &
+jwm >"$scratch/jwm.log" 2>&1 &
 pids+=($!)
+# Activating a window needs the window manager up, not just started.
+wm_ready() { [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *'window id'* ]]; }
+wait_for 10 wm_ready || fail "the window manager did not start: $(cat "$scratch/jwm.log")"
 # A keyboard with ü on it, so that the line typed below can hold one: Wine reads
 # the keyboard once, at its start, and misses the keys xdotool adds later.
 setxkbmap de || fail "no German keyboard layout for the display"
@@ -239,9 +250,9 @@ wait_for 10 cmp -s "$desk/VaskelBellcast_Messages.txt" "$scratch/messages-expect
   fail "the message file is not the edited list in Windows-1252: $(od -c "$desk/VaskelBellcast_Messages.txt" | head -n 20)"
 ! cmp -s "$desk/VaskelBellcast.ini" "$scratch/ini-before" ||
   fail "Save did not write the settings file"
-tr -d '\r' <"$desk/VaskelBellcast.ini" | grep -qx 'Interval=' ||
+tr -d '\r' <"$desk/VaskelBellcast.ini" | grep -x 'Interval=' >/dev/null ||
   fail "the settings file does not hold the interval as shown: $(cat "$desk/VaskelBellcast.ini")"
-tr -d '\r' <"$desk/VaskelBellcast.ini" | grep -qx "RCON-Port=$port" ||
+tr -d '\r' <"$desk/VaskelBellcast.ini" | grep -x "RCON-Port=$port" >/dev/null ||
   fail "Save lost the login settings: $(cat "$desk/VaskelBellcast.ini")"
 ok "Save writes both files; the edited message list stays in Windows-1252"
 
@@ -255,7 +266,7 @@ elapsed_ms=$((($(date +%s%N) - clicked) / 1000000))
 wait_for 15 says_at_least "$scratch/window-console.log" 3 ||
   fail "the pass did not send all three lines: $(cat "$scratch/window-console.log")"
 printf 'say %s\n' 'Grüße an alle!' '§C1001Café EUR 5' 'Viel Glück!' >"$scratch/says-expected"
-grep '^say ' "$scratch/window-console.log" | head -n 3 | cmp -s - "$scratch/says-expected" ||
+grep -m 3 '^say ' "$scratch/window-console.log" | cmp -s - "$scratch/says-expected" ||
   fail "the pass is not the saved list in the game's code page: $(cat "$scratch/window-console.log")"
 ok "Start broadcasts the saved list ${elapsed_ms} ms later, in the game's code page"
 
@@ -365,7 +376,7 @@ sleep 1
 click_client "$window" $((192 + 37)) $((146 + 12))
 wait_for 15 says_at_least "$scratch/window-console.log" $((before + 1)) ||
   fail "the program started from the entry sent nothing: $(cat "$scratch/window-console.log")"
-tail -n 1 "$scratch/window-console.log" | grep -qx 'say Hallo aus dem Startmenü' ||
+tail -n 1 "$scratch/window-console.log" | grep -x 'say Hallo aus dem Startmenü' >/dev/null ||
   fail "the program started from the entry did not send the messages of $userdir: $(tail -n 3 "$scratch/window-console.log")"
 ok "started from the Start-menu entry, it broadcasts the messages in %APPDATA%\\Vaskel-Bellcast"
 close_window "$window"
