@@ -32,13 +32,21 @@ set(CPACK_NSIS_DELETE_ICONS_EXTRA "
 # users when it gets them. Ours is the same script made per-user: it runs with
 # the user's own rights, and the Start menu and the uninstall entry are the
 # user's (SetShellVarContext current: $SMPROGRAMS and SHCTX mean the user's).
+# A user whose account is not an administrator's would get the script's
+# "just me" folder, $DOCUMENTS\Vaskel-Bellcast; everyone gets the one above.
+# The installer is a 64-bit program like the one it installs, so it needs no
+# 32-bit support from the system (a 64-bit Wine without it cannot start a
+# 32-bit installer at all).
 find_file(vb_nsis_template NSIS.template.in
   PATHS ${CMAKE_ROOT}/Modules/Internal/CPack NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 if(NOT vb_nsis_template)
   message(FATAL_ERROR "CMake's NSIS.template.in was not found under ${CMAKE_ROOT}")
 endif()
 file(READ ${vb_nsis_template} vb_nsis)
-foreach(needed "RequestExecutionLevel admin" "SetShellVarContext all")
+set(vb_nsis_first "  !define VERSION \"@CPACK_PACKAGE_VERSION@\"")
+set(vb_nsis_documents "StrCpy $INSTDIR \"$DOCUMENTS\\@CPACK_PACKAGE_INSTALL_DIRECTORY@\"")
+foreach(needed "RequestExecutionLevel admin" "SetShellVarContext all" "${vb_nsis_first}"
+    "${vb_nsis_documents}")
   string(FIND "${vb_nsis}" "${needed}" vb_at)
   if(vb_at EQUAL -1)
     message(FATAL_ERROR "CMake's NSIS template changed: no '${needed}' in ${vb_nsis_template}")
@@ -46,5 +54,9 @@ foreach(needed "RequestExecutionLevel admin" "SetShellVarContext all")
 endforeach()
 string(REPLACE "RequestExecutionLevel admin" "RequestExecutionLevel user" vb_nsis "${vb_nsis}")
 string(REPLACE "SetShellVarContext all" "SetShellVarContext current" vb_nsis "${vb_nsis}")
+string(REPLACE "${vb_nsis_documents}"
+  "StrCpy $INSTDIR \"@CPACK_NSIS_INSTALL_ROOT@\\@CPACK_PACKAGE_INSTALL_DIRECTORY@\""
+  vb_nsis "${vb_nsis}")
+string(REPLACE "${vb_nsis_first}" "  Target amd64-unicode\n${vb_nsis_first}" vb_nsis "${vb_nsis}")
 file(WRITE ${CMAKE_BINARY_DIR}/nsis-template/NSIS.template.in "${vb_nsis}")
 list(PREPEND CMAKE_MODULE_PATH ${CMAKE_BINARY_DIR}/nsis-template)

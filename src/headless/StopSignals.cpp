@@ -66,6 +66,8 @@ void restoreDefault(int number)
 // ends the process at once (exit status 0xC000013A), and it allows about five
 // seconds anyway. So the handler holds on while the clean stop runs: the
 // program's own exit from main ends this thread too, with the program's status.
+// For that, nothing on the main thread's way out may wait for this thread (see
+// installConsoleHandler).
 constexpr DWORD CloseWaitMs = 4500;
 
 BOOL WINAPI onConsoleEvent(DWORD event)
@@ -75,6 +77,19 @@ BOOL WINAPI onConsoleEvent(DWORD event)
         Sleep(CloseWaitMs);
     return TRUE;
 }
+
+// Installed once for the life of the process and never removed. Removing a
+// handler takes the console's lock, which the system's dispatcher holds for as
+// long as a handler runs (Wine's does): a main thread that removed it on its
+// way out during a close event would wait there for the whole CloseWaitMs, and
+// the handler's return would then end the process with 0xC000013A instead of
+// the program's status. The handler only sets the stop request, which lives as
+// long as the process, so it may outlive every StopSignals.
+void installConsoleHandler()
+{
+    static const bool installed = SetConsoleCtrlHandler(onConsoleEvent, TRUE) != FALSE;
+    Q_UNUSED(installed);
+}
 #endif
 
 } // namespace
@@ -82,7 +97,7 @@ BOOL WINAPI onConsoleEvent(DWORD event)
 StopSignals::StopSignals(QObject* parent) : QObject(parent)
 {
 #ifdef Q_OS_WIN
-    SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+    installConsoleHandler();
 #endif
 #ifdef Q_OS_UNIX
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalSockets) != 0)
@@ -99,9 +114,6 @@ StopSignals::StopSignals(QObject* parent) : QObject(parent)
 
 StopSignals::~StopSignals()
 {
-#ifdef Q_OS_WIN
-    SetConsoleCtrlHandler(onConsoleEvent, FALSE);
-#endif
 #ifdef Q_OS_UNIX
     if (!m_notifier)
         return;
