@@ -10,6 +10,7 @@
 // be able to end meanwhile: the system ends the process when the handler
 // returns, with 0xC000013A instead of the program's own status.
 
+#include "CoreSeams.h"
 #include "headless/StopSignals.h"
 #include "io/StopRequest.h"
 

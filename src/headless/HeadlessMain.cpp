@@ -57,6 +57,25 @@ void useParentConsole()
 #endif
 }
 
+// Qt's offscreen platform on Windows reads fonts from one folder only, its own
+// lib/fonts, which an installation does not have: without the system's fonts
+// the lines would be measured in no font at all and cut where the window never
+// cuts them.
+void useSystemFontsOffscreen()
+{
+#ifdef Q_OS_WIN
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR"))
+        return;
+    QString windows = qEnvironmentVariable("SystemRoot");
+    if (windows.isEmpty())
+        windows = qEnvironmentVariable("WINDIR");
+    if (!windows.isEmpty())
+        qputenv("QT_QPA_FONTDIR",
+                QDir::toNativeSeparators(QDir(windows).filePath(QStringLiteral("Fonts")))
+                    .toLocal8Bit());
+#endif
+}
+
 } // namespace
 
 int runHeadless(int& argc, char** argv, const CommandLine& commandLine)
@@ -66,6 +85,7 @@ int runHeadless(int& argc, char** argv, const CommandLine& commandLine)
     // but no display: the offscreen platform, unless one was named.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    useSystemFontsOffscreen();
     QGuiApplication app(argc, argv);
     // Nothing here is a window; the offscreen platform would otherwise end the
     // program when its last (never shown) window closes.
