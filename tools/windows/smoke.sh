@@ -176,6 +176,25 @@ headless_until close 1
 stopped_cleanly "closing the console"
 ok "closing its console (delivered as Windows does) stops --headless cleanly: exit 0 within Windows' 5 s"
 
+# 3b. The display lines of --headless are measured in the system's fonts, as the
+# window measures them. Qt's offscreen platform on Windows reads fonts from one
+# folder only; the program points it at %SystemRoot%\Fonts, which is empty in
+# a Wine prefix (Wine finds its fonts elsewhere), so the fonts the Linux program
+# measures in go there. Without them a long message came out cut into seven
+# chat lines instead of three.
+mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+cp /usr/share/fonts/truetype/dejavu/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" ||
+  fail "no DejaVu fonts to put into the prefix (fonts-dejavu-core)"
+long='Welcome to our server! Please respect the rules: no team killing, no base raping, no spawn camping, no glitching, no racism and no swearing. Have fun and good luck on the battlefield, soldiers!'
+printf '%s\r\n' "$long" >"$run/VaskelBellcast_Messages.txt"
+headless_until ctrl-c 3
+stopped_cleanly "Ctrl+C with a long message"
+cut=$(grep '^say ' "$scratch/console.log" | tail -n +$((before + 1)) | head -n 3)
+[[ $(printf '%s' "$cut" | tail -n 1) == *'soldiers!' ]] ||
+  fail "a long message is not cut as the window cuts it (three lines in these fonts): $cut"
+ok "--headless cuts a long message into display lines measured in the system's fonts"
+messages_1252 >"$run/VaskelBellcast_Messages.txt"
+
 # The prefix's wineserver and desktop process started without a display; a
 # window made through them fails ("CreateWindowEx failed"). They go, and the
 # window below starts them again on the virtual screen.
