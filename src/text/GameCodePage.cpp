@@ -103,8 +103,19 @@ Encoded encode(QStringView text, qsizetype maxBytes)
     Encoded encoded;
     encoded.bytes.reserve(std::min(text.size(), maxBytes));
     for (qsizetype position = 0; position < text.size();) {
+        const char32_t c = nextCharacter(text, position);
+        // Most of every line is itself: one byte, without a byte array of its own.
+        if (showsAsItself(c)) {
+            if (encoded.bytes.size() + 1 > maxBytes) {
+                encoded.cut = true;
+                break;
+            }
+            encoded.bytes += static_cast<char>(c);
+            encoded.consumed = position;
+            continue;
+        }
         bool replaced = false;
-        const QByteArray bytes = bytesFor(nextCharacter(text, position), &replaced);
+        const QByteArray bytes = bytesFor(c, &replaced);
         if (encoded.bytes.size() + bytes.size() > maxBytes) {
             encoded.cut = true;
             break;
