@@ -8,6 +8,8 @@
 // password). It is started with SIGXFSZ at its default action, as a shell
 // started by a person would start it (a test runner may pass an ignore on).
 
+#include "HeadlessProgram.h"
+#include "PracticeConsole.h"
 #include "TempStartDir.h"
 
 #include <QDir>
@@ -102,13 +104,22 @@ void TestProcessHardening::startedProgramIsHardened()
     QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner |
                                                   QFile::ExeOwner | QFile::ReadOther |
                                                   QFile::ExeOther));
-    // A legacy password key, so --headless has a password and waits for its
-    // first tick a quarter of an hour later; the window waits for the user.
+    // A practice console the program can log into, a legacy password key and
+    // a message file: --headless logs in once at start and then waits a
+    // quarter of an hour for its first tick, so once the console has seen the
+    // login the program is alive by construction. (Without them it would end
+    // at once, racing the checks below.) The window waits for the user.
+    PracticeConsole server;
+    QVERIFY(server.start({}, QStringLiteral("pw")));
+    const auto otherCanRead = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther;
     writeBytes(dir.filePath(QStringLiteral("VaskelBellcast.ini")),
-               "[Login]\r\nHost-IP=127.0.0.1\r\nRCON-Port=1\r\nPassword=pw\r\n"
-               "[Bellcast]\r\nInterval=15 minutes\r\nMulti=0\r\n");
-    QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("VaskelBellcast.ini")),
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+               settingsFileBytes(QString::number(server.port()), QStringLiteral("pw"),
+                                 QStringLiteral("15 minutes"), false));
+    QVERIFY(
+        QFile::setPermissions(dir.filePath(QStringLiteral("VaskelBellcast.ini")), otherCanRead));
+    writeBytes(dir.filePath(QStringLiteral("VaskelBellcast_Messages.txt")), "Welcome\r\n");
+    QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("VaskelBellcast_Messages.txt")),
+                                  otherCanRead));
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS",
@@ -132,9 +143,14 @@ void TestProcessHardening::startedProgramIsHardened()
     QVERIFY(program.waitForStarted(10000));
     const qint64 pid = program.processId();
 
-    // Set at the very start; looked at until then, or until the program ends.
-    QTRY_VERIFY_WITH_TIMEOUT(program.state() != QProcess::Running || ignoresSignal(pid, SIGXFSZ),
-                             20000);
+    // Set at the very start, long before the window shows or the service
+    // logs in; looked at only once the program is known to be waiting.
+    if (headless)
+        QVERIFY2(server.waitForEvent(QStringLiteral("login ok"), 20000),
+                 program.readAll().constData());
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(
+            program.state() != QProcess::Running || ignoresSignal(pid, SIGXFSZ), 20000);
     QVERIFY2(program.state() == QProcess::Running, program.readAll().constData());
     QVERIFY(ignoresSignal(pid, SIGXFSZ));
     QCOMPARE(coreLimits(pid), QStringLiteral("0 0"));
