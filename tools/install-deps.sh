@@ -1,14 +1,23 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs the Debian 12 packages the build, the tests and the desktop need,
-# skipping the ones already present. Safe to run again.
+# Installs the Debian 12 packages that are missing, and nothing else. Safe to
+# run again.
+#   install-deps.sh           what the build, every test and the desktop need
+#   install-deps.sh --app     only what building and running the program needs
+#   install-deps.sh ... PKG   and these packages too
 set -euo pipefail
 
-packages=(
-  cmake g++ clang libclang-rt-14-dev make
+# Building and running the program (and its practice console).
+app_packages=(
+  cmake g++ make
   qt6-base-dev qt6-base-dev-tools qtkeychain-qt6-dev
-  gnome-keyring dbus fonts-dejavu-core
+  fonts-dejavu-core
+)
+# The tests and their tools on top of that.
+test_packages=(
+  clang libclang-rt-14-dev
+  gnome-keyring dbus
   xvfb xauth xdotool x11-utils imagemagick jwm
   desktop-file-utils appstream dpkg-dev file
   # systemd-analyze checks the service units; installing systemd starts nothing.
@@ -16,7 +25,13 @@ packages=(
   # The service test boots a Debian container with a real systemd in it.
   systemd-container mmdebstrap
 )
-# Optional extras from the command line.
+
+packages=("${app_packages[@]}")
+if [ "${1:-}" = "--app" ]; then
+  shift
+else
+  packages+=("${test_packages[@]}")
+fi
 packages+=("$@")
 
 missing=()

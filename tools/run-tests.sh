@@ -1,91 +1,169 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Quick start: install what is missing, build, and run the whole test suite,
-# once as a normal build and once under AddressSanitizer + UndefinedBehaviorSanitizer.
-# Needs no desktop: tests run offscreen in a private D-Bus session with its own
-# unlocked keyring, so the real secret store is used without touching yours.
-set -euo pipefail
+# Quick start: install what is missing, build, and run every test stage:
+#   build          the normal build (warnings are errors)
+#   suite          its test suite, offscreen, in a private D-Bus session with
+#                  its own unlocked keyring (the real secret store, not yours)
+#   style          clang-format and clang-tidy
+#   container      the service under a real systemd in a Debian container
+#   windows-build  Qt for Windows (built once from Debian's source and cached),
+#                  the Windows edition, its zip and its installer
+#   windows-suite  the Windows test programs under Wine
+#   windows-smoke  the real download under Wine: window, Save, --headless,
+#                  console events, installer
+#   asan-build, asan-suite   the same suite under ASan + UBSan
+#   fuzz           every fuzz target for FUZZ_SECONDS (default 30) each
+# Every stage runs whatever happened to the others, and prints its time; the
+# closing line counts every test and check of every stage, and the exit status
+# is non-zero when anything failed. Each stage's whole output is kept in
+# test-logs/<stage>.log; a failed stage's is printed too.
+#
+# Usage: tools/run-tests.sh [-j N]
+#   -j N  cores to use (default: all). With 8 or more, the stages after the
+#         normal build run side by side in lanes; VB_TEST_LANES=1 runs them one
+#         after the other.
+set -uo pipefail # no -e: a failing stage must not end the run
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$here/tools/install-deps.sh"
-jobs="$(nproc)"
 
-passed=0
-failed=0
-build_and_test() { # build-dir, extra cmake args...
-  local dir="$1"; shift
-  cmake -S "$here" -B "$dir" "$@" >/dev/null
-  cmake --build "$dir" --parallel "$jobs"
-  local log="$dir/ctest-summary.log"
-  "$here/tools/with-test-session.sh" ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" |
-    tee "$log"
-  # "100% tests passed, 0 tests failed out of 17": keep the counts for the closing line.
-  local counts
-  counts="$(sed -n 's/.*tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\).*/\1 \2/p' "$log")"
-  passed=$((passed + ${counts#* } - ${counts% *}))
-  failed=$((failed + ${counts% *}))
+jobs="$(nproc)"
+while [ $# -gt 0 ]; do
+  case "$1" in
+  -j) jobs="${2:?usage: run-tests.sh [-j N]}" && shift 2 ;;
+  -j*) jobs="${1#-j}" && shift ;;
+  *) echo "usage: run-tests.sh [-j N]" >&2 && exit 2 ;;
+  esac
+done
+lanes="${VB_TEST_LANES:-}"
+[ -n "$lanes" ] || { [ "$jobs" -ge 8 ] && lanes=0 || lanes=1; } # 0: side by side
+
+"$here/tools/install-deps.sh" || { echo "Summary: 0 passed, 1 failed (could not install what the tests need)"; exit 1; }
+
+logs="$here/test-logs"
+rm -rf "$logs"
+mkdir -p "$logs"
+results="$logs/results"
+: >"$results"
+run_started=$SECONDS
+
+# ---- Counting -------------------------------------------------------------------
+# Each counter reads a stage's log and exit status and prints "passed failed".
+# A ctest run: its own counts; a failure without a count (a crash, no tests) is one failure.
+ctest_counts() { # log, status
+  local line passed=0 failed=0 total
+  line="$(sed -n 's/.*tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\).*/\1 \2/p' "$1" | tail -n1)"
+  if [ -n "$line" ]; then
+    failed="${line% *}"
+    total="${line#* }"
+    passed=$((total - failed))
+  fi
+  [ "$2" -ne 0 ] && [ "$failed" -eq 0 ] && failed=1
+  echo "$passed $failed"
+}
+# A script of checks ("ok - ...", "FAIL - ..." or "not ok - ..."), or a stage
+# that is one check: a failure without a failed check is one failure.
+check_counts() { # log, status
+  local passed failed
+  passed="$(grep -c '^ok - ' "$1")"
+  failed="$(grep -cE '^(FAIL|not ok) - ' "$1")"
+  [ "$2" -ne 0 ] && [ "$failed" -eq 0 ] && failed=1
+  [ "$2" -eq 0 ] && [ "$passed" -eq 0 ] && passed=1
+  echo "$passed $failed"
 }
 
-# A stage that is one check (style, the container): counted as one test; a
-# failure fails the run at the end, after the other stages have had their say.
-stages_failed=0
-run_stage() { # command...
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    stages_failed=1
+# stage NAME COUNTER COMMAND...: runs the command with its output in the
+# stage's log and records "name passed failed seconds" in the results.
+stage() {
+  local name="$1" counter="$2" log="$logs/$1.log" started=$SECONDS status counts
+  shift 2
+  echo "== $name: started"
+  "$@" >"$log" 2>&1 </dev/null
+  status=$?
+  counts="$("$counter" "$log" "$status")"
+  echo "$name $counts $((SECONDS - started))" >>"$results"
+  echo "== $name: ${counts% *} passed, ${counts#* } failed in $((SECONDS - started)) s"
+  if [ "${counts#* }" -ne 0 ]; then
+    # Build progress lines say nothing about the failure.
+    grep -vE '^\[ *[0-9]+%\]|^\[[0-9]+/[0-9]+\]|Automatic MOC|Built target' "$log" | tail -n 400 |
+      sed "s/^/[$name] /"
   fi
 }
 
-echo "== Normal build"
-build_and_test "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVB_WERROR=ON
+# ---- The stages -------------------------------------------------------------------
+build_tree() { # dir, cores, cmake args...
+  local dir="$1" cores="$2"
+  shift 2
+  cmake -S "$here" -B "$dir" -DVB_BUILD_TESTS=ON -DVB_BENCH=ON -DVB_WERROR=ON "$@" &&
+    cmake --build "$dir" --parallel "$cores"
+}
+suite() { # build dir, cores
+  [ -f "$1/CTestTestfile.cmake" ] || { echo "no build in $1"; return 1; }
+  "$here/tools/with-test-session.sh" ctest --test-dir "$1" --output-on-failure --no-tests=error \
+    --parallel "$2"
+}
+sanitizer_suite() { # build dir, cores
+  ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
+    LSAN_OPTIONS="suppressions=$here/tools/lsan.supp:print_suppressions=0" \
+    UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" suite "$@"
+}
+windows_build() { # cores
+  VB_QT_JOBS="$1" VB_WIN_BUILD_DIR="$here/build-win" "$here/tools/build-windows.sh"
+}
+windows_suite() { # cores
+  [ -f "$here/build-win/CTestTestfile.cmake" ] || { echo "no Windows build"; return 1; }
+  ctest --test-dir "$here/build-win" --output-on-failure --no-tests=error --parallel "$1"
+}
+windows_smoke() {
+  local zip exe
+  zip="$(ls "$here"/build-win/package/VaskelBellcast-*-win64.zip 2>/dev/null | head -n1)"
+  exe="$(ls "$here"/build-win/package/VaskelBellcast-*-win64.exe 2>/dev/null | head -n1)"
+  [ -n "$zip" ] && [ -n "$exe" ] || { echo "not ok - no Windows download was built"; return 1; }
+  bash "$here/tools/windows/smoke.sh" "$zip" "$here/build/tools/practice-console/practice-console" \
+    --installer "$exe"
+}
+container() {
+  bash "$here/tests/systemd/container-test.sh" "$(command -v cpack)" "$here/build"
+}
 
-# ---- Style: format and tidy -------------------------------------------------
-# clang-format over every C++ file, clang-tidy over src/ and tools/ with the
-# normal build's compile_commands.json; a diff or a finding fails the stage.
-echo "== Style (clang-format, clang-tidy)"
-run_stage "$here/tools/check-style.sh" "$here/build"
-# ---- end of style ------------------------------------------------------------
+# The lanes: each a sequence of stages; side by side they share the cores.
+share=$((lanes == 0 ? (jobs + 2) / 3 : jobs))
+lane_suite() { stage suite ctest_counts suite "$here/build" "$jobs"; }
+lane_style() { stage style check_counts "$here/tools/check-style.sh" "$here/build"; }
+lane_container() { stage container check_counts container; }
+lane_windows() {
+  stage windows-build check_counts windows_build "$share"
+  stage windows-suite ctest_counts windows_suite "$jobs"
+  stage windows-smoke check_counts windows_smoke
+}
+lane_asan() {
+  stage asan-build check_counts build_tree "$here/build-asan" "$share" \
+    -DCMAKE_BUILD_TYPE=Debug -DVB_SANITIZE=ON
+  stage asan-suite ctest_counts sanitizer_suite "$here/build-asan" "$jobs"
+}
+lane_fuzz() { stage fuzz check_counts "$here/tools/run-fuzz.sh" "${FUZZ_SECONDS:-30}"; }
 
-# ---- The service under a real systemd --------------------------------------------
-# Boots a Debian 12 container (systemd-nspawn; its root file system is made once
-# with mmdebstrap and kept in ~/.cache/vaskel-bellcast), installs the package of
-# the normal build and walks the admin's path. Needs root; a container that
-# cannot boot is a failure, never a skip.
-echo "== The service under a real systemd (container)"
-container_started=$(date +%s)
-run_stage bash "$here/tests/systemd/container-test.sh" "$(command -v cpack)" "$here/build"
-echo "Container test took $(($(date +%s) - container_started)) s"
-
-# ---- Windows -------------------------------------------------------------------
-# The Windows build (MinGW-w64) and its test programs under Wine, when the Qt
-# for Windows is in the cache; building that Qt takes about an hour, once.
-echo "== Windows build, tests under Wine"
-if qt_windows="$("$here/tools/build-windows.sh" --print-qt-dir 2>/dev/null)" &&
-  [ -f "$qt_windows/lib/cmake/Qt6/Qt6Config.cmake" ]; then
-  "$here/tools/build-windows.sh" --no-package
-  log="$here/build-win/ctest-summary.log"
-  ctest --test-dir "$here/build-win" --output-on-failure --parallel "$jobs" | tee "$log"
-  counts="$(sed -n 's/.*tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\).*/\1 \2/p' "$log")"
-  passed=$((passed + ${counts#* } - ${counts% *}))
-  failed=$((failed + ${counts% *}))
+echo "Running the test stages with $jobs cores ($([ "$lanes" = 0 ] && echo "side by side" || echo "one after the other"))"
+stage build check_counts build_tree "$here/build" "$jobs" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+all_lanes=(lane_suite lane_style lane_container lane_windows lane_asan lane_fuzz)
+if [ "$lanes" = 0 ]; then
+  pids=()
+  for lane in "${all_lanes[@]}"; do
+    "$lane" &
+    pids+=($!)
+  done
+  wait "${pids[@]}"
 else
-  echo "Windows stage skipped: no Qt for Windows in the cache (tools/build-windows.sh --qt-only builds it once, about an hour)"
+  for lane in "${all_lanes[@]}"; do "$lane"; done
 fi
 
-echo "== Sanitizer build (ASan + UBSan)"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
-export LSAN_OPTIONS="suppressions=$here/tools/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-build_and_test "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVB_SANITIZE=ON -DVB_WERROR=ON
-
-# ---- Fuzzing ------------------------------------------------------------------
-# Short runs of every fuzz target (clang + libFuzzer, build-fuzz/), FUZZ_SECONDS
-# each (default 30). Longer runs: tools/run-fuzz.sh <seconds> [target...].
-echo "== Fuzzing (${FUZZ_SECONDS:-30} s per target)"
-"$here/tools/run-fuzz.sh" "${FUZZ_SECONDS:-30}"
-
-echo "== All stages done"
+echo "== All stages done in $((SECONDS - run_started)) s (logs in $logs)"
+printf '%-14s %7s %7s %8s\n' stage passed failed seconds
+passed=0
+failed=0
+while read -r name p f s; do
+  printf '%-14s %7d %7d %8d\n' "$name" "$p" "$f" "$s"
+  passed=$((passed + p))
+  failed=$((failed + f))
+done <"$results"
 echo "Summary: ${passed} passed, ${failed} failed"
-exit "$stages_failed"
+[ "$failed" -eq 0 ]

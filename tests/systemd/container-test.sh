@@ -75,24 +75,35 @@ timeout 900 systemd-nspawn --quiet --boot --directory="$work/root" --private-net
     --register=no --keep-unit --console=passive --bind-ro="$work/share:/share" \
     >"$work/nspawn.log" 2>&1 &
 nspawn_pid=$!
-# timeout, then systemd-nspawn, then the container's first process.
+# The container's init: the descendant of systemd-nspawn that is PID 1 of its
+# own PID namespace. Looked for again on every try: the first processes nspawn
+# starts are gone once the container's systemd runs, so a PID caught early can
+# name a process that no longer exists by the time we enter it.
+container_init() {
+    local nspawn child
+    nspawn=$(pgrep -P "$nspawn_pid" | head -n1) || return 1
+    for child in $(pgrep -P "$nspawn"); do
+        if awk '/^NSpid:/ { exit !(NF > 2 && $NF == 1) }' "/proc/$child/status" 2>/dev/null; then
+            echo "$child"
+            return 0
+        fi
+    done
+    return 1
+}
 init_pid=
-for _ in $(seq 1 100); do
-    nspawn=$(pgrep -P "$nspawn_pid" | head -n1 || true)
-    [ -n "$nspawn" ] && init_pid=$(pgrep -P "$nspawn" | head -n1 || true)
-    [ -n "$init_pid" ] && break
-    kill -0 "$nspawn_pid" 2>/dev/null || break
-    sleep 0.1
-done
-[ -n "$init_pid" ] || { cat "$work/nspawn.log"; fatal "the container did not start (systemd-nspawn's output is above)"; }
-
 in_container() { timeout 60 nsenter -t "$init_pid" -a "$@"; }
-# Until systemd has replaced nspawn's own first process, there is no manager to ask.
+# Until systemd answers through the init found, the boot is not done: a slow
+# first boot on a fresh root just takes more tries, within five minutes.
 state=offline
-for _ in $(seq 1 120); do
-    state=$(in_container systemctl is-system-running --wait 2>&1 || true)
-    case "$state" in running | degraded | maintenance | stopping) break ;; esac
+deadline=$((SECONDS + 300))
+while [ "$SECONDS" -lt "$deadline" ]; do
     kill -0 "$nspawn_pid" 2>/dev/null || break
+    if init_pid=$(container_init); then
+        state=$(in_container systemctl is-system-running --wait 2>&1 || true)
+        case "$state" in running | degraded | maintenance | stopping) break ;; esac
+    else
+        state="no init yet"
+    fi
     sleep 0.5
 done
 case "$state" in
