@@ -39,7 +39,10 @@ namespace {
 const QString Password = QStringLiteral("Pw-7f3a-never-logged");
 const QString NoChoice = QStringLiteral("none"); // no interval label: 5000 ms
 constexpr int FirstTickMs = 5000;
-constexpr int Slack = 4000;
+// How late a tick may come on a loaded machine (a reload lays the new list out
+// first, a busy scheduler wakes the timer late): a bound for the waits below,
+// which end as soon as the says are in, never a timing check.
+constexpr int Slack = 20000;
 
 // Display lines that wrap in the 326-pixel box: at word boundaries, inside a
 // word too long for a line, with characters beyond ASCII and a quote.
