@@ -246,6 +246,18 @@ void ConsoleSession::handleCommand(const QByteArray& line)
     const bool isSay = command.startsWith(SayPrefix);
     const bool refused = isSay && !m_options.refuseSays.isEmpty();
 
+    // A say is in the log before its answer ends, as the game has broadcast
+    // it before its console answers: a client that has its confirmation can
+    // count on the event being there, even if the console is ended right after.
+    if (isSay) {
+        QByteArray quoted = command.mid(SayPrefix.size());
+        const qsizetype closingQuote = quoted.lastIndexOf('"');
+        if (closingQuote >= 0)
+            quoted.truncate(closingQuote);
+        const QByteArray shown = sayShown(quoted);
+        m_log.event((refused ? "refused say " : "say ") + shown);
+    }
+
     if (m_options.floodReplies)
         send(QByteArray(FloodReplyBytes - 1, 'x') + '\n');
     if (refused)
@@ -258,20 +270,8 @@ void ConsoleSession::handleCommand(const QByteArray& line)
             send(QByteArray(1, AnswerEnd));
     }
 
-    if (!isSay)
+    if (!isSay || refused)
         return;
-
-    QByteArray quoted = command.mid(SayPrefix.size());
-    const qsizetype closingQuote = quoted.lastIndexOf('"');
-    if (closingQuote >= 0)
-        quoted.truncate(closingQuote);
-    const QByteArray shown = sayShown(quoted);
-    if (refused) {
-        m_log.event("refused say " + shown);
-        return;
-    }
-    m_log.event("say " + shown);
-
     ++m_says;
     if (m_options.closeAfterSays > 0 && m_says >= m_options.closeAfterSays)
         closeConnection();
