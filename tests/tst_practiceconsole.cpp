@@ -98,6 +98,7 @@ private slots:
     void answersStateQueriesAsTheEngine_data();
     void answersStateQueriesAsTheEngine();
     void readsThePlayersFileAtEveryQuery();
+    void leavesAQueryUnanswered();
 };
 
 void TestPracticeConsole::practiceConsoleKeepsToItsRules()
@@ -586,4 +587,17 @@ void TestPracticeConsole::readsThePlayersFileAtEveryQuery()
     const QByteArray one = queried(socket, "admin.listPlayers");
     QVERIFY2(one.startsWith("Id:  0 - Zo\xeb is remote ip: "), one.constData());
     QCOMPARE(one.count("Id:"), 1);
+}
+
+void TestPracticeConsole::leavesAQueryUnanswered()
+{
+    PracticeConsole server;
+    QVERIFY(server.start({"--unanswered-query", "sv.serverName"}, QStringLiteral("pw")));
+    QTcpSocket socket;
+    QVERIFY(logIn(socket, server, "pw"));
+    socket.write(QByteArray(1, '\x02') + "exec sv.serverName\n");
+    // Answers come in order: the next query's answer is the first thing back,
+    // so the first got not even its 0x04.
+    QCOMPARE(queried(socket, "sv.maxPlayers"), QByteArray("64\n"));
+    QTRY_COMPARE(server.queries(), (QStringList{"sv.serverName", "sv.maxPlayers"}));
 }

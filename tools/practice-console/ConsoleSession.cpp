@@ -254,6 +254,10 @@ void ConsoleSession::handleCommand(const QByteArray& line)
         send(m_options.refuseSays + '\n');
     const bool isQuery = !isSay && command.startsWith(ExecPrefix);
     const QByteArray queried = command.mid(ExecPrefix.size()).trimmed();
+    if (isQuery && m_options.engine.unansweredQueries.contains(queried)) {
+        m_log.event("query " + EventLog::shownAsInGame(queried));
+        return;
+    }
     if (isQuery) {
         // Printed before the answer goes out, so a client that has its answer
         // finds the event already written.

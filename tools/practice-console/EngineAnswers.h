@@ -27,6 +27,7 @@ struct EngineState
     int maxPlayers = 64;
     QList<QByteArray> failingQueries; // answered with failText instead
     QByteArray failText = "rcon: unknown command";
+    QList<QByteArray> unansweredQueries; // never answered, not even with the 0x04
 };
 
 // What the engine answers to the exec commands that read its state

@@ -53,7 +53,8 @@ const char* const Description =
     "--server-name, --maps, --current-map, --next-map, --players, --player-names\n"
     "(or --players-file, read at every admin.listPlayers) and --max-players;\n"
     "names are sent in the game's code page (Latin-1). --fail-query COMMAND\n"
-    "answers that command with an error text (--fail-query-text) instead.\n"
+    "answers that command with an error text (--fail-query-text) instead,\n"
+    "--unanswered-query COMMAND never answers it.\n"
     "\n"
     "The other options act out faults of a server or a network, for testing.";
 
@@ -293,8 +294,14 @@ std::optional<PracticeOptions> parsePracticeOptions(const QStringList& arguments
         QStringLiteral("The error text of --fail-query (default \"rcon: unknown command\")."),
         QStringLiteral("TEXT"));
 
+    const QCommandLineOption unansweredQuery(
+        QStringLiteral("unanswered-query"),
+        QStringLiteral("Never answer the exec command COMMAND, not even with the 0x04 that ends "
+                       "an answer; may be given more than once."),
+        QStringLiteral("COMMAND"));
+
     parser.addOptions({serverName, maps, currentMap, nextMap, players, playerNames, playersFile,
-                       maxPlayers, failQuery, failQueryText});
+                       maxPlayers, failQuery, failQueryText, unansweredQuery});
     parser.addOptions({port,         password,        passwordFile,   emptyPassword,
                        chunks,       chunkDelay,      noGreeting,     bytewise,
                        garbage,      reset,           keepOpen,       ignoreBeforeLogin,
@@ -357,6 +364,8 @@ std::optional<PracticeOptions> parsePracticeOptions(const QStringList& arguments
     engine.playersFile = parser.value(playersFile);
     for (const QString& command : parser.values(failQuery))
         engine.failingQueries += command.toLatin1();
+    for (const QString& command : parser.values(unansweredQuery))
+        engine.unansweredQueries += command.toLatin1();
     if (parser.isSet(failQueryText))
         engine.failText = parser.value(failQueryText).toLatin1();
 
