@@ -34,6 +34,7 @@ private slots:
     void unansweredQueryHoldsOneLineBack();
     void filledLineIsCutAndEncodedAsTyped();
     void connectionLostDuringQueryIsAFailure();
+    void deadKeptConnectionAtAQueryLogsInAgain();
 
 private:
     void expectNoFailure()
@@ -283,6 +284,23 @@ void TestPlaceholderRun::connectionLostDuringQueryIsAFailure()
     QCOMPARE(boxes(), QStringList{Failure});
     QVERIFY(!m_form->isRunning());
     QVERIFY(says().isEmpty());
+}
+
+void TestPlaceholderRun::deadKeptConnectionAtAQueryLogsInAgain()
+{
+    // The server restarted between ticks: the tick's first command is a query,
+    // which earns the same one new login as a first line would.
+    startServer({"--players", "4"});
+    setLines(QStringLiteral("{players} on"));
+    m_form->StartBroadcast();
+    tick();
+    QVERIFY(m_server->waitForSays(1));
+    QVERIFY(m_server->restart());
+    tick();
+    QVERIFY(m_server->waitForSays(2));
+    QCOMPARE(says(), (QStringList{"4 on", "4 on"}));
+    QCOMPARE(m_server->events().count(QStringLiteral("login ok")), 2);
+    expectNoFailure();
 }
 
 VB_TEST_MAIN(TestPlaceholderRun)
