@@ -71,18 +71,6 @@ void logHeld(const BroadcastTick& tick, const HeldLine& held)
             << " not sent: " << held.placeholder << " could not be filled.";
 }
 
-QueryAnswer askServer(TickConnection& console, const QByteArray& command)
-{
-    try {
-        const std::optional<QByteArray> answer = console.query(command);
-        if (!answer)
-            return {QueryAnswer::State::Stopped, {}, {}};
-        return {QueryAnswer::State::Answered, *answer, {}};
-    } catch (const RconQueryUnanswered& unanswered) {
-        return {QueryAnswer::State::Unanswered, {}, unanswered.text()};
-    }
-}
-
 enum class LineOutcome
 {
     Sent,
@@ -213,7 +201,7 @@ void runBroadcastTick(const TLoginSettings& login, bool multi, const BroadcastTi
             return;
         }
         LineFiller filler(
-            [&console](const QByteArray& command) { return askServer(console, command); });
+            [&console](const QByteArray& command) { return askConsole(console, command); });
         if (tick.skipEmptyServer && !playersAreOn(login, tick, filler))
             return;
         if (multi)

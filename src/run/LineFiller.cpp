@@ -3,7 +3,9 @@
 
 #include "run/LineFiller.h"
 
+#include "console/RconConnection.h"
 #include "console/RconWire.h"
+#include "console/TickConnection.h"
 #include "text/GameCodePage.h"
 
 namespace {
@@ -16,6 +18,18 @@ QString shownAnswer(const QByteArray& bytes)
 }
 
 } // namespace
+
+QueryAnswer askConsole(TickConnection& console, const QByteArray& command)
+{
+    try {
+        const std::optional<QByteArray> answer = console.query(command);
+        if (!answer)
+            return {QueryAnswer::State::Stopped, {}, {}};
+        return {QueryAnswer::State::Answered, *answer, {}};
+    } catch (const RconQueryUnanswered& unanswered) {
+        return {QueryAnswer::State::Unanswered, {}, unanswered.text()};
+    }
+}
 
 QString heldLineReason(const HeldLine& held)
 {

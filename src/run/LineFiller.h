@@ -26,6 +26,12 @@ struct QueryAnswer
     QString why;      // Unanswered: the reason
 };
 
+class TickConnection;
+
+// Asks through the tick's connection: an answer that does not come in time is
+// Unanswered; a failed connection throws, as a failed say does.
+QueryAnswer askConsole(TickConnection& console, const QByteArray& command);
+
 // A line that could not be filled in: which placeholder, which command, what
 // came back.
 struct HeldLine
