@@ -45,12 +45,6 @@ class TestHeadlessQueries final : public QObject
 {
     Q_OBJECT
 private slots:
-#ifndef Q_OS_UNIX
-    void initTestCase()
-    {
-        QSKIP("stopping by signal is POSIX only");
-    }
-#endif
     void placeholdersAreFilledAsInTheWindow();
     void skipEmptyServerHoldsUntilAPlayerJoins();
     void dryRunPrintsWhatPlayersWouldSee();
@@ -59,6 +53,9 @@ private slots:
 
 void TestHeadlessQueries::placeholdersAreFilledAsInTheWindow()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("ending the run by a signal is POSIX only");
+#endif
     PracticeConsole server;
     QVERIFY(server.start(ExampleConsole, Password));
     TempStartDir dir;
@@ -77,6 +74,9 @@ void TestHeadlessQueries::placeholdersAreFilledAsInTheWindow()
 
 void TestHeadlessQueries::skipEmptyServerHoldsUntilAPlayerJoins()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("ending the run by a signal is POSIX only");
+#endif
     TempStartDir dir;
     const QString players = dir.filePath(QStringLiteral("players"));
     PracticeConsole server;
