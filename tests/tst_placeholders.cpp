@@ -156,6 +156,12 @@ void TestPlaceholders::serverNames_data()
     QTest::newRow("rcon error") << QByteArray("rcon: unknown command\n") << false << QByteArray();
     QTest::newRow("engine error") << QByteArray("Error: no such object") << false << QByteArray();
     QTest::newRow("unknown") << QByteArray("Unknown object or method!") << false << QByteArray();
+    QTest::newRow("unknown command")
+        << QByteArray("unknown command: sv.serverName") << false << QByteArray();
+    QTest::newRow("a name, not an error")
+        << QByteArray("Unknown Soldiers\n") << true << QByteArray("Unknown Soldiers");
+    QTest::newRow("a name with error in it")
+        << QByteArray("Errors Welcome") << true << QByteArray("Errors Welcome");
 }
 
 void TestPlaceholders::serverNames()

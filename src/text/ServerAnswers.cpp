@@ -20,11 +20,16 @@ QList<QByteArray> filledLines(const QByteArray& answer)
 }
 
 // What a console says instead of running a command: its own "rcon:" notes, an
-// "error" or "unknown ..." from the engine.
+// "error: ..." or an "unknown command" or "unknown object" from the engine. A
+// name that merely begins with such a word ("Unknown Soldiers") is a name.
 bool isErrorText(const QByteArray& line)
 {
     const QByteArray lower = line.toLower();
-    return lower.startsWith("rcon:") || lower.startsWith("error") || lower.startsWith("unknown");
+    for (const char* start : {"rcon:", "error:", "unknown command", "unknown object"}) {
+        if (lower.startsWith(start))
+            return true;
+    }
+    return false;
 }
 
 // Decimal digits with an optional minus sign, within 32 bits.

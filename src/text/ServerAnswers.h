@@ -38,7 +38,8 @@ QList<ServerQuery> queriesForLine(const QList<LinePart>& parts);
 namespace ServerAnswers {
 
 // The name without blanks and line end around it; one line, not empty, and
-// not an error text.
+// not an error text ("rcon: ...", "error: ...", "unknown command ...",
+// "unknown object ...", in any case).
 std::optional<QByteArray> serverName(const QByteArray& answer);
 // The rotation: each map's name (between the first pair of double quotes) by
 // its index. Every line that is not blank must be a map line.
