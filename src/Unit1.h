@@ -119,8 +119,9 @@ private:
     QElapsedTimer m_lastTrayClick;
     QSystemTrayIcon::ActivationReason m_lastTrayReason = QSystemTrayIcon::Unknown;
     bool m_inTick = false;
-    quint64 m_runGeneration = 0; // changes at every Start and Stop
-    SayNotices m_sayNotices;     // lines this run has warned about
+    quint64 m_runGeneration = 0;    // changes at every Start and Stop
+    bool m_skipEmptyServer = false; // SkipEmptyServer of the settings file, read at each Start
+    SayNotices m_sayNotices;        // lines this run has warned about
     PasswordLoader* m_password = nullptr;
 };
 

@@ -12,6 +12,7 @@
 #include "run/BroadcastRules.h"
 #include "run/BroadcastRun.h"
 #include "settings/PasswordLoader.h"
+#include "settings/SettingsFile.h"
 #include "text/VbError.h"
 
 #include <QAction>
@@ -74,7 +75,10 @@ void TForm1::StartBroadcast()
     ComboBox1->setEnabled(false);
     applyIntervalChoice();
     m_state.RotationState.LineIndex = 0;
+    m_state.RotationState.HoldingForPlayers = false;
     m_sayNotices.clear();
+    // No control in the window: the admin writes it into the file, and a Start takes it up.
+    m_skipEmptyServer = loadRunSettings().SkipEmptyServer;
     // Nothing is sent at start: the first tick comes one full interval later.
     Timer1->start();
 }
@@ -139,6 +143,7 @@ void TForm1::Timer1Timer()
     // the tick fails instead, so the run never shows Stop while sending nothing.
     tick.readyToLogIn = [this] { return loginPasswordReady(); };
     tick.notices = &m_sayNotices;
+    tick.skipEmptyServer = m_skipEmptyServer;
 
     try {
         runBroadcastTick(m_state.LoginSettings, CheckBox1->isChecked(), tick);

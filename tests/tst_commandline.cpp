@@ -41,6 +41,8 @@ void TestCommandLine::actions_data()
     row("unknown option beside headless", {"--headless", "--bogus"}, Action::UsageError);
     row("stray argument beside headless", {"--headless", "extra"}, Action::UsageError);
     row("pause that is no number", {"--headless", "--line-pause-ms", "soon"}, Action::UsageError);
+    row("dry run", {"--headless", "--dry-run"}, Action::Headless);
+    row("dry run without headless", {"--dry-run"}, Action::UsageError);
     row("password on the command line", {"--headless", "--password", "x"}, Action::UsageError);
 }
 
@@ -62,6 +64,8 @@ void TestCommandLine::headlessOptionsAreTaken()
     QCOMPARE(commandLine.directory, QStringLiteral("/srv/one"));
     QCOMPARE(commandLine.passwordFile, QStringLiteral("/etc/pw"));
     QCOMPARE(commandLine.linePause, std::optional(25ms));
+    QVERIFY(!commandLine.dryRun);
+    QVERIFY(parseCommandLine({"VaskelBellcast", "--headless", "--dry-run"}).dryRun);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -63,6 +63,16 @@ bool greetedWithin(QTcpSocket& socket, const PracticeConsole& server, int timeou
     return socket.waitForConnected(5000) && readUntil(socket, "\n\n", timeoutMs).endsWith("\n\n");
 }
 
+// Sends a non-interactive exec command and returns its answer, without the 0x04.
+QByteArray queried(QTcpSocket& socket, const QByteArray& command)
+{
+    socket.write(QByteArray(1, '\x02') + "exec " + command + "\n");
+    QByteArray answer = readUntil(socket, "\x04");
+    if (answer.endsWith('\x04'))
+        answer.chop(1);
+    return answer;
+}
+
 } // namespace
 
 class TestPracticeConsole final : public QObject
@@ -85,6 +95,10 @@ private slots:
     void limitsItsClients();
     void hangsAfterSays();
     void dropsAConnectionSilently();
+    void answersStateQueriesAsTheEngine_data();
+    void answersStateQueriesAsTheEngine();
+    void readsThePlayersFileAtEveryQuery();
+    void leavesAQueryUnanswered();
 };
 
 void TestPracticeConsole::practiceConsoleKeepsToItsRules()
@@ -492,3 +506,98 @@ void TestPracticeConsole::dropsAConnectionSilently()
 
 QTEST_GUILESS_MAIN(TestPracticeConsole)
 #include "tst_practiceconsole.moc"
+
+void TestPracticeConsole::answersStateQueriesAsTheEngine_data()
+{
+    QTest::addColumn<QStringList>("switches");
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArray>("answer");
+
+    QTest::newRow("server name") << QStringList{"--server-name", "Jäger Base"}
+                                 << QByteArray("sv.serverName") << QByteArray("J\xe4ger Base\n");
+    QTest::newRow("default rotation")
+        << QStringList{} << QByteArray("maplist.list")
+        << QByteArray("0: \"dalian_plant\" gpm_cq 64\n1: \"strike_at_karkand\" gpm_cq 64\n"
+                      "2: \"gulf_of_oman\" gpm_cq 64\n");
+    QTest::newRow("rotation given")
+        << QStringList{"--maps", "wake_island_2007:gpm_cq:32,sharqi_peninsula"}
+        << QByteArray("maplist.list")
+        << QByteArray("0: \"wake_island_2007\" gpm_cq 32\n1: \"sharqi_peninsula\" gpm_cq 64\n");
+    QTest::newRow("current map") << QStringList{"--current-map", "2"}
+                                 << QByteArray("maplist.currentMap") << QByteArray("2\n");
+    QTest::newRow("next map follows the current")
+        << QStringList{"--current-map", "2"} << QByteArray("admin.nextLevel") << QByteArray("0\n");
+    QTest::newRow("next map given")
+        << QStringList{"--next-map", "7"} << QByteArray("admin.nextLevel") << QByteArray("7\n");
+    QTest::newRow("nobody on") << QStringList{} << QByteArray("admin.listPlayers") << QByteArray();
+    QTest::newRow("players named")
+        << QStringList{"--player-names", "Ann,Bo Bo"} << QByteArray("admin.listPlayers")
+        << QByteArray("Id:  0 - Ann is remote ip: 127.0.0.1:50000\nCD-key hash: " +
+                      QCryptographicHash::hash("Ann", QCryptographicHash::Md5).toHex() +
+                      "\nId:  1 - Bo Bo is remote ip: 127.0.0.1:50001\nCD-key hash: " +
+                      QCryptographicHash::hash("Bo Bo", QCryptographicHash::Md5).toHex() + "\n");
+    QTest::newRow("slots") << QStringList{"--max-players", "32"} << QByteArray("sv.maxPlayers")
+                           << QByteArray("32\n");
+    QTest::newRow("failing query")
+        << QStringList{"--fail-query", "maplist.currentMap"} << QByteArray("maplist.currentMap")
+        << QByteArray("rcon: unknown command\n");
+    QTest::newRow("failing query, own text")
+        << QStringList{"--fail-query", "sv.serverName", "--fail-query-text", "error: no"}
+        << QByteArray("sv.serverName") << QByteArray("error: no\n");
+    QTest::newRow("other queries still answer")
+        << QStringList{"--fail-query", "sv.serverName"} << QByteArray("sv.maxPlayers")
+        << QByteArray("64\n");
+    QTest::newRow("unknown command answers nothing")
+        << QStringList{} << QByteArray("admin.kickPlayer 3") << QByteArray();
+}
+
+void TestPracticeConsole::answersStateQueriesAsTheEngine()
+{
+    QFETCH(QStringList, switches);
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArray, answer);
+
+    PracticeConsole server;
+    QVERIFY(server.start(switches, QStringLiteral("pw")));
+    QTcpSocket socket;
+    QVERIFY(logIn(socket, server, "pw"));
+    QCOMPARE(queried(socket, command), answer);
+    QCOMPARE(queried(socket, command), answer);
+    // Each query is an event of its own, so tests can count what a client asked.
+    QTRY_COMPARE(server.queries(),
+                 (QStringList{QString::fromLatin1(command), QString::fromLatin1(command)}));
+    QVERIFY(server.says().isEmpty());
+}
+
+void TestPracticeConsole::readsThePlayersFileAtEveryQuery()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("players"));
+    PracticeConsole server;
+    QVERIFY(server.start({"--players-file", path}, QStringLiteral("pw")));
+    QTcpSocket socket;
+    QVERIFY(logIn(socket, server, "pw"));
+
+    QCOMPARE(queried(socket, "admin.listPlayers"), QByteArray()); // no file: nobody
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Zoë\n\n");
+    file.close();
+    const QByteArray one = queried(socket, "admin.listPlayers");
+    QVERIFY2(one.startsWith("Id:  0 - Zo\xeb is remote ip: "), one.constData());
+    QCOMPARE(one.count("Id:"), 1);
+}
+
+void TestPracticeConsole::leavesAQueryUnanswered()
+{
+    PracticeConsole server;
+    QVERIFY(server.start({"--unanswered-query", "sv.serverName"}, QStringLiteral("pw")));
+    QTcpSocket socket;
+    QVERIFY(logIn(socket, server, "pw"));
+    socket.write(QByteArray(1, '\x02') + "exec sv.serverName\n");
+    // Answers come in order: the next query's answer is the first thing back,
+    // so the first got not even its 0x04.
+    QCOMPARE(queried(socket, "sv.maxPlayers"), QByteArray("64\n"));
+    QTRY_COMPARE(server.queries(), (QStringList{"sv.serverName", "sv.maxPlayers"}));
+}

@@ -7,6 +7,7 @@
 
 #include "MainWindowFixture.h"
 #include "PracticeConsole.h"
+#include "RunLogRecorder.h"
 #include "TestMain.h"
 #include "Unit1.h"
 #include "console/RconConnection.h"
@@ -17,30 +18,6 @@ namespace {
 
 const QString Failure = QStringLiteral("Connection failure - Check Settings");
 const QString Password = QStringLiteral("Pw-91c2-kept-out-of-logs");
-
-// Collects the lines of the run's log category for as long as it lives.
-class RunLogRecorder
-{
-public:
-    RunLogRecorder() { m_previous = qInstallMessageHandler(&RunLogRecorder::record); }
-    ~RunLogRecorder() { qInstallMessageHandler(m_previous); }
-    RunLogRecorder(const RunLogRecorder&) = delete;
-    RunLogRecorder& operator=(const RunLogRecorder&) = delete;
-
-    static QStringList& lines()
-    {
-        static QStringList recorded;
-        return recorded;
-    }
-
-private:
-    static void record(QtMsgType, const QMessageLogContext& context, const QString& text)
-    {
-        if (QLatin1String(context.category) == QLatin1String("vaskel.run"))
-            lines() << text;
-    }
-    QtMessageHandler m_previous = nullptr;
-};
 
 } // namespace
 

@@ -37,6 +37,9 @@ private slots:
     void multiReadsAsAnInteger_data();
     void multiReadsAsAnInteger();
     void runSettingsAreWrittenAndReadBack();
+    void skipEmptyServerReadsAsMultiReads_data();
+    void skipEmptyServerReadsAsMultiReads();
+    void saveLeavesSkipEmptyServerAsItStands();
     void loginSettingsAreWrittenBesideOtherSections();
     void aFailedWriteNamesTheFileAndChangesNothing();
     void aFailedLoginSaveLeavesTheStoreAlone();
@@ -213,6 +216,48 @@ void TestSettingsFile::runSettingsAreWrittenAndReadBack()
     QCOMPARE(loadRunSettings().Interval, QString(""));
     QCOMPARE(loadRunSettings().Multi, false);
     QCOMPARE(directoryEntries(dir.path()), QStringList{SettingsName});
+}
+
+void TestSettingsFile::skipEmptyServerReadsAsMultiReads_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("skip");
+
+    QTest::newRow("missing") << QByteArray("[Bellcast]\r\nMulti=1\r\n") << false;
+    QTest::newRow("no file section") << QByteArray("[Login]\r\nSkipEmptyServer=1\r\n") << false;
+    QTest::newRow("1") << QByteArray("[Bellcast]\r\nSkipEmptyServer=1\r\n") << true;
+    QTest::newRow("0") << QByteArray("[Bellcast]\r\nSkipEmptyServer=0\r\n") << false;
+    QTest::newRow("key in any case") << QByteArray("[bellcast]\r\nskipemptyserver=1\r\n") << true;
+    QTest::newRow("0x1") << QByteArray("[Bellcast]\r\nSKIPEMPTYSERVER = 0x1\r\n") << true;
+    QTest::newRow("quoted") << QByteArray("[Bellcast]\r\nSkipEmptyServer=\"2\"\r\n") << true;
+    QTest::newRow("yes") << QByteArray("[Bellcast]\r\nSkipEmptyServer=yes\r\n") << false;
+    QTest::newRow("empty") << QByteArray("[Bellcast]\r\nSkipEmptyServer=\r\n") << false;
+}
+
+void TestSettingsFile::skipEmptyServerReadsAsMultiReads()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, skip);
+
+    TempStartDir dir;
+    writeBytes(SettingsPath(), file);
+    QCOMPARE(loadRunSettings().SkipEmptyServer, skip);
+}
+
+void TestSettingsFile::saveLeavesSkipEmptyServerAsItStands()
+{
+    TempStartDir dir;
+    writeBytes(SettingsPath(), "[Bellcast]\r\nSkipEmptyServer=0x1\r\nMulti=0\r\n");
+    saveRunSettings({QStringLiteral("1 minute"), true});
+    QCOMPARE(readBytes(SettingsPath()),
+             QByteArray("[Bellcast]\r\nSkipEmptyServer=0x1\r\nMulti=1\r\nInterval=1 minute\r\n"));
+    QVERIFY(loadRunSettings().SkipEmptyServer);
+
+    // Without the key, Save does not write one.
+    writeBytes(SettingsPath(), "");
+    saveRunSettings({QStringLiteral("1 minute"), false});
+    QCOMPARE(readBytes(SettingsPath()),
+             QByteArray("[Bellcast]\r\nInterval=1 minute\r\nMulti=0\r\n"));
 }
 
 void TestSettingsFile::loginSettingsAreWrittenBesideOtherSections()

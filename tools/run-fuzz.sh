@@ -16,7 +16,7 @@ shift || true
 build="$here/build-fuzz"
 
 all_targets=(fuzz_profile fuzz_profile_model fuzz_integer fuzz_messagefile fuzz_messagefile_model
-  fuzz_greeting fuzz_memolines)
+  fuzz_greeting fuzz_memolines fuzz_placeholders)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
 

@@ -35,6 +35,7 @@ struct RconConnection::Private
     RconWire::GreetingReader readGreeting();
     void awaitLoginReply(QByteArray received);
     void awaitConfirmation();
+    QByteArray awaitQueryAnswer(const QByteArray& command);
 };
 
 // Reads until the seed line is complete, whatever the chunking.
@@ -136,6 +137,37 @@ void RconConnection::Private::awaitConfirmation()
     }
 }
 
+// Reads the answer to the query just sent, up to its 0x04.
+QByteArray RconConnection::Private::awaitQueryAnswer(const QByteArray& command)
+{
+    const QDeadlineTimer deadline(timeouts.answer);
+    QByteArray received;
+    for (;;) {
+        const qsizetype end = received.indexOf(RconWire::AnswerEnd);
+        if (end >= 0)
+            return received.left(end);
+        if (received.size() > RconWire::MaxQueryAnswerBytes) {
+            client.close();
+            throw RconQueryUnanswered(QStringLiteral("%1 answered %2 with more than %3 bytes.")
+                                          .arg(endpoint(), QString::fromLatin1(command))
+                                          .arg(RconWire::MaxQueryAnswerBytes));
+        }
+        QByteArray chunk;
+        try {
+            chunk = client.readChunk(remaining(deadline));
+        } catch (const TcpTimeoutError&) {
+            client.close();
+            throw RconQueryUnanswered(QStringLiteral("%1 did not answer %2 within %3 ms.")
+                                          .arg(endpoint(), QString::fromLatin1(command))
+                                          .arg(timeouts.answer.count()));
+        }
+        if (chunk.isEmpty())
+            throw VbError(QStringLiteral("%1 closed the connection instead of answering %2.")
+                              .arg(endpoint(), QString::fromLatin1(command)));
+        received += chunk;
+    }
+}
+
 RconConnection::RconConnection(QObject* parent) : QObject(parent), d(std::make_unique<Private>())
 {}
 
@@ -212,6 +244,19 @@ void RconConnection::Say(const QString& text)
     d->awaitConfirmation();
     // Bytes after the 0x04 belong to no command of ours.
     d->client.setDiscardReplies(true);
+}
+
+QByteArray RconConnection::Query(const QByteArray& command)
+{
+    // As for a say: notice a close that has come, and drop what came unasked.
+    d->client.takeInPending();
+    if (!d->client.connected())
+        throw VbError(QStringLiteral("The connection to %1 is closed.").arg(d->endpoint()));
+    d->client.setDiscardReplies(false);
+    d->client.writeAll(RconWire::nonInteractive(RconWire::execLine(command)), d->timeouts.write);
+    QByteArray answer = d->awaitQueryAnswer(command);
+    d->client.setDiscardReplies(true);
+    return answer;
 }
 
 void RconConnection::Disconnect()

@@ -37,6 +37,15 @@ public:
     using VbError::VbError;
 };
 
+// The server did not answer a query in time, or answered with more than a
+// query's answer can be. The connection is closed (whatever comes late would be
+// taken for the next command's answer); the server may well be there.
+class RconQueryUnanswered : public VbError
+{
+public:
+    using VbError::VbError;
+};
+
 // Time limits of the blocking console operations. A server that accepts and
 // never greets, never answers the login, or stops reading must end in a failure
 // rather than freeze the window.
@@ -86,6 +95,13 @@ public:
     // cannot be written or no confirmation comes in time; the connection is then
     // closed.
     void Say(const QString& text);
+
+    // Sends "exec <command>" in its non-interactive form and returns the
+    // server's answer, the bytes before its 0x04 as they came, within the
+    // confirmation limit. Throws RconQueryUnanswered when no answer comes in
+    // time or it is too long, and VbError when the connection is closed or the
+    // line cannot be written; the connection is then closed.
+    QByteArray Query(const QByteArray& command);
 
     // Closes the connection if it is open; closing a closed connection does nothing.
     void Disconnect();

@@ -58,6 +58,11 @@ QByteArray sayLine(const QString& text)
     return QByteArray("exec game.sayall \"Server: ") + sayText(text).bytes + QByteArray("\"\n");
 }
 
+QByteArray execLine(const QByteArray& command)
+{
+    return QByteArray("exec ") + command + LineFeed;
+}
+
 LoginReply classifyLoginReply(const QByteArray& received)
 {
     qsizetype start = 0;

@@ -112,6 +112,13 @@ QByteArray nonInteractive(const QByteArray& line);
 // before its 0x04 is not answering a say.
 inline constexpr qsizetype MaxAnswerBytes = 4096;
 
+// An answer to a query of the server's state is longer: a player list of 64
+// players takes about 7 KiB. More than this is no answer of the engine's.
+inline constexpr qsizetype MaxQueryAnswerBytes = qsizetype{64} * 1024;
+
+// exec <command> + LF, the command as it is.
+QByteArray execLine(const QByteArray& command);
+
 struct CommandAnswer
 {
     enum class State

@@ -9,6 +9,7 @@
 
 #include <QScopeGuard>
 #include <algorithm>
+#include <utility>
 
 TickConnection::TickConnection(RconConnection& console, LogIn logIn, RunGoesOn runGoesOn)
     : m_console(console), m_logIn(std::move(logIn)), m_runGoesOn(std::move(runGoesOn))
@@ -44,11 +45,34 @@ void TickConnection::logInAgain(bool afterSilence)
 
 bool TickConnection::say(const QString& text)
 {
-    const bool mayRetry = m_firstLine && m_keptFromEarlierTick;
-    m_firstLine = false;
+    return withOneRetry([&] { sayOnce(text); });
+}
+
+std::optional<QByteArray> TickConnection::query(const QByteArray& command)
+{
+    QByteArray answer;
+    try {
+        if (!withOneRetry([&] { answer = m_console.Query(command); }))
+            return std::nullopt;
+    } catch (const RconQueryUnanswered&) {
+        m_logInFirst = true;
+        throw;
+    }
+    return answer;
+}
+
+bool TickConnection::withOneRetry(const std::function<void()>& command)
+{
+    if (std::exchange(m_logInFirst, false) && !m_console.Connected()) {
+        if (!m_runGoesOn())
+            return false;
+        m_logIn();
+    }
+    const bool mayRetry = m_firstCommand && m_keptFromEarlierTick;
+    m_firstCommand = false;
     bool afterSilence = false;
     try {
-        sayOnce(text);
+        command();
         return true;
     } catch (const RconLineRefused&) {
         throw;
@@ -57,7 +81,8 @@ bool TickConnection::say(const QString& text)
             throw;
         qCInfo(lcConsole, "The connection kept since the last tick is gone (%s); logging in again.",
                qUtf8Printable(error.text()));
-        afterSilence = dynamic_cast<const RconLineUnconfirmed*>(&error) != nullptr;
+        afterSilence = dynamic_cast<const RconLineUnconfirmed*>(&error) != nullptr ||
+                       dynamic_cast<const RconQueryUnanswered*>(&error) != nullptr;
     }
 
     m_console.Disconnect();
@@ -66,6 +91,6 @@ bool TickConnection::say(const QString& text)
     logInAgain(afterSilence);
     if (!m_runGoesOn())
         return false;
-    sayOnce(text);
+    command();
     return true;
 }

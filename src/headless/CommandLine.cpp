@@ -41,6 +41,10 @@ struct Options
     QCommandLineOption passwordFile{QStringLiteral("password-file"),
                                     QStringLiteral("Read the console password from FILE."),
                                     QStringLiteral("FILE")};
+    QCommandLineOption dryRun{
+        QStringLiteral("dry-run"),
+        QStringLiteral("With --headless: log in, fill in every line of the list once and print "
+                       "what players would see; send nothing.")};
     QCommandLineOption linePause{QStringLiteral("line-pause-ms"),
                                  QStringLiteral("Pause between the lines of a pass (for tests)."),
                                  QStringLiteral("MS")};
@@ -52,7 +56,7 @@ struct Options
         parser.setApplicationDescription(QString::fromLatin1(Description));
         parser.addHelpOption();
         parser.addVersionOption();
-        parser.addOptions({headless, directory, passwordFile, linePause});
+        parser.addOptions({headless, directory, passwordFile, dryRun, linePause});
     }
 };
 
@@ -62,7 +66,8 @@ bool namesOwnOption(const QString& argument)
 {
     static const QStringList own{QStringLiteral("headless"),      QStringLiteral("directory"),
                                  QStringLiteral("password-file"), QStringLiteral("line-pause-ms"),
-                                 QStringLiteral("help"),          QStringLiteral("version")};
+                                 QStringLiteral("dry-run"),       QStringLiteral("help"),
+                                 QStringLiteral("version")};
     if (!argument.startsWith(QLatin1String("--")))
         return argument == QLatin1String("-h") || argument == QLatin1String("-v");
     const QString name = argument.mid(2).section(u'=', 0, 0);
@@ -100,7 +105,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
     if (!parser.isSet(options.headless)) {
         if (ownOptionGiven) {
             result.action = CommandLine::Action::UsageError;
-            result.error = QStringLiteral("--directory and --password-file go with --headless.");
+            result.error =
+                QStringLiteral("--directory, --password-file and --dry-run go with --headless.");
         }
         return result;
     }
@@ -113,6 +119,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
     }
     result.directory = parser.value(options.directory);
     result.passwordFile = parser.value(options.passwordFile);
+    result.dryRun = parser.isSet(options.dryRun);
     if (parser.isSet(options.linePause)) {
         bool ok = false;
         const int ms = parser.value(options.linePause).toInt(&ok);

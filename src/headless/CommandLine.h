@@ -25,6 +25,7 @@ struct CommandLine
     Action action = Action::Desktop;
     QString directory;    // --directory: where the two files are, instead of the working directory
     QString passwordFile; // --password-file
+    bool dryRun = false;  // --dry-run: log in, print the lines filled in, send nothing
     // The pause between the lines of a multi-mode pass; only tests change it.
     std::optional<std::chrono::milliseconds> linePause;
     QString error; // for UsageError: what is wrong, in one line

@@ -4,6 +4,7 @@
 #include "headless/HeadlessMain.h"
 
 #include "headless/CommandLine.h"
+#include "headless/DryRun.h"
 #include "headless/ExitStatus.h"
 #include "headless/HeadlessRun.h"
 #include "headless/StopSignals.h"
@@ -98,6 +99,8 @@ int runHeadless(int& argc, char** argv, const CommandLine& commandLine)
     StopSignals signalsIn;
     if (!chooseStartDir(commandLine.directory))
         return ExitStatus::BadSettings;
+    if (commandLine.dryRun)
+        return runDryRun(commandLine.passwordFile);
 
     HeadlessRun run(commandLine.passwordFile, commandLine.linePause.value_or(PauseBetweenLines));
     QObject::connect(&stop, &StopWatcher::stopRequested, &run, &HeadlessRun::requestStop);

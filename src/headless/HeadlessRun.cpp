@@ -74,6 +74,7 @@ HeadlessSettings loadHeadlessSettings(const QString& passwordFile)
     const RunSettings run = loadRunSettings();
     settings.interval = intervalForLabel(run.Interval).value_or(StartupInterval);
     settings.multi = run.Multi;
+    settings.skipEmptyServer = run.SkipEmptyServer;
     settings.messages = loadMessagesToSend();
 
     const PasswordSourceResult password = findServicePassword(passwordFile, settings.login);
@@ -150,6 +151,7 @@ void HeadlessRun::apply(const HeadlessSettings& settings)
 {
     m_login = settings.login;
     m_multi = settings.multi;
+    m_skipEmptyServer = settings.skipEmptyServer;
     m_interval = settings.interval;
     m_box.setPlainText(settings.messages);
     m_rotation = TRotationState{};
@@ -157,7 +159,8 @@ void HeadlessRun::apply(const HeadlessSettings& settings)
     qCInfo(lcRun).noquote().nospace()
         << "Broadcasting " << documentDisplayLineCount(m_box.document()) << " lines to "
         << endpointText(m_login) << " every " << settings.interval.count() << " ms, "
-        << modeName(m_multi) << " mode, from " << StartDir();
+        << modeName(m_multi) << " mode" << (m_skipEmptyServer ? ", nothing while nobody is on" : "")
+        << ", from " << StartDir();
 }
 
 void HeadlessRun::requestStop()
@@ -221,6 +224,7 @@ void HeadlessRun::tick()
         try {
             BroadcastTick tick{m_connection, m_md5, m_rotation, lines, pass};
             tick.notices = &m_sayNotices;
+            tick.skipEmptyServer = m_skipEmptyServer;
             runBroadcastTick(m_login, m_multi, tick);
         } catch (const StopRequested&) {
             finish(ExitStatus::Stopped);

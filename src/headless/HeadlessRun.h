@@ -27,6 +27,7 @@ struct HeadlessSettings
     TLoginSettings login;
     std::chrono::milliseconds interval{StartupInterval};
     bool multi = false;
+    bool skipEmptyServer = false;
     QString messages;
 };
 
@@ -75,6 +76,7 @@ private:
     std::chrono::milliseconds m_linePause;
     TLoginSettings m_login;
     bool m_multi = false;
+    bool m_skipEmptyServer = false;
     std::chrono::milliseconds m_interval{StartupInterval};
     TRotationState m_rotation;
     SayNotices m_sayNotices;

@@ -8,10 +8,12 @@
 #include "io/Logging.h"
 #include "io/StopRequest.h"
 #include "run/BroadcastRules.h"
+#include "run/LineFiller.h"
 #include "run/SayNotices.h"
 #include "text/GameCodePage.h"
 
 #include <QDebug>
+#include <utility>
 
 namespace {
 
@@ -37,10 +39,9 @@ QString quoted(const QString& text)
 }
 
 // What players see differs from what the user typed: say so, with both texts.
-void warnChanged(const BroadcastTick& tick, const RconWire::SayText& sent)
+void warnChanged(const BroadcastTick& tick, const QString& typed, const RconWire::SayText& sent)
 {
-    const QString& line = tick.rotation.CurrentLine;
-    if (tick.notices && !tick.notices->firstTime(line))
+    if (tick.notices && !tick.notices->firstTime(typed))
         return;
     QStringList changes;
     if (sent.replaced)
@@ -50,40 +51,76 @@ void warnChanged(const BroadcastTick& tick, const RconWire::SayText& sent)
                        .arg(RconWire::MaxQuotedSayBytes);
     qCWarning(lcRun).nospace().noquote()
         << "Line " << lineNumber(tick.rotation) << " goes out changed ("
-        << changes.join(QStringLiteral(", ")) << "): " << quoted(line) << " is sent as "
+        << changes.join(QStringLiteral(", ")) << "): " << quoted(typed) << " is sent as "
         << quoted(GameCodePage::shown(sent.bytes));
 }
 
-// Sends the current line; false when the run was stopped before it could go out.
-bool sendCurrentLine(const BroadcastTick& tick, TickConnection& console)
+// A line whose placeholders could not be filled: said in full once per run and
+// cause, briefly after that.
+void logHeld(const BroadcastTick& tick, const HeldLine& held)
 {
-    const RconWire::SayText sent = RconWire::sayText(tick.rotation.CurrentLine);
-    if (sent.replaced || sent.cut)
-        warnChanged(tick, sent);
-    if (!console.say(tick.rotation.CurrentLine))
-        return false;
-    logLine(tick.rotation, sent);
-    return true;
+    // A display line never holds a line feed, so these keys are no line's.
+    const bool first = !tick.notices || tick.notices->firstTime(u'\n' + held.cause);
+    if (first)
+        qCWarning(lcRun).nospace().noquote()
+            << "Line " << lineNumber(tick.rotation) << " of " << tick.rotation.LineCount
+            << " not sent: " << heldLineReason(held) << ".";
+    else
+        qCInfo(lcRun).nospace().noquote()
+            << "Line " << lineNumber(tick.rotation) << " of " << tick.rotation.LineCount
+            << " not sent: " << held.placeholder << " could not be filled.";
 }
 
-void sendNextLine(const BroadcastTick& tick, TickConnection& console)
+enum class LineOutcome
+{
+    Sent,
+    HeldBack, // a placeholder could not be filled: the rotation moves on all the same
+    Stopped,  // the run was stopped before the line could go out
+};
+
+// Fills in and sends the line at the rotation's index.
+LineOutcome sendLine(const BroadcastTick& tick, TickConnection& console, LineFiller& filler,
+                     const QString& typed)
+{
+    const FilledLine filled = filler.fill(typed);
+    if (filled.stopped)
+        return LineOutcome::Stopped;
+    if (!filled.line) {
+        tick.rotation.CurrentLine.clear();
+        logHeld(tick, *filled.held);
+        return LineOutcome::HeldBack;
+    }
+    tick.rotation.CurrentLine = *filled.line;
+    // The code page, the look-alikes and the cut apply to the line as filled in.
+    const RconWire::SayText sent = RconWire::sayText(tick.rotation.CurrentLine);
+    if (sent.replaced || sent.cut)
+        warnChanged(tick, typed, sent);
+    if (!console.say(tick.rotation.CurrentLine))
+        return LineOutcome::Stopped;
+    logLine(tick.rotation, sent);
+    return LineOutcome::Sent;
+}
+
+void sendNextLine(const BroadcastTick& tick, TickConnection& console, LineFiller& filler)
 {
     tick.rotation.LineCount = tick.lines.lineCount();
-    tick.rotation.CurrentLine = tick.lines.lineAt(tick.rotation.LineIndex);
-    if (sendCurrentLine(tick, console))
+    if (sendLine(tick, console, filler, tick.lines.lineAt(tick.rotation.LineIndex)) !=
+        LineOutcome::Stopped)
         advanceRotation(tick.rotation);
 }
 
-void runMultiPass(const BroadcastTick& tick, TickConnection& console)
+void runMultiPass(const BroadcastTick& tick, TickConnection& console, LineFiller& filler)
 {
     // The list does not change during a run, so it is read once for the whole pass.
     const QStringList lines = tick.lines.allLines();
     tick.rotation.LineCount = static_cast<qint32>(lines.size());
     for (qsizetype pass = 0; pass < lines.size(); ++pass) {
         const qint64 index = tick.rotation.LineIndex;
-        tick.rotation.CurrentLine =
-            index >= 0 && index < lines.size() ? lines.at(index) : QString();
-        if (!sendCurrentLine(tick, console))
+        const QString typed = index >= 0 && index < lines.size() ? lines.at(index) : QString();
+        // The map may change during a pass: each line asks the server anew.
+        if (pass > 0)
+            filler.forget();
+        if (sendLine(tick, console, filler, typed) == LineOutcome::Stopped)
             return;
         tick.pass.pauseAfterLine(console.lastSentAt());
         // A stop during the pause ends the pass quietly; whoever stopped it may be gone.
@@ -91,6 +128,40 @@ void runMultiPass(const BroadcastTick& tick, TickConnection& console)
             return;
         advanceRotation(tick.rotation);
     }
+}
+
+// SkipEmptyServer: whether the tick may send, from the server's player list.
+// An answer that cannot be read does not silence the run: it sends as if
+// players were on, and says so once.
+bool playersAreOn(const TLoginSettings& login, const BroadcastTick& tick, LineFiller& filler)
+{
+    const QueryAnswer got = filler.answer(ServerQuery::PlayerList);
+    if (got.state == QueryAnswer::State::Stopped)
+        return false;
+    const std::optional<int> players = got.state == QueryAnswer::State::Answered
+                                           ? ServerAnswers::playerCount(got.bytes)
+                                           : std::nullopt;
+    if (!players) {
+        if (!tick.notices || tick.notices->firstTime(QStringLiteral("\nSkipEmptyServer")))
+            qCWarning(lcRun).noquote().nospace()
+                << "Cannot tell whether players are on " << endpointText(login)
+                << " (admin.listPlayers: "
+                << (got.state == QueryAnswer::State::Answered
+                        ? u'"' + RconWire::answerForLog(got.bytes.trimmed()) + u'"'
+                        : got.why)
+                << "); broadcasting as if they were.";
+        return true;
+    }
+    if (*players == 0) {
+        if (!std::exchange(tick.rotation.HoldingForPlayers, true))
+            qCInfo(lcRun).noquote() << "Nobody is on" << endpointText(login)
+                                    << "- holding the messages until a player joins.";
+        return false;
+    }
+    if (std::exchange(tick.rotation.HoldingForPlayers, false))
+        qCInfo(lcRun).noquote().nospace() << "Players are on " << endpointText(login) << " ("
+                                          << *players << "): broadcasting again.";
+    return true;
 }
 
 } // namespace
@@ -129,10 +200,14 @@ void runBroadcastTick(const TLoginSettings& login, bool multi, const BroadcastTi
                                        << "this tick: the message list is empty.";
             return;
         }
+        LineFiller filler(
+            [&console](const QByteArray& command) { return askConsole(console, command); });
+        if (tick.skipEmptyServer && !playersAreOn(login, tick, filler))
+            return;
         if (multi)
-            runMultiPass(tick, console);
+            runMultiPass(tick, console, filler);
         else
-            sendNextLine(tick, console);
+            sendNextLine(tick, console, filler);
     } catch (const StopRequested&) {
         throw; // not a failure: the program is stopping
     } catch (...) {

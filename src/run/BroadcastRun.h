@@ -51,16 +51,25 @@ struct BroadcastTick
     // while the window waited for its password); it throws when the password
     // cannot be had, a failure like any other of the tick. Empty: always ready.
     std::function<bool()> readyToLogIn = {};
-    // The lines the run has already warned about (replaced characters, cut);
-    // none: every such line is warned about at every tick.
+    // The lines the run has already warned about (replaced characters, cut,
+    // held back for a placeholder); none: every such line is warned about at
+    // every tick.
     SayNotices* notices = nullptr;
+    // Ask the server for its players first, and send nothing while nobody is on.
+    bool skipEmptyServer = false;
 };
 
 // One tick of a run, the same for the window and the program without one: set
 // the endpoint, log in when not connected, then send the line due (single
 // mode) or every line with the pause after each (multi mode), each confirmed by
 // the server (with the one new login of TickConnection when a connection kept
-// since the last tick turns out dead), moving the rotation on. Logs one line
+// since the last tick turns out dead), moving the rotation on. A line's
+// placeholders are filled from the server's answers just before it goes out
+// (LineFiller: each query once per tick, or once per line of a multi-mode
+// pass); a line that cannot be filled is not sent and the rotation moves on
+// past it, with a warning once per run and cause. With skipEmptyServer, a tick
+// that finds nobody on sends nothing and leaves the rotation where it is; the
+// log says when holding starts and when it ends. Logs one line
 // per login and per line sent (the text as it went out), and a warning the
 // first time in a run that a line had characters replaced or was cut. With an
 // empty list nothing is sent and a warning says so. A failure is logged once, at

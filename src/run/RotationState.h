@@ -11,5 +11,7 @@ struct TRotationState
 {
     qint32 LineIndex = 0; // next line to send; 0 at start-up and at every Start
     qint32 LineCount = 0; // number of message lines read at the current tick
-    QString CurrentLine;  // the line being sent
+    QString CurrentLine;  // the line being sent, its placeholders filled in
+    // SkipEmptyServer: the last tick found nobody on and sent nothing.
+    bool HoldingForPlayers = false;
 };

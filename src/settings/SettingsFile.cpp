@@ -23,6 +23,7 @@ const QString LegacyPasswordKey = QStringLiteral("Password");
 const QString BellcastSection = QStringLiteral("Bellcast");
 const QString IntervalKey = QStringLiteral("Interval");
 const QString MultiKey = QStringLiteral("Multi");
+const QString SkipEmptyServerKey = QStringLiteral("SkipEmptyServer");
 
 TLoginSettings serverSettingsFrom(const ProfileFile& file)
 {
@@ -136,6 +137,8 @@ RunSettings loadRunSettings()
     RunSettings settings;
     settings.Interval = file.ReadString(BellcastSection, IntervalKey, settings.Interval);
     settings.Multi = file.ReadBool(BellcastSection, MultiKey, settings.Multi);
+    settings.SkipEmptyServer =
+        file.ReadBool(BellcastSection, SkipEmptyServerKey, settings.SkipEmptyServer);
     return settings;
 }
 

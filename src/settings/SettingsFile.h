@@ -18,6 +18,9 @@ struct RunSettings
 {
     QString Interval = Defaults::interval();
     bool Multi = false;
+    // Send nothing while nobody is on the server. Only read: the window has no
+    // control for it, and its Save leaves the key as the admin wrote it.
+    bool SkipEmptyServer = false;
 };
 
 // The login settings together with what the secret store said about the password.

@@ -14,6 +14,8 @@ HeadlessProgram::HeadlessProgram(QString program) : m_program(std::move(program)
 {
     QObject::connect(&m_process, &QProcess::readyReadStandardError, &m_process,
                      [this] { m_log += m_process.readAllStandardError(); });
+    QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process,
+                     [this] { m_output += m_process.readAllStandardOutput(); });
 }
 
 HeadlessProgram::~HeadlessProgram()
@@ -61,6 +63,7 @@ bool HeadlessProgram::waitForFinished(int timeoutMs)
     const bool finished =
         QTest::qWaitFor([this] { return m_process.state() == QProcess::NotRunning; }, timeoutMs);
     m_log += m_process.readAllStandardError();
+    m_output += m_process.readAllStandardOutput();
     return finished;
 }
 
@@ -78,6 +81,11 @@ int HeadlessProgram::exitCode() const
 QStringList HeadlessProgram::logLines() const
 {
     return QString::fromLocal8Bit(m_log).split(u'\n', Qt::SkipEmptyParts);
+}
+
+QStringList HeadlessProgram::outputLines() const
+{
+    return QString::fromUtf8(m_output).split(u'\n', Qt::SkipEmptyParts);
 }
 
 QByteArray settingsFileBytes(const QString& port, const QString& password, const QString& interval,

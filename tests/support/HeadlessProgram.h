@@ -33,6 +33,8 @@ public:
     bool finishedNormally() const;
     int exitCode() const;
     QStringList logLines() const;
+    // What it wrote on standard output, line by line (UTF-8).
+    QStringList outputLines() const;
 
 private:
     enum class Signal
@@ -47,6 +49,7 @@ private:
     QProcessEnvironment m_extraEnvironment;
     QProcess m_process;
     QByteArray m_log;
+    QByteArray m_output;
 };
 
 // The settings file of a console on 127.0.0.1: port, legacy password key

@@ -29,6 +29,7 @@ namespace {
 
 const QByteArray ListeningPrefix = "listening 127.0.0.1:";
 const QString SayPrefix = QStringLiteral("say ");
+const QString QueryPrefix = QStringLiteral("query ");
 constexpr int StartTimeoutMs = 10000;
 
 // Undoes the server's \\ and \xNN escapes of what a client sent: each \xNN
@@ -218,6 +219,16 @@ QStringList PracticeConsole::says() const
             texts += event.mid(SayPrefix.size());
     }
     return texts;
+}
+
+QStringList PracticeConsole::queries() const
+{
+    QStringList commands;
+    for (const QString& event : m_events) {
+        if (event.startsWith(QueryPrefix))
+            commands += event.mid(QueryPrefix.size());
+    }
+    return commands;
 }
 
 QList<QByteArray> PracticeConsole::sayBytes() const

@@ -43,12 +43,14 @@ public:
     QString host() const { return QStringLiteral("127.0.0.1"); }
 
     // Every event line after the "listening" line, in order: "connected",
-    // "login ok", "login failed", "say <text>", "disconnected". Say texts are
+    // "login ok", "login failed", "say <text>", "query <command>", "disconnected". Say texts are
     // given back as the game shows them, one byte one character (the server's
     // escapes for control bytes undone); with "--hex-says", as hex digits.
     QStringList events() const;
     // The texts of the "say" events.
     QStringList says() const;
+    // The commands of the "query" events (every exec command but a say), in order.
+    QStringList queries() const;
     // The bytes of the "say" texts: exactly as sent when the server was started
     // with "--hex-says", otherwise as far as the game shows them (243 bytes
     // between the quotes).

@@ -3,6 +3,7 @@
 
 #include "ConsoleSession.h"
 
+#include "EngineAnswers.h"
 #include "EventLog.h"
 #include "NativeSocket.h"
 
@@ -17,6 +18,7 @@ const QByteArray Banner = "### Vaskel-Bellcast practice console, Battlefield 2 r
 const QByteArray SeedPrefix = "### Digest seed: ";
 const QByteArray LoginPrefix = "login ";
 const QByteArray SayPrefix = "exec game.sayall \"";
+const QByteArray ExecPrefix = "exec ";
 const QByteArray ServerPrefix = "Server: ";
 const QByteArray LoginAccepted = "Authentication successful, rcon ready.\n";
 const QByteArray LoginRefused = "Authentication failed.\n";
@@ -262,6 +264,19 @@ void ConsoleSession::handleCommand(const QByteArray& line)
         send(QByteArray(FloodReplyBytes - 1, 'x') + '\n');
     if (refused)
         send(m_options.refuseSays + '\n');
+    const bool isQuery = !isSay && command.startsWith(ExecPrefix);
+    const QByteArray queried = command.mid(ExecPrefix.size()).trimmed();
+    if (isQuery && m_options.engine.unansweredQueries.contains(queried)) {
+        m_log.event("query " + EventLog::shownAsInGame(queried));
+        return;
+    }
+    if (isQuery) {
+        // Printed before the answer goes out, so a client that has its answer
+        // finds the event already written.
+        m_log.event("query " + EventLog::shownAsInGame(queried));
+        if (const std::optional<QByteArray> answer = engineAnswer(m_options.engine, queried))
+            send(*answer);
+    }
     if (wantsAnswer) {
         if (m_options.answerDelayMs > 0)
             QTimer::singleShot(m_options.answerDelayMs, this,

@@ -28,6 +28,8 @@ const char* const Description =
     "                                printed in UTF-8; what is between the quotes\n"
     "                                cut to 243 bytes, as the game cuts it)\n"
     "  refused say <text>           (with --refuse-says)\n"
+    "  query <command>              (any other exec command, such as\n"
+    "                                maplist.list, as it comes in)\n"
     "With --timestamps, every line after the first starts with the time of\n"
     "the event in milliseconds of the system's monotonic clock and a blank,\n"
     "e.g. \"183522817.204 say hello\", for timing a client from outside.\n"
@@ -46,6 +48,13 @@ const char* const Description =
     "\n"
     "As the game's console, it reads at most 1024 bytes at a time and closes a\n"
     "connection that leaves more than 128 bytes of a line without its line feed.\n"
+    "\n"
+    "The engine's answers to the commands that read the game's state come from\n"
+    "--server-name, --maps, --current-map, --next-map, --players, --player-names\n"
+    "(or --players-file, read at every admin.listPlayers) and --max-players;\n"
+    "names are sent in the game's code page (Latin-1). --fail-query COMMAND\n"
+    "answers that command with an error text (--fail-query-text) instead,\n"
+    "--unanswered-query COMMAND never answers it.\n"
     "\n"
     "The other options act out faults of a server or a network, for testing.";
 
@@ -108,6 +117,36 @@ std::optional<QByteArray> passwordFrom(const QCommandLineParser& parser,
         return std::nullopt;
     }
     return secret;
+}
+
+// "name[:mode[:size]],..." as the rotation of --maps.
+bool parseMaps(const QString& text, QList<EngineState::Map>& maps)
+{
+    maps.clear();
+    for (const QString& entry : text.split(u',', Qt::SkipEmptyParts)) {
+        const QStringList parts = entry.trimmed().split(u':');
+        EngineState::Map map;
+        map.name = parts.value(0).toLatin1();
+        if (parts.size() > 1)
+            map.mode = parts.at(1).toLatin1();
+        bool ok = true;
+        if (parts.size() > 2)
+            map.size = parts.at(2).toInt(&ok);
+        if (map.name.isEmpty() || parts.size() > 3 || !ok) {
+            std::fprintf(stderr, "practice-console: --maps takes name[:mode[:size]],...\n");
+            return false;
+        }
+        maps += map;
+    }
+    return true;
+}
+
+QList<QByteArray> latin1List(const QString& text)
+{
+    QList<QByteArray> names;
+    for (const QString& name : text.split(u',', Qt::SkipEmptyParts))
+        names += name.toLatin1();
+    return names;
 }
 
 } // namespace
@@ -213,6 +252,56 @@ std::optional<PracticeOptions> parsePracticeOptions(const QStringList& arguments
         QStringLiteral("Print each say text as its bytes in hex, uncut, instead of as players "
                        "see it."));
 
+    const QCommandLineOption serverName(QStringLiteral("server-name"),
+                                        QStringLiteral("The answer to sv.serverName."),
+                                        QStringLiteral("TEXT"));
+    const QCommandLineOption maps(
+        QStringLiteral("maps"),
+        QStringLiteral("The rotation maplist.list gives, as name[:mode[:size]],... (default "
+                       "dalian_plant,strike_at_karkand,gulf_of_oman; mode gpm_cq, size 64)."),
+        QStringLiteral("LIST"));
+    const QCommandLineOption currentMap(
+        QStringLiteral("current-map"),
+        QStringLiteral("The answer to maplist.currentMap (default 0; -1: none)."),
+        QStringLiteral("N"));
+    const QCommandLineOption nextMap(
+        QStringLiteral("next-map"),
+        QStringLiteral("The answer to admin.nextLevel (default: the map after the current)."),
+        QStringLiteral("N"));
+    const QCommandLineOption players(
+        QStringLiteral("players"),
+        QStringLiteral("That many players (Player1, Player2...) in admin.listPlayers (default 0)."),
+        QStringLiteral("N"));
+    const QCommandLineOption playerNames(
+        QStringLiteral("player-names"),
+        QStringLiteral("The players in admin.listPlayers, as name,name,..."),
+        QStringLiteral("LIST"));
+    const QCommandLineOption playersFile(
+        QStringLiteral("players-file"),
+        QStringLiteral("Read the players from FILE (one name a line, UTF-8) at every "
+                       "admin.listPlayers; a missing file: nobody is on."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption maxPlayers(QStringLiteral("max-players"),
+                                        QStringLiteral("The answer to sv.maxPlayers (default 64)."),
+                                        QStringLiteral("N"));
+    const QCommandLineOption failQuery(
+        QStringLiteral("fail-query"),
+        QStringLiteral("Answer the exec command COMMAND (e.g. maplist.currentMap) with an error "
+                       "text; may be given more than once."),
+        QStringLiteral("COMMAND"));
+    const QCommandLineOption failQueryText(
+        QStringLiteral("fail-query-text"),
+        QStringLiteral("The error text of --fail-query (default \"rcon: unknown command\")."),
+        QStringLiteral("TEXT"));
+
+    const QCommandLineOption unansweredQuery(
+        QStringLiteral("unanswered-query"),
+        QStringLiteral("Never answer the exec command COMMAND, not even with the 0x04 that ends "
+                       "an answer; may be given more than once."),
+        QStringLiteral("COMMAND"));
+
+    parser.addOptions({serverName, maps, currentMap, nextMap, players, playerNames, playersFile,
+                       maxPlayers, failQuery, failQueryText, unansweredQuery});
     parser.addOptions({port,         password,        passwordFile,   emptyPassword,
                        chunks,       chunkDelay,      noGreeting,     bytewise,
                        garbage,      reset,           keepOpen,       ignoreBeforeLogin,
@@ -254,6 +343,31 @@ std::optional<PracticeOptions> parsePracticeOptions(const QStringList& arguments
         !parseCount(parser, loginTimeLimit, 1, 3600000, options.loginTimeLimitMs) ||
         !parseCount(parser, maxClients, 1, 10000, options.maxClients))
         return std::nullopt;
+
+    EngineState& engine = options.engine;
+    int playerCount = 0;
+    int next = 0;
+    if (!parseCount(parser, currentMap, -1, 100000, engine.currentMap) ||
+        !parseCount(parser, nextMap, -1, 100000, next) ||
+        !parseCount(parser, players, 0, 1000, playerCount) ||
+        !parseCount(parser, maxPlayers, 0, 1000, engine.maxPlayers))
+        return std::nullopt;
+    if (parser.isSet(nextMap))
+        engine.nextMap = next;
+    if (parser.isSet(maps) && !parseMaps(parser.value(maps), engine.maps))
+        return std::nullopt;
+    if (parser.isSet(serverName))
+        engine.serverName = parser.value(serverName).toLatin1();
+    for (int i = 1; i <= playerCount; ++i)
+        engine.playerNames += "Player" + QByteArray::number(i);
+    engine.playerNames += latin1List(parser.value(playerNames));
+    engine.playersFile = parser.value(playersFile);
+    for (const QString& command : parser.values(failQuery))
+        engine.failingQueries += command.toLatin1();
+    for (const QString& command : parser.values(unansweredQuery))
+        engine.unansweredQueries += command.toLatin1();
+    if (parser.isSet(failQueryText))
+        engine.failText = parser.value(failQueryText).toLatin1();
 
     const auto secret = passwordFrom(parser, password, passwordFile, emptyPassword);
     if (!secret)

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "EngineAnswers.h"
+
 #include <QByteArray>
 #include <QStringList>
 #include <optional>
@@ -39,6 +41,8 @@ struct PracticeOptions
 
     bool timestamps = false; // event lines after the first start with the monotonic time
     bool hexSays = false;    // say events give the bytes in hex, not the text the game shows
+
+    EngineState engine; // what the queries of the game's state answer
 };
 
 // Parses the arguments (including the program name). On --help, prints the help

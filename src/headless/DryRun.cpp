@@ -1,0 +1,101 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "headless/DryRun.h"
+
+#include "Tmd5.h"
+#include "console/RconConnection.h"
+#include "console/RconWire.h"
+#include "console/TickConnection.h"
+#include "headless/ExitStatus.h"
+#include "headless/HeadlessRun.h"
+#include "io/Logging.h"
+#include "io/StopRequest.h"
+#include "layout/MessageLayout.h"
+#include "run/BroadcastRules.h"
+#include "run/LineFiller.h"
+#include "text/GameCodePage.h"
+
+#include <cstdio>
+
+namespace {
+
+void print(const QString& line)
+{
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+// What players would see of each line, nothing sent.
+void printFilledLines(const QStringList& lines, LineFiller& filler)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const FilledLine filled = filler.fill(lines.at(i));
+        if (filled.stopped)
+            throw StopRequested();
+        const QString number = QStringLiteral("Line %1: ").arg(i + 1);
+        if (filled.line)
+            print(number + QStringLiteral("Server: ") +
+                  GameCodePage::shown(RconWire::sayText(*filled.line).bytes));
+        else
+            print(number + QStringLiteral("not sent: ") + heldLineReason(*filled.held));
+    }
+}
+
+void printWhetherPlayersAreOn(LineFiller& filler)
+{
+    const QueryAnswer players = filler.answer(ServerQuery::PlayerList);
+    if (players.state != QueryAnswer::State::Answered)
+        return;
+    if (ServerAnswers::playerCount(players.bytes) == 0)
+        print(QStringLiteral("Nobody is on: with SkipEmptyServer, nothing goes out until a "
+                             "player joins."));
+}
+
+} // namespace
+
+int runDryRun(const QString& passwordFile)
+{
+    TLoginSettings login;
+    bool loaded = false;
+    try {
+        const HeadlessSettings settings = loadHeadlessSettings(passwordFile);
+        login = settings.login;
+        loaded = true;
+        OffscreenMessageBox box;
+        box.setPlainText(settings.messages);
+
+        RconConnection connection;
+        TMD5 md5;
+        const ConsoleEndpoint endpoint = consoleEndpoint(login);
+        connection.setEndpoint(endpoint.host, endpoint.port);
+        TickConnection console(
+            connection,
+            [&] {
+                connection.OpenAndLogin(login.RconPassword, md5);
+                qCInfo(lcRun).noquote() << "Logged in to" << endpointText(login);
+            },
+            [] { return !StopRequest::requested(); });
+        console.open();
+        qCInfo(lcRun).noquote() << "Dry run: what players on" << endpointText(login)
+                                << "would see; nothing is sent.";
+        LineFiller filler(
+            [&console](const QByteArray& command) { return askConsole(console, command); });
+        printFilledLines(documentDisplayLines(box.document()), filler);
+        if (settings.skipEmptyServer)
+            printWhetherPlayersAreOn(filler);
+        connection.Disconnect();
+        return ExitStatus::Stopped;
+    } catch (const StopRequested&) {
+        return ExitStatus::Stopped;
+    } catch (...) {
+        const RunFailure failure = runFailureOf(std::current_exception());
+        if (!loaded)
+            qCCritical(lcRun).noquote() << "Cannot broadcast:" << failure.reason;
+        else
+            qCCritical(lcRun).noquote()
+                << "Dry run on" << endpointText(login) << "failed:" << failure.reason;
+        return ExitStatus::forFailure(failure.kind);
+    }
+}

@@ -1,0 +1,140 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The server's state in the real program's --headless run, against a practice
+// console on loopback: placeholders filled in as in the window, SkipEmptyServer
+// holding and resuming, and the dry run that shows a list without sending it.
+
+#include "HeadlessProgram.h"
+#include "PracticeConsole.h"
+#include "TempStartDir.h"
+
+#include <QFile>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+const QString Password = QStringLiteral("Pw-25-state");
+const QString NoChoice = QStringLiteral("none"); // no interval label: 5000 ms
+constexpr int FirstTickMs = 5000;
+constexpr int Slack = 4000;
+
+void writeFiles(const QString& dir, const QByteArray& settings, const QString& messages)
+{
+    writeBytes(dir + QStringLiteral("/VaskelBellcast.ini"), settings);
+    writeBytes(dir + QStringLiteral("/VaskelBellcast_Messages.txt"),
+               messages.toUtf8().replace("\n", "\r\n"));
+}
+
+std::unique_ptr<HeadlessProgram> program()
+{
+    return std::make_unique<HeadlessProgram>(QStringLiteral(VB_PROGRAM));
+}
+
+const QString ExampleList = QStringLiteral("Now playing {map}, next {nextmap}\n"
+                                           "{players} of {maxplayers} on {server}\n");
+const QStringList ExampleConsole{"--server-name", "=ABC= Karkand 24/7",
+                                 "--current-map", "1",
+                                 "--players",     "3",
+                                 "--max-players", "32"};
+
+} // namespace
+
+class TestHeadlessQueries final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void placeholdersAreFilledAsInTheWindow();
+    void skipEmptyServerHoldsUntilAPlayerJoins();
+    void dryRunPrintsWhatPlayersWouldSee();
+    void dryRunWithoutSettingsIsBadSettings();
+};
+
+void TestHeadlessQueries::placeholdersAreFilledAsInTheWindow()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("ending the run by a signal is POSIX only");
+#endif
+    PracticeConsole server;
+    QVERIFY(server.start(ExampleConsole, Password));
+    TempStartDir dir;
+    writeFiles(dir.path(),
+               settingsFileBytes(QString::number(server.port()), Password, NoChoice, true),
+               ExampleList);
+    const auto headless = program();
+    QVERIFY(headless->start(dir.path(), {QStringLiteral("--line-pause-ms"), QStringLiteral("50")}));
+    QVERIFY(server.waitForSays(2, FirstTickMs + Slack));
+    headless->terminate();
+    QVERIFY(headless->waitForFinished(5000));
+    QCOMPARE(server.says(), (QStringList{"Now playing Strike At Karkand, next Gulf Of Oman",
+                                         "3 of 32 on =ABC= Karkand 24/7"}));
+    QCOMPARE(headless->exitCode(), 0);
+}
+
+void TestHeadlessQueries::skipEmptyServerHoldsUntilAPlayerJoins()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("ending the run by a signal is POSIX only");
+#endif
+    TempStartDir dir;
+    const QString players = dir.filePath(QStringLiteral("players"));
+    PracticeConsole server;
+    QVERIFY(server.start({"--players-file", players}, Password));
+    writeFiles(dir.path(),
+               settingsFileBytes(QString::number(server.port()), Password, NoChoice, false) +
+                   "SkipEmptyServer=1\r\n",
+               QStringLiteral("alpha\nbeta\n"));
+    const auto headless = program();
+    QVERIFY(headless->start(dir.path()));
+    QVERIFY(server.waitForEvent(QStringLiteral("query admin.listPlayers"), FirstTickMs + Slack));
+    QVERIFY(server.says().isEmpty());
+
+    writeBytes(players, "Ann\n");
+    QVERIFY(server.waitForSays(1, FirstTickMs + Slack));
+    headless->terminate();
+    QVERIFY(headless->waitForFinished(5000));
+    QCOMPARE(server.says().constFirst(), QStringLiteral("alpha")); // the line that was due
+    QCOMPARE(headless->exitCode(), 0);
+    QCOMPARE(headless->logLines().filter(QStringLiteral("holding the messages")).size(), 1);
+    QCOMPARE(headless->logLines().filter(QStringLiteral("broadcasting again")).size(), 1);
+}
+
+void TestHeadlessQueries::dryRunPrintsWhatPlayersWouldSee()
+{
+    PracticeConsole server;
+    QVERIFY(
+        server.start(ExampleConsole + QStringList{"--fail-query", "admin.nextLevel"}, Password));
+    TempStartDir dir;
+    writeFiles(dir.path(),
+               settingsFileBytes(QString::number(server.port()), Password, NoChoice, false),
+               ExampleList + QStringLiteral("Grüße {{all}} € {MAP}\n"));
+    const auto headless = program();
+    QVERIFY(headless->start(dir.path(), {QStringLiteral("--dry-run")}));
+    QVERIFY(headless->waitForFinished(FirstTickMs + Slack));
+    QCOMPARE(headless->exitCode(), 0);
+    QCOMPARE(headless->outputLines(),
+             (QStringList{"Line 1: not sent: {nextmap} could not be filled (admin.nextLevel "
+                          "answered \"rcon: unknown command\", not a map index)",
+                          "Line 2: Server: 3 of 32 on =ABC= Karkand 24/7",
+                          "Line 3: Server: Grüße {all} EUR Strike At Karkand"}));
+    QVERIFY(server.says().isEmpty());
+    QCOMPARE(server.events().count(QStringLiteral("login ok")), 1);
+    // One fill of the whole list: each query once.
+    QCOMPARE(server.queries(),
+             (QStringList{"maplist.list", "maplist.currentMap", "admin.nextLevel",
+                          "admin.listPlayers", "sv.maxPlayers", "sv.serverName"}));
+}
+
+void TestHeadlessQueries::dryRunWithoutSettingsIsBadSettings()
+{
+    TempStartDir dir;
+    const auto headless = program();
+    QVERIFY(headless->start(dir.path(), {QStringLiteral("--dry-run")}));
+    QVERIFY(headless->waitForFinished(FirstTickMs + Slack));
+    QCOMPARE(headless->exitCode(), 78);
+    QVERIFY(headless->outputLines().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestHeadlessQueries)
+#include "tst_headlessqueries.moc"
