@@ -41,19 +41,23 @@ void checkSettingsFileReadable()
 // line is no message, and a service that sends nothing for weeks helps no one.
 QString loadMessagesToSend()
 {
-    std::optional<QString> messages;
-    try {
-        messages = loadMessages();
-    } catch (const VbError& error) {
-        throw BadSettingsError(error.text());
-    }
-    if (!messages)
+    const MessageFileRead messages = readMessageFile();
+    switch (messages.status) {
+    case MessageFileRead::Status::Missing:
         throw BadSettingsError(QStringLiteral("No message file %1: there is nothing to broadcast.")
                                    .arg(MessagesPath()));
-    if (messages->trimmed().isEmpty())
+    case MessageFileRead::Status::Refused:
+        throw BadSettingsError(messages.notice);
+    case MessageFileRead::Status::Partial:
+        qCWarning(lcRun).noquote() << messages.notice << "Only what was read is broadcast.";
+        break;
+    case MessageFileRead::Status::Whole:
+        break;
+    }
+    if (messages.text.trimmed().isEmpty())
         throw BadSettingsError(
             QStringLiteral("The message file %1 has no line to send.").arg(MessagesPath()));
-    return *messages;
+    return messages.text;
 }
 
 QString modeName(bool multi)
