@@ -78,7 +78,9 @@ HeadlessSettings loadHeadlessSettings(const QString& passwordFile)
     const RunSettings run = loadRunSettings();
     settings.interval = intervalForLabel(run.Interval).value_or(StartupInterval);
     settings.multi = run.Multi;
-    settings.messages = loadMessagesToSend();
+    auto lines = std::make_shared<MessageLines>();
+    lines->setPlainText(loadMessagesToSend());
+    settings.lines = std::move(lines);
 
     const PasswordSourceResult password = findServicePassword(passwordFile, settings.login);
     if (!password.password)
@@ -101,6 +103,9 @@ bool HeadlessRun::start()
 {
     try {
         apply(loadHeadlessSettings(m_passwordFile));
+    } catch (const StopRequested&) {
+        finish(ExitStatus::Stopped);
+        return false;
     } catch (...) {
         const RunFailure failure = runFailureOf(std::current_exception());
         qCCritical(lcRun).noquote() << "Cannot broadcast:" << failure.reason;
@@ -155,13 +160,13 @@ void HeadlessRun::apply(const HeadlessSettings& settings)
     m_login = settings.login;
     m_multi = settings.multi;
     m_interval = settings.interval;
-    m_box.setPlainText(settings.messages);
+    m_lines = settings.lines;
     m_rotation = TRotationState{};
     m_sayNotices.clear();
     qCInfo(lcRun).noquote().nospace()
-        << "Broadcasting " << documentDisplayLineCount(m_box.document()) << " lines to "
-        << endpointText(m_login) << " every " << settings.interval.count() << " ms, "
-        << modeName(m_multi) << " mode, from " << StartDir();
+        << "Broadcasting " << m_lines->lineCount() << " lines to " << endpointText(m_login)
+        << " every " << settings.interval.count() << " ms, " << modeName(m_multi) << " mode, from "
+        << StartDir();
 }
 
 void HeadlessRun::requestStop()
@@ -181,6 +186,9 @@ void HeadlessRun::requestReload()
     qCInfo(lcRun) << "Reading the settings and the messages again";
     try {
         m_pending = loadHeadlessSettings(m_passwordFile);
+    } catch (const StopRequested&) {
+        requestStop();
+        return;
     } catch (...) {
         // The admin's edit is wrong, not the running service: it goes on as it was.
         qCCritical(lcRun).noquote()
@@ -221,9 +229,10 @@ void HeadlessRun::tick()
             pauseAfterLine(lineSentAt);
         };
         pass.stopRequested = [this] { return passMustEnd(); };
-        const DocumentLineSource lines(m_box.document());
+        // Held by the tick: a reload meanwhile replaces the list only after it.
+        const std::shared_ptr<const MessageLines> lines = m_lines;
         try {
-            BroadcastTick tick{m_connection, m_md5, m_rotation, lines, pass};
+            BroadcastTick tick{m_connection, m_md5, m_rotation, *lines, pass};
             tick.notices = &m_sayNotices;
             runBroadcastTick(m_login, m_multi, tick);
         } catch (const StopRequested&) {

@@ -12,6 +12,7 @@
 #include "text/GameCodePage.h"
 
 #include <QDebug>
+#include <QScopeGuard>
 
 namespace {
 
@@ -54,6 +55,17 @@ void warnChanged(const BroadcastTick& tick, const RconWire::SayText& sent)
         << quoted(GameCodePage::shown(sent.bytes));
 }
 
+// A line that would show players nothing but "Server: ".
+bool isBlank(const QByteArray& say)
+{
+    return say.trimmed().isEmpty();
+}
+
+bool currentLineIsBlank(const BroadcastTick& tick)
+{
+    return isBlank(RconWire::sayText(tick.rotation.CurrentLine).bytes);
+}
+
 // Sends the current line; false when the run was stopped before it could go out.
 bool sendCurrentLine(const BroadcastTick& tick, TickConnection& console)
 {
@@ -70,19 +82,43 @@ void sendNextLine(const BroadcastTick& tick, TickConnection& console)
 {
     tick.rotation.LineCount = tick.lines.lineCount();
     tick.rotation.CurrentLine = tick.lines.lineAt(tick.rotation.LineIndex);
+    if (currentLineIsBlank(tick)) {
+        qCInfo(lcRun).nospace() << "Line " << lineNumber(tick.rotation) << " of "
+                                << tick.rotation.LineCount << " is empty: nothing sent";
+        advanceRotation(tick.rotation);
+        return;
+    }
     if (sendCurrentLine(tick, console))
         advanceRotation(tick.rotation);
 }
 
 void runMultiPass(const BroadcastTick& tick, TickConnection& console)
 {
-    // The list does not change during a run, so it is read once for the whole pass.
-    const QStringList lines = tick.lines.allLines();
-    tick.rotation.LineCount = static_cast<qint32>(lines.size());
-    for (qsizetype pass = 0; pass < lines.size(); ++pass) {
-        const qint64 index = tick.rotation.LineIndex;
-        tick.rotation.CurrentLine =
-            index >= 0 && index < lines.size() ? lines.at(index) : QString();
+    // The list does not change during a run, so it is read once for the whole
+    // pass (line by line where that is as cheap).
+    const QStringList lines = tick.lines.indexable() ? QStringList() : tick.lines.allLines();
+    const qint32 count = tick.lines.indexable() ? tick.lines.lineCount() : qint32(lines.size());
+    const auto lineAt = [&](qint64 index) {
+        if (tick.lines.indexable())
+            return tick.lines.lineAt(index);
+        return index >= 0 && index < lines.size() ? lines.at(index) : QString();
+    };
+    tick.rotation.LineCount = count;
+    qint64 blanks = 0;
+    const auto logBlanks = qScopeGuard([&] {
+        if (blanks > 0)
+            qCInfo(lcRun).nospace() << blanks << " empty lines of " << count << " not sent";
+    });
+    for (qint32 pass = 0; pass < count; ++pass) {
+        tick.rotation.CurrentLine = lineAt(tick.rotation.LineIndex);
+        // An empty line takes no pause either; a stop still ends a long run of them.
+        if (currentLineIsBlank(tick)) {
+            ++blanks;
+            if (tick.pass.stopRequested())
+                return;
+            advanceRotation(tick.rotation);
+            continue;
+        }
         if (!sendCurrentLine(tick, console))
             return;
         tick.pass.pauseAfterLine(console.lastSentAt());
