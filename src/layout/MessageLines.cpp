@@ -102,6 +102,7 @@ private:
         qsizetype lineStart = 0;
         qsizetype length = PieceLength;
         while (lineStart < block.size()) {
+            StopRequest::throwIfRequested();
             const qsizetype end = std::min(block.size(), lineStart + length);
             const std::vector<MessageLine> piece =
                 layOutPiece(QStringView(block).sliced(lineStart, end - lineStart).toString());
