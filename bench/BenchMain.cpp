@@ -25,6 +25,7 @@ const char* const Usage =
     "  memo           reading the display lines of long message lists\n"
     "  rcon [200]     login plus one say on loopback, against plain clients\n"
     "  startup [7]    start-up time and memory of the program, against a minimal window\n"
+    "  lists          time and peak memory of --headless on 4 MiB message lists of every shape\n"
     "  steps          where the program's start-up time goes, step by step\n"
     "  service [2]    idle cost of ten --headless instances, a bare QGuiApplication and the\n"
     "                 desktop program, over the last of that many minutes\n";
@@ -72,6 +73,8 @@ int main(int argc, char* argv[])
             return runMemoLines();
         if (!std::strcmp(name, "rcon"))
             return runConsoleRoundTrip(countArgument(argc, argv, 200));
+        if (!std::strcmp(name, "lists"))
+            return runListShapes();
         if (!std::strcmp(name, "startup"))
             return runStartup(countArgument(argc, argv, 7));
         if (!std::strcmp(name, "service"))

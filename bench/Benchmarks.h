@@ -12,6 +12,8 @@ int runIdleCost(int minutes);
 int runMemoLines();
 int runConsoleRoundTrip(int rounds);
 int runStartup(int runs);
+// Starts the program without a window on 4 MiB lists of every shape.
+int runListShapes();
 // Starts programs of its own; needs only a core application object.
 int runServiceIdle(int minutes);
 // Makes its own application object, like the program's entry.

@@ -48,7 +48,7 @@ show "$logs"/1-ticks.txt "$logs"/2-multi.txt "$logs"/3-idle.txt
 echo "load after timing: $(uptime)"
 
 echo "== Busy work, one at a time"
-for name in startup steps memo rcon; do
+for name in startup steps memo lists rcon; do
   "$bench" "$name" >"$logs/4-$name.txt" 2>&1 || status=1
   show "$logs/4-$name.txt"
 done

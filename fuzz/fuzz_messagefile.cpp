@@ -3,18 +3,29 @@
 
 // Message file: bytes -> message box text -> bytes, and text -> bytes -> text.
 // Line breaks of any kind become CR LF on disk and "\n" in the box; nothing
-// else is added, dropped or moved, and one round trip is as good as many.
+// else is added, dropped or moved, and one round trip is as good as many. A
+// file that reads whole, loaded into a real message box and saved unedited,
+// gives the same bytes, line ends aside; one that does not is never replaced,
+// so nothing of it is lost either.
 
 #include "settings/MessageEncoding.h"
 #include "settings/MessageFile.h"
 
+#include <QApplication>
 #include <QByteArray>
+#include <QPlainTextEdit>
 #include <QString>
+#include <QTextDocument>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
+
+// Made once and never destroyed: the fuzzer ends the process with exit(), and
+// tearing Qt down from static destructors crashes in its font code.
+QApplication* application = nullptr;
+QPlainTextEdit* memo = nullptr;
 
 [[noreturn]] void fail(const char* what)
 {
@@ -72,8 +83,75 @@ bool hasLoneSurrogate(const QString& text)
     return false;
 }
 
+bool isUnitBreak(char16_t unit)
+{
+    return unit == u'\n' || unit == u'\r' || unit == 0x2028 || unit == 0x2029;
+}
+
+// The file as an unedited Save must write it, worked out on its code units
+// (the bytes, or pairs of them after a UTF-16 byte-order mark): every line end
+// (CR LF, a lone CR or LF, U+2028, U+2029) one CR LF, every other unit as it was.
+QByteArray withCrLfLineEnds(const QByteArray& bytes)
+{
+    const bool little = bytes.startsWith("\xFF\xFE");
+    const bool big = bytes.startsWith("\xFE\xFF");
+    QByteArray out;
+    if (little || big) {
+        const auto unitAt = [&](qsizetype i) {
+            const auto first = static_cast<unsigned char>(bytes[i]);
+            const auto second = static_cast<unsigned char>(bytes[i + 1]);
+            return char16_t(little ? first | second << 8 : first << 8 | second);
+        };
+        out = bytes.first(2);
+        const QByteArray crlf = little ? QByteArray("\r\0\n\0", 4) : QByteArray("\0\r\0\n", 4);
+        for (qsizetype i = 2; i + 1 < bytes.size(); i += 2) {
+            const char16_t unit = unitAt(i);
+            if (!isUnitBreak(unit)) {
+                out += bytes.sliced(i, 2);
+                continue;
+            }
+            out += crlf;
+            if (unit == u'\r' && i + 3 < bytes.size() && unitAt(i + 2) == u'\n')
+                i += 2;
+        }
+        if (bytes.size() % 2 != 0)
+            out += bytes.back(); // half a character: a Save must keep it too
+        return out;
+    }
+    const bool utf8 = QString::fromUtf8(bytes).toUtf8() == bytes;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char byte = bytes[i];
+        if (utf8 && byte == '\xE2' && i + 2 < bytes.size() && bytes[i + 1] == '\x80' &&
+            (bytes[i + 2] == '\xA8' || bytes[i + 2] == '\xA9')) {
+            out += "\r\n";
+            i += 2;
+        } else if (byte == '\r' || byte == '\n') {
+            out += "\r\n";
+            if (byte == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+        } else {
+            out += byte;
+        }
+    }
+    return out;
+}
+
+// Load into the box, Save unedited: as the window does it.
+void checkUneditedSave(const QByteArray& bytes)
+{
+    if (!messagesNotRead(bytes).isEmpty())
+        return; // never replaced: Save refuses it
+    memo->setPlainText(messagesFromFileBytes(bytes));
+    const QByteArray saved =
+        messagesToFileBytes(memo->document()->toRawText(), decodeMessageBytes(bytes).encoding);
+    if (saved != withCrLfLineEnds(bytes))
+        fail("a file read whole changed in an unedited Save");
+}
+
 void checkFileBytes(const QByteArray& bytes)
 {
+    checkUneditedSave(bytes);
+
     const QString text = messagesFromFileBytes(bytes);
     if (text.contains(u'\r') || text.contains(QChar(u'\0')))
         fail("loaded text holds a CR or a NUL");
@@ -117,6 +195,13 @@ void checkBoxText(const QString& text)
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    application = new QApplication(*argc, *argv);
+    memo = new QPlainTextEdit;
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -272,8 +272,27 @@ void TForm1::FormActivate()
     if (const std::optional<int> row = intervalRow(run.Interval))
         ComboBox1->setCurrentIndex(*row);
 
-    if (const std::optional<QString> messages = loadMessages())
-        Memo1->setPlainText(*messages);
+    loadMessagesIntoBox();
+}
+
+void TForm1::loadMessagesIntoBox()
+{
+    const MessageFileRead messages = readMessageFile();
+    switch (messages.status) {
+    case MessageFileRead::Status::Missing:
+        return;
+    case MessageFileRead::Status::Whole:
+        Memo1->setPlainText(messages.text);
+        return;
+    case MessageFileRead::Status::Partial:
+        // What can be shown is shown; the notice says what is not, and Save
+        // keeps the file as it is.
+        Memo1->setPlainText(messages.text);
+        throw VbError(messages.notice + u' ' + saveKeepsTheFileText());
+    case MessageFileRead::Status::Refused:
+        throw VbError(messages.notice + QStringLiteral(" Nothing of it is shown. ") +
+                      saveKeepsTheFileText());
+    }
 }
 
 QString TForm1::memoText() const

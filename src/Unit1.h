@@ -99,6 +99,8 @@ private:
     void applyLook();
     void scheduleFirstActivation();
     QString memoText() const;
+    // Load messages; a file not read whole is reported once, here, by name.
+    void loadMessagesIntoBox();
 
     // Notification area (Unit1Tray.cpp).
     void createTray();

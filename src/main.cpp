@@ -10,6 +10,7 @@
 #include "Unit3.h"
 #include "gui/Application.h"
 #include "gui/ProgramTitle.h"
+#include "gui/WindowClaim.h"
 #include "headless/CommandLine.h"
 #include "headless/ExitStatus.h"
 #include "headless/HeadlessMain.h"
@@ -34,6 +35,10 @@ int runDesktop(int& argc, char** argv)
     // The program keeps its files in the directory it was started from; this is read
     // once, before any window exists.
     captureStartDir();
+    // One window per folder, claimed before anything is read; held until the end.
+    DirectoryClaim claim(StartDir());
+    if (!claimWindowDirectory(claim, StartDir()))
+        return 0;
 
     try {
         // The dialogs belong to the main window: closing one while the main window is

@@ -204,10 +204,16 @@ void TestBoundedReads::unusableMessageFileIsReported()
              qPrintable(error));
     QVERIFY2(error.contains(reason), qPrintable(error));
 
-    // Save writes the box's whole text, so an oversized file may be replaced;
-    // a FIFO or a directory is left alone. (Saving through the link to
-    // /dev/zero is not tried: were it to go wrong, as root it would replace the
-    // device itself.)
+    // Save never replaces what it could not read: a FIFO, a directory, an
+    // oversized file are left alone. (Saving through the link to /dev/zero is
+    // not tried: were it to go wrong, as root it would replace the device itself.)
+    if (kind == Kind::Oversized) {
+        const QByteArray before = readBytes(MessagesPath());
+        const QString saveError = errorOf([] { saveMessages(QStringLiteral("new")); });
+        QVERIFY2(saveError.startsWith(QStringLiteral("Cannot write %1: ").arg(MessagesPath())),
+                 qPrintable(saveError));
+        QCOMPARE(readBytes(MessagesPath()), before);
+    }
     if (kind == Kind::Fifo || kind == Kind::Directory) {
         const QString saveError = errorOf([] { saveMessages(QStringLiteral("new")); });
         QVERIFY2(saveError.startsWith(QStringLiteral("Cannot write %1: ").arg(MessagesPath())),

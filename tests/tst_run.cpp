@@ -40,6 +40,7 @@ private slots:
     void singleModeRotates();
     void singleModeWithOneLineRepeatsIt();
     void emptyListSendsNothingAndSaysWhy();
+    void emptyLineIsCountedButNeverSent();
     void multiModeSendsEveryLineInOrder();
     void multiModeWithEmptyListOnlyLogsIn();
     void longLineGoesOutAsSeveralMessages();
@@ -144,6 +145,22 @@ void TestRun::emptyListSendsNothingAndSaysWhy()
     QTest::qWait(100);
     QVERIFY(says().isEmpty());
     QCOMPARE(state().RotationState.LineIndex, 0);
+    QVERIFY(m_form->isRunning());
+    QVERIFY(boxes().isEmpty());
+}
+
+void TestRun::emptyLineIsCountedButNeverSent()
+{
+    // An empty or blank line is no message: its tick sends nothing, and the
+    // rotation moves on past it as past any line.
+    startServer();
+    setLines(QStringLiteral("first\n\n  \nlast"));
+    m_form->StartBroadcast();
+    for (int i = 0; i < 5; ++i)
+        tick();
+    QCOMPARE(state().RotationState.LineIndex, 1);
+    QVERIFY(m_server->waitForSays(3, 5000));
+    QCOMPARE(says(), (QStringList{"first", "last", "first"}));
     QVERIFY(m_form->isRunning());
     QVERIFY(boxes().isEmpty());
 }

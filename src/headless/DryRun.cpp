@@ -11,7 +11,7 @@
 #include "headless/HeadlessRun.h"
 #include "io/Logging.h"
 #include "io/StopRequest.h"
-#include "layout/MessageLayout.h"
+#include "layout/MessageLines.h"
 #include "run/BroadcastRules.h"
 #include "run/LineFiller.h"
 #include "text/GameCodePage.h"
@@ -31,10 +31,15 @@ void print(const QString& line)
 void printFilledLines(const QStringList& lines, LineFiller& filler)
 {
     for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString number = QStringLiteral("Line %1: ").arg(i + 1);
+        // An empty line is no message: the run never sends it.
+        if (RconWire::sayText(lines.at(i)).bytes.trimmed().isEmpty()) {
+            print(number + QStringLiteral("empty, not sent"));
+            continue;
+        }
         const FilledLine filled = filler.fill(lines.at(i));
         if (filled.stopped)
             throw StopRequested();
-        const QString number = QStringLiteral("Line %1: ").arg(i + 1);
         if (filled.line)
             print(number + QStringLiteral("Server: ") +
                   GameCodePage::shown(RconWire::sayText(*filled.line).bytes));
@@ -63,8 +68,6 @@ int runDryRun(const QString& passwordFile)
         const HeadlessSettings settings = loadHeadlessSettings(passwordFile);
         login = settings.login;
         loaded = true;
-        OffscreenMessageBox box;
-        box.setPlainText(settings.messages);
 
         RconConnection connection;
         TMD5 md5;
@@ -82,7 +85,7 @@ int runDryRun(const QString& passwordFile)
                                 << "would see; nothing is sent.";
         LineFiller filler(
             [&console](const QByteArray& command) { return askConsole(console, command); });
-        printFilledLines(documentDisplayLines(box.document()), filler);
+        printFilledLines(settings.lines->allLines(), filler);
         if (settings.skipEmptyServer)
             printWhetherPlayersAreOn(filler);
         connection.Disconnect();

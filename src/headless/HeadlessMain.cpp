@@ -8,6 +8,7 @@
 #include "headless/ExitStatus.h"
 #include "headless/HeadlessRun.h"
 #include "headless/StopSignals.h"
+#include "io/DirectoryClaim.h"
 #include "io/Logging.h"
 #include "io/StopRequest.h"
 #include "run/BroadcastRules.h"
@@ -101,6 +102,11 @@ int runHeadless(int& argc, char** argv, const CommandLine& commandLine)
         return ExitStatus::BadSettings;
     if (commandLine.dryRun)
         return runDryRun(commandLine.passwordFile);
+    // Allowed beside a window: this run writes nothing. But the window's next
+    // Save changes what it broadcasts, so the log says so.
+    if (DirectoryClaim::heldByAnother(StartDir()))
+        qCInfo(lcRun).noquote() << "A window of Vaskel-Bellcast is open on" << StartDir()
+                                << "as well; a Save there takes effect here at the next reload";
 
     HeadlessRun run(commandLine.passwordFile, commandLine.linePause.value_or(PauseBetweenLines));
     QObject::connect(&stop, &StopWatcher::stopRequested, &run, &HeadlessRun::requestStop);

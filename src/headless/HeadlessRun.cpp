@@ -41,19 +41,23 @@ void checkSettingsFileReadable()
 // line is no message, and a service that sends nothing for weeks helps no one.
 QString loadMessagesToSend()
 {
-    std::optional<QString> messages;
-    try {
-        messages = loadMessages();
-    } catch (const VbError& error) {
-        throw BadSettingsError(error.text());
-    }
-    if (!messages)
+    const MessageFileRead messages = readMessageFile();
+    switch (messages.status) {
+    case MessageFileRead::Status::Missing:
         throw BadSettingsError(QStringLiteral("No message file %1: there is nothing to broadcast.")
                                    .arg(MessagesPath()));
-    if (messages->trimmed().isEmpty())
+    case MessageFileRead::Status::Refused:
+        throw BadSettingsError(messages.notice);
+    case MessageFileRead::Status::Partial:
+        qCWarning(lcRun).noquote() << messages.notice << "Only what was read is broadcast.";
+        break;
+    case MessageFileRead::Status::Whole:
+        break;
+    }
+    if (messages.text.trimmed().isEmpty())
         throw BadSettingsError(
             QStringLiteral("The message file %1 has no line to send.").arg(MessagesPath()));
-    return *messages;
+    return messages.text;
 }
 
 QString modeName(bool multi)
@@ -75,7 +79,9 @@ HeadlessSettings loadHeadlessSettings(const QString& passwordFile)
     settings.interval = intervalForLabel(run.Interval).value_or(StartupInterval);
     settings.multi = run.Multi;
     settings.skipEmptyServer = run.SkipEmptyServer;
-    settings.messages = loadMessagesToSend();
+    auto lines = std::make_shared<MessageLines>();
+    lines->setPlainText(loadMessagesToSend());
+    settings.lines = std::move(lines);
 
     const PasswordSourceResult password = findServicePassword(passwordFile, settings.login);
     if (!password.password)
@@ -98,6 +104,9 @@ bool HeadlessRun::start()
 {
     try {
         apply(loadHeadlessSettings(m_passwordFile));
+    } catch (const StopRequested&) {
+        finish(ExitStatus::Stopped);
+        return false;
     } catch (...) {
         const RunFailure failure = runFailureOf(std::current_exception());
         qCCritical(lcRun).noquote() << "Cannot broadcast:" << failure.reason;
@@ -153,14 +162,13 @@ void HeadlessRun::apply(const HeadlessSettings& settings)
     m_multi = settings.multi;
     m_skipEmptyServer = settings.skipEmptyServer;
     m_interval = settings.interval;
-    m_box.setPlainText(settings.messages);
+    m_lines = settings.lines;
     m_rotation = TRotationState{};
     m_sayNotices.clear();
     qCInfo(lcRun).noquote().nospace()
-        << "Broadcasting " << documentDisplayLineCount(m_box.document()) << " lines to "
-        << endpointText(m_login) << " every " << settings.interval.count() << " ms, "
-        << modeName(m_multi) << " mode" << (m_skipEmptyServer ? ", nothing while nobody is on" : "")
-        << ", from " << StartDir();
+        << "Broadcasting " << m_lines->lineCount() << " lines to " << endpointText(m_login)
+        << " every " << settings.interval.count() << " ms, " << modeName(m_multi) << " mode"
+        << (m_skipEmptyServer ? ", nothing while nobody is on" : "") << ", from " << StartDir();
 }
 
 void HeadlessRun::requestStop()
@@ -180,6 +188,9 @@ void HeadlessRun::requestReload()
     qCInfo(lcRun) << "Reading the settings and the messages again";
     try {
         m_pending = loadHeadlessSettings(m_passwordFile);
+    } catch (const StopRequested&) {
+        requestStop();
+        return;
     } catch (...) {
         // The admin's edit is wrong, not the running service: it goes on as it was.
         qCCritical(lcRun).noquote()
@@ -220,9 +231,10 @@ void HeadlessRun::tick()
             pauseAfterLine(lineSentAt);
         };
         pass.stopRequested = [this] { return passMustEnd(); };
-        const DocumentLineSource lines(m_box.document());
+        // Held by the tick: a reload meanwhile replaces the list only after it.
+        const std::shared_ptr<const MessageLines> lines = m_lines;
         try {
-            BroadcastTick tick{m_connection, m_md5, m_rotation, lines, pass};
+            BroadcastTick tick{m_connection, m_md5, m_rotation, *lines, pass};
             tick.notices = &m_sayNotices;
             tick.skipEmptyServer = m_skipEmptyServer;
             runBroadcastTick(m_login, m_multi, tick);

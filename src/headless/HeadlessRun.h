@@ -6,7 +6,7 @@
 #include "Tmd5.h"
 #include "console/RconConnection.h"
 #include "console/TickConnection.h"
-#include "layout/MessageLayout.h"
+#include "layout/MessageLines.h"
 #include "run/BroadcastRules.h"
 #include "run/RotationState.h"
 #include "run/SayNotices.h"
@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <chrono>
+#include <memory>
 #include <optional>
 
 class QEventLoop;
@@ -28,12 +29,14 @@ struct HeadlessSettings
     std::chrono::milliseconds interval{StartupInterval};
     bool multi = false;
     bool skipEmptyServer = false;
-    QString messages;
+    // The message list, laid out as the window's box lays it out.
+    std::shared_ptr<const MessageLines> lines;
 };
 
 // Reads the settings file, the message file and the password. Throws
 // BadSettingsError with the reason when one of them cannot work: no settings
-// file, an unreadable file, a bad port, no password.
+// file, an unreadable file, a bad port, no password; StopRequested when a stop
+// comes while the list is laid out.
 HeadlessSettings loadHeadlessSettings(const QString& passwordFile);
 
 // The broadcast run without a window: Start at once, a tick on every interval
@@ -80,7 +83,7 @@ private:
     std::chrono::milliseconds m_interval{StartupInterval};
     TRotationState m_rotation;
     SayNotices m_sayNotices;
-    OffscreenMessageBox m_box;
+    std::shared_ptr<const MessageLines> m_lines = std::make_shared<MessageLines>();
     QTimer m_timer;
     QTimer m_watchdog;
     RconConnection m_connection;

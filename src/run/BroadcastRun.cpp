@@ -13,6 +13,7 @@
 #include "text/GameCodePage.h"
 
 #include <QDebug>
+#include <QScopeGuard>
 #include <utility>
 
 namespace {
@@ -71,6 +72,12 @@ void logHeld(const BroadcastTick& tick, const HeldLine& held)
             << " not sent: " << held.placeholder << " could not be filled.";
 }
 
+// A line that would show players nothing but "Server: ".
+bool isBlank(const QString& typed)
+{
+    return RconWire::sayText(typed).bytes.trimmed().isEmpty();
+}
+
 enum class LineOutcome
 {
     Sent,
@@ -104,19 +111,46 @@ LineOutcome sendLine(const BroadcastTick& tick, TickConnection& console, LineFil
 void sendNextLine(const BroadcastTick& tick, TickConnection& console, LineFiller& filler)
 {
     tick.rotation.LineCount = tick.lines.lineCount();
-    if (sendLine(tick, console, filler, tick.lines.lineAt(tick.rotation.LineIndex)) !=
-        LineOutcome::Stopped)
+    const QString typed = tick.lines.lineAt(tick.rotation.LineIndex);
+    if (isBlank(typed)) {
+        tick.rotation.CurrentLine = typed;
+        qCInfo(lcRun).nospace() << "Line " << lineNumber(tick.rotation) << " of "
+                                << tick.rotation.LineCount << " is empty: nothing sent";
+        advanceRotation(tick.rotation);
+        return;
+    }
+    if (sendLine(tick, console, filler, typed) != LineOutcome::Stopped)
         advanceRotation(tick.rotation);
 }
 
 void runMultiPass(const BroadcastTick& tick, TickConnection& console, LineFiller& filler)
 {
-    // The list does not change during a run, so it is read once for the whole pass.
-    const QStringList lines = tick.lines.allLines();
-    tick.rotation.LineCount = static_cast<qint32>(lines.size());
-    for (qsizetype pass = 0; pass < lines.size(); ++pass) {
-        const qint64 index = tick.rotation.LineIndex;
-        const QString typed = index >= 0 && index < lines.size() ? lines.at(index) : QString();
+    // The list does not change during a run, so it is read once for the whole
+    // pass (line by line where that is as cheap).
+    const QStringList lines = tick.lines.indexable() ? QStringList() : tick.lines.allLines();
+    const qint32 count = tick.lines.indexable() ? tick.lines.lineCount() : qint32(lines.size());
+    const auto lineAt = [&](qint64 index) {
+        if (tick.lines.indexable())
+            return tick.lines.lineAt(index);
+        return index >= 0 && index < lines.size() ? lines.at(index) : QString();
+    };
+    tick.rotation.LineCount = count;
+    qint64 blanks = 0;
+    const auto logBlanks = qScopeGuard([&] {
+        if (blanks > 0)
+            qCInfo(lcRun).nospace() << blanks << " empty lines of " << count << " not sent";
+    });
+    for (qint32 pass = 0; pass < count; ++pass) {
+        const QString typed = lineAt(tick.rotation.LineIndex);
+        // An empty line takes no pause either; a stop still ends a long run of them.
+        if (isBlank(typed)) {
+            tick.rotation.CurrentLine = typed;
+            ++blanks;
+            if (tick.pass.stopRequested())
+                return;
+            advanceRotation(tick.rotation);
+            continue;
+        }
         // The map may change during a pass: each line asks the server anew.
         if (pass > 0)
             filler.forget();

@@ -25,6 +25,9 @@ public:
     virtual QString lineAt(qint64 index) const = 0;
     // Every line, for a multi-mode pass that sends them all.
     virtual QStringList allLines() const;
+    // Whether lineAt() costs the same whatever the index, so that a pass reads
+    // line by line instead of copying every line first.
+    virtual bool indexable() const { return false; }
 };
 
 // What a multi-mode pass does after each line, as its runner wants it.
@@ -72,7 +75,9 @@ struct BroadcastTick
 // log says when holding starts and when it ends. Logs one line
 // per login and per line sent (the text as it went out), and a warning the
 // first time in a run that a line had characters replaced or was cut. With an
-// empty list nothing is sent and a warning says so. A failure is logged once, at
+// empty list nothing is sent and a warning says so; a display line that is
+// empty (or only blanks) is no message either: it is not sent, and the rotation
+// counts it all the same. A failure is logged once, at
 // error priority, with host, port and reason, then thrown on to the caller; a
 // stop request (StopRequested) is thrown on without a word.
 void runBroadcastTick(const TLoginSettings& login, bool multi, const BroadcastTick& tick);

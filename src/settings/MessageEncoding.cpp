@@ -9,6 +9,7 @@
 #include <QStringEncoder>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -51,10 +52,20 @@ QString decodeLeniently(QStringConverter::Encoding codec, const QByteArray& byte
     return decoder.decode(bytes);
 }
 
-QString upToNul(const QString& text)
+bool isUtf16(MessageEncoding encoding)
 {
-    const qsizetype nul = text.indexOf(QChar(u'\0'));
-    return nul < 0 ? text : text.first(nul);
+    return encoding == MessageEncoding::Utf16LeWithBom ||
+           encoding == MessageEncoding::Utf16BeWithBom;
+}
+
+// The byte offset of the first NUL character of UTF-16 bytes, -1 when none.
+qsizetype firstNulUnit(const QByteArray& bytes, qsizetype from)
+{
+    for (qsizetype i = from; i + 1 < bytes.size(); i += 2) {
+        if (bytes[i] == '\0' && bytes[i + 1] == '\0')
+            return i;
+    }
+    return -1;
 }
 
 bool isAscii(const QByteArray& bytes)
@@ -140,24 +151,50 @@ QString encodingName(MessageEncoding encoding)
 
 DecodedMessages decodeMessageBytes(const QByteArray& bytes)
 {
-    for (const MessageEncoding marked :
-         {MessageEncoding::Utf8WithBom, MessageEncoding::Utf16LeWithBom,
-          MessageEncoding::Utf16BeWithBom}) {
-        const QByteArray bom = marked == MessageEncoding::Utf8WithBom      ? Utf8Bom
-                               : marked == MessageEncoding::Utf16LeWithBom ? Utf16LeBom
-                                                                           : Utf16BeBom;
-        if (bytes.startsWith(bom))
-            return {upToNul(textOf(bytes, marked)), marked};
+    MessageEncoding encoding = legacyMessageEncoding();
+    qsizetype bomSize = 0;
+    for (const auto& [marked, bom] : {std::pair{MessageEncoding::Utf8WithBom, Utf8Bom},
+                                      std::pair{MessageEncoding::Utf16LeWithBom, Utf16LeBom},
+                                      std::pair{MessageEncoding::Utf16BeWithBom, Utf16BeBom}}) {
+        if (bytes.startsWith(bom)) {
+            encoding = marked;
+            bomSize = bom.size();
+            break;
+        }
     }
-    // In an 8-bit encoding a NUL byte is a NUL character: the text ends there.
-    const qsizetype nul = bytes.indexOf('\0');
-    const QByteArray text = nul < 0 ? bytes : bytes.first(nul);
-    if (isAscii(text))
-        return {QString::fromLatin1(text), newMessageFileEncoding()};
-    if (std::optional<QString> utf8 = decodeStrictly(QStringConverter::Utf8, text))
-        return {*utf8, MessageEncoding::Utf8};
-    const MessageEncoding legacy = legacyMessageEncoding();
-    return {textOf(text, legacy), legacy};
+    const bool utf16 = isUtf16(encoding);
+    // A NUL character ends the text: in UTF-16 two NUL bytes at a character's place.
+    const qsizetype nul = utf16 ? firstNulUnit(bytes, bomSize) : bytes.indexOf('\0');
+    QByteArray text = nul < 0 ? bytes : bytes.first(nul);
+    DecodedMessages result;
+    const bool strayByte = utf16 && (text.size() - bomSize) % 2 != 0;
+    if (strayByte)
+        text.chop(1);
+
+    if (bomSize == 0) {
+        if (isAscii(text))
+            encoding = newMessageFileEncoding();
+        else if (decodeStrictly(QStringConverter::Utf8, text))
+            encoding = MessageEncoding::Utf8;
+    }
+    result.encoding = encoding;
+    result.text = textOf(text, encoding);
+
+    // Bytes that are not valid in the encoding read as U+FFFD (or the code
+    // page's stand-in): writing the text back would not give them again.
+    if (bytesIn(result.text, encoding) != text)
+        result.unread << QStringLiteral("some of its bytes are not valid %1 and are shown as %2")
+                             .arg(encodingName(encoding), QChar(QChar::ReplacementCharacter));
+    if (strayByte)
+        result.unread << QStringLiteral(
+            "its last byte is half of a UTF-16 character and is not shown");
+    if (nul >= 0)
+        result.unread << QStringLiteral("a NUL character after its first %1 bytes ends the "
+                                        "text: what comes before it is shown, the %2 bytes from "
+                                        "it on are not")
+                             .arg(nul)
+                             .arg(bytes.size() - nul);
+    return result;
 }
 
 EncodedMessages encodeMessageText(const QString& text, MessageEncoding encoding)

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // How the message file stores its characters. The Windows program this one
 // replaces wrote it in the Windows code page; editors write UTF-8 or UTF-16.
@@ -35,12 +36,18 @@ struct DecodedMessages
 {
     QString text; // up to the first NUL character
     MessageEncoding encoding;
+    // What of the bytes the text does not hold as they are, one phrase each
+    // ("its last byte is half of a UTF-16 character and is not shown"); empty
+    // when encoding the text again gives the same bytes. Text read from such
+    // bytes must not replace them: they would be lost.
+    QStringList unread;
 };
 
 // Reads UTF-8 with a byte-order mark, UTF-16 with one (either byte order),
 // UTF-8 without one when the bytes are valid UTF-8, and otherwise the legacy
 // encoding. Bytes that are ASCII only read the same in all of them: they count
-// as a new file's encoding.
+// as a new file's encoding. A NUL character ends the text; so does a last
+// byte of UTF-16 that is half a character, which is no character at all.
 DecodedMessages decodeMessageBytes(const QByteArray& bytes);
 
 struct EncodedMessages

@@ -9,18 +9,17 @@
 #include "settings/Paths.h"
 #include "text/VbError.h"
 
+#include <QFileInfo>
+
 namespace {
 
-[[noreturn]] void throwCannotRead(const QString& path, const QString& reason)
+// A reason as a clause inside a sentence: without its full stop.
+QString reasonWithoutStop(const RegularFileRead& file)
 {
-    throw VbError(QStringLiteral("Cannot read %1: %2").arg(path, reason));
-}
-
-[[noreturn]] void throwTooLarge(const QString& path)
-{
-    throwCannotRead(path, QStringLiteral("the file is larger than %1 MiB, more than the message "
-                                         "box can hold.")
-                              .arg(MaxMessagesFileSize / (qint64{1024} * 1024)));
+    QString reason = file.reason;
+    if (reason.endsWith(u'.'))
+        reason.chop(1);
+    return reason;
 }
 
 bool isLineBreak(QChar c)
@@ -28,23 +27,49 @@ bool isLineBreak(QChar c)
     return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
 }
 
+// The file's bytes as the box's text, and what of them the text does not hold.
+struct BoxText
+{
+    QString text;
+    MessageEncoding encoding;
+    QStringList unread;
+};
+
+BoxText boxTextFromFileBytes(const QByteArray& bytes)
+{
+    DecodedMessages decoded = decodeMessageBytes(bytes);
+    const QString& text = decoded.text;
+    BoxText box{QString(), decoded.encoding, std::move(decoded.unread)};
+    box.text.reserve(text.size());
+    bool frameMarks = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r') {
+            box.text += u'\n';
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        } else {
+            // The box takes the two characters that mark a frame in its document
+            // for line breaks: a Save would write them as CR LF.
+            frameMarks = frameMarks || text[i] == QChar(0xFDD0) || text[i] == QChar(0xFDD1);
+            box.text += text[i];
+        }
+    }
+    if (frameMarks)
+        box.unread << QStringLiteral("it holds the character U+FDD0 or U+FDD1, which the message "
+                                     "box shows as a line break");
+    return box;
+}
+
 } // namespace
 
 QString messagesFromFileBytes(const QByteArray& bytes)
 {
-    const QString text = decodeMessageBytes(bytes).text;
-    QString lines;
-    lines.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r') {
-            lines += u'\n';
-            if (i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-        } else {
-            lines += text[i];
-        }
-    }
-    return lines;
+    return boxTextFromFileBytes(bytes).text;
+}
+
+QStringList messagesNotRead(const QByteArray& bytes)
+{
+    return boxTextFromFileBytes(bytes).unread;
 }
 
 QByteArray messagesToFileBytes(const QString& text, MessageEncoding encoding)
@@ -68,32 +93,81 @@ QByteArray messagesToFileBytes(const QString& text, MessageEncoding encoding)
     return encoded.bytes;
 }
 
-MessageEncoding messageFileEncoding()
+MessageFileRead readMessageFile()
 {
-    const RegularFileRead file = readRegularFile(MessagesPath(), MaxMessagesFileSize);
-    if (file.status != RegularFileRead::Status::Read)
-        return newMessageFileEncoding();
-    return decodeMessageBytes(file.bytes).encoding;
+    const QString path = MessagesPath();
+    const RegularFileRead file = readRegularFile(path, MaxMessagesFileSize);
+    MessageFileRead read;
+    switch (file.status) {
+    case RegularFileRead::Status::Missing:
+        return read;
+    case RegularFileRead::Status::Refused:
+        read.status = MessageFileRead::Status::Refused;
+        read.notice =
+            QStringLiteral("Cannot read %1: %2")
+                .arg(path, file.tooLarge
+                               ? QStringLiteral("the file is larger than %1 MiB, more than the "
+                                                "message box can hold.")
+                                     .arg(MaxMessagesFileSize / (qint64{1024} * 1024))
+                               : file.reason);
+        return read;
+    case RegularFileRead::Status::Read:
+        break;
+    }
+    BoxText box = boxTextFromFileBytes(file.bytes);
+    read.text = std::move(box.text);
+    if (box.unread.isEmpty()) {
+        read.status = MessageFileRead::Status::Whole;
+    } else {
+        read.status = MessageFileRead::Status::Partial;
+        read.notice = QStringLiteral("%1 was not read whole: %2.")
+                          .arg(path, box.unread.join(QStringLiteral("; ")));
+    }
+    return read;
 }
 
 std::optional<QString> loadMessages()
 {
-    const QString path = MessagesPath();
-    const RegularFileRead file = readRegularFile(path, MaxMessagesFileSize);
+    MessageFileRead file = readMessageFile();
     switch (file.status) {
-    case RegularFileRead::Status::Missing:
+    case MessageFileRead::Status::Missing:
         return std::nullopt;
-    case RegularFileRead::Status::Refused:
-        if (file.tooLarge)
-            throwTooLarge(path);
-        throwCannotRead(path, file.reason);
-    case RegularFileRead::Status::Read:
+    case MessageFileRead::Status::Refused:
+        throw VbError(file.notice);
+    case MessageFileRead::Status::Whole:
+    case MessageFileRead::Status::Partial:
         break;
     }
-    return messagesFromFileBytes(file.bytes);
+    return std::move(file.text);
+}
+
+QString saveKeepsTheFileText()
+{
+    return QStringLiteral("Save will not replace it: to save a new list, move the file away or "
+                          "mend it first.");
 }
 
 void saveMessages(const QString& text)
 {
-    writeFileAtomically(MessagesPath(), messagesToFileBytes(text, messageFileEncoding()));
+    const QString path = MessagesPath();
+    // Read anew, as the settings file is before it is written: a file replaced
+    // since it was loaded counts as it is now.
+    MessageEncoding encoding = newMessageFileEncoding();
+    const RegularFileRead file = readRegularFile(path, MaxMessagesFileSize);
+    // A directory in the way is left for the write to report.
+    if (file.status == RegularFileRead::Status::Refused && !QFileInfo(path).isDir())
+        throw VbError(QStringLiteral("Cannot write %1: it could not be read (%2), and Save does "
+                                     "not replace a file it could not show. Move it away or mend "
+                                     "it, then Save again.")
+                          .arg(path, reasonWithoutStop(file)));
+    if (file.status == RegularFileRead::Status::Read) {
+        const BoxText current = boxTextFromFileBytes(file.bytes);
+        if (!current.unread.isEmpty())
+            throw VbError(QStringLiteral("Cannot write %1: it was not read whole (%2), and Save "
+                                         "does not replace what it could not show. Move it away "
+                                         "or mend it, then Save again.")
+                              .arg(path, current.unread.join(QStringLiteral("; "))));
+        encoding = current.encoding;
+    }
+    writeFileAtomically(path, messagesToFileBytes(text, encoding));
 }

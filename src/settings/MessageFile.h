@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // The message file: the message box's whole text with CR LF line breaks, in
@@ -22,6 +23,28 @@
 // The largest message file that is loaded into the message box.
 inline constexpr qint64 MaxMessagesFileSize = qint64{4} * 1024 * 1024;
 
+// What the message box gets from the message file. A file is read whole when
+// its text, saved again unedited, gives the same bytes (line ends aside, which
+// become CR LF). One that is not (cut at a NUL, bytes that are no character of
+// its encoding, more than MaxMessagesFileSize, unreadable) is never replaced
+// by saveMessages(): what the box did not show would be lost.
+struct MessageFileRead
+{
+    enum class Status
+    {
+        Missing, // no message file
+        Whole,   // text is all of the file
+        Partial, // text is what of the file can be shown; notice says what cannot
+        Refused, // nothing can be shown (see notice): not a regular file, too large, unreadable
+    };
+    Status status = Status::Missing;
+    QString text;
+    // Partial: "<file> was not read whole: <what was shown and what was not>."
+    // Refused: "Cannot read <file>: <reason>"
+    QString notice;
+};
+MessageFileRead readMessageFile();
+
 // The file's text, cut at the first NUL byte, with every CR LF, lone CR and lone
 // LF as one "\n"; no value when there is no message file. Throws VbError naming
 // the file when it cannot be read, is not a regular file (a FIFO or device is
@@ -34,14 +57,18 @@ std::optional<QString> loadMessages();
 // changed; an empty text gives an empty file. The file keeps the encoding of
 // the file it replaces (a new file: newMessageFileEncoding()); when that cannot
 // hold a character of the text, it becomes UTF-8 with a byte-order mark. Throws
-// VbError naming the file when it cannot be written; the old file is then intact.
+// VbError naming the file when it cannot be written, and refuses (the same
+// error) to replace a file that readMessageFile() does not read whole, as it is
+// now; the old file is then intact.
 void saveMessages(const QString& text);
+
+// The sentence the window adds to the notice of a file it did not read whole.
+QString saveKeepsTheFileText();
 
 // The conversions between the file's bytes and the message box's text.
 QString messagesFromFileBytes(const QByteArray& bytes);
+// What of the file's bytes the box's text does not hold, one phrase each;
+// empty when the file reads whole.
+QStringList messagesNotRead(const QByteArray& bytes);
 QByteArray messagesToFileBytes(const QString& text,
                                MessageEncoding encoding = newMessageFileEncoding());
-
-// The encoding Save writes the message file in: that of the file there now
-// (read anew, so a file replaced meanwhile counts), or a new file's.
-MessageEncoding messageFileEncoding();

@@ -1,0 +1,38 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "run/BroadcastRun.h"
+
+#include <QString>
+#include <vector>
+
+// The display lines of a message list laid out as the message box lays it out
+// (MessageLayout.h), without a document: each line is kept as its place in the
+// text, 8 bytes a line, so a list costs about as much as its text whatever its
+// shape (4 MiB of line ends are 4 million lines). Blocks are laid out one at a
+// time and forgotten; a block that plainly fits on one line (Latin-1 letters
+// and signs well within the width) is not laid out at all, and a block seen
+// before is not laid out again.
+// A display line: where it lies in the text, without a line separator that ends it.
+struct MessageLine
+{
+    qint32 start;
+    qint32 length;
+};
+
+class MessageLines final : public DisplayLineSource
+{
+public:
+    // Lays the text out. Throws StopRequested when a stop is requested meanwhile.
+    void setPlainText(const QString& text);
+
+    qint32 lineCount() const override;
+    QString lineAt(qint64 index) const override;
+    bool indexable() const override { return true; }
+
+private:
+    QString m_text;
+    std::vector<MessageLine> m_lines;
+};
