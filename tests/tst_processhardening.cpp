@@ -8,6 +8,7 @@
 // password). It is started with SIGXFSZ at its default action, as a shell
 // started by a person would start it (a test runner may pass an ignore on).
 
+#include "PracticeConsole.h"
 #include "TempStartDir.h"
 
 #include <QDir>
@@ -104,10 +105,17 @@ void TestProcessHardening::startedProgramIsHardened()
                                                   QFile::ExeOther));
     // A legacy password key, so --headless has a password and waits for its
     // first tick a quarter of an hour later; the window waits for the user.
+    // --headless logs in before it runs on: a console that takes the password.
+    PracticeConsole server;
+    QVERIFY(server.start({}, QStringLiteral("pw")));
     writeBytes(dir.filePath(QStringLiteral("VaskelBellcast.ini")),
-               "[Login]\r\nHost-IP=127.0.0.1\r\nRCON-Port=1\r\nPassword=pw\r\n"
-               "[Bellcast]\r\nInterval=15 minutes\r\nMulti=0\r\n");
+               "[Login]\r\nHost-IP=127.0.0.1\r\nRCON-Port=" + QByteArray::number(server.port()) +
+                   "\r\nPassword=pw\r\n[Bellcast]\r\nInterval=15 minutes\r\nMulti=0\r\n");
     QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("VaskelBellcast.ini")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    // --headless refuses to start without a line to send.
+    writeBytes(dir.filePath(QStringLiteral("VaskelBellcast_Messages.txt")), "hello\r\n");
+    QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("VaskelBellcast_Messages.txt")),
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

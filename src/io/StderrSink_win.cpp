@@ -1,0 +1,84 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "io/StderrSink.h"
+
+#include <QChar>
+#include <algorithm>
+#include <io.h>
+#include <windows.h>
+
+namespace {
+
+// The handle behind the C runtime's stderr: the program may have pointed it at
+// the console it joined (freopen of CONOUT$), which the process's standard
+// handle does not follow in a program without a console of its own.
+HANDLE stderrHandle()
+{
+    const intptr_t runtime = _get_osfhandle(2);
+    if (runtime != -1 && runtime != -2)
+        return reinterpret_cast<HANDLE>(runtime);
+    return GetStdHandle(STD_ERROR_HANDLE);
+}
+
+bool isConsole(HANDLE handle)
+{
+    DWORD mode = 0;
+    return GetConsoleMode(handle, &mode) != FALSE;
+}
+
+// A console takes at most this many characters in one call on older Windows.
+constexpr qsizetype ConsolePiece = 8192;
+
+bool writeConsole(HANDLE console, const QString& lines)
+{
+    const auto* next = reinterpret_cast<const wchar_t*>(lines.utf16());
+    qsizetype left = lines.size();
+    while (left > 0) {
+        qsizetype piece = std::min(left, ConsolePiece);
+        // Never split a surrogate pair between two calls.
+        if (piece < left && QChar::isHighSurrogate(next[piece - 1]))
+            --piece;
+        DWORD written = 0;
+        if (!WriteConsoleW(console, next, DWORD(piece), &written, nullptr) || written == 0)
+            return false;
+        next += written;
+        left -= qsizetype(written);
+    }
+    return true;
+}
+
+bool writeBytes(HANDLE file, const QByteArray& bytes)
+{
+    const char* next = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        DWORD written = 0;
+        if (!WriteFile(file, next, DWORD(left), &written, nullptr) || written == 0)
+            return false;
+        next += written;
+        left -= qsizetype(written);
+    }
+    return true;
+}
+
+} // namespace
+
+namespace StderrSink {
+
+void prepareWriterThread()
+{}
+
+bool write(const QString& lines)
+{
+    const HANDLE handle = stderrHandle();
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
+        return false;
+    if (isConsole(handle))
+        return writeConsole(handle, lines);
+    // A file or a pipe: UTF-8, as every current tool reads it, with no
+    // byte-order mark, so that appended runs and `type` show plain text.
+    return writeBytes(handle, lines.toUtf8());
+}
+
+} // namespace StderrSink
