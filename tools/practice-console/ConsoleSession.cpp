@@ -63,7 +63,7 @@ QByteArray randomGarbage(int size)
 ConsoleSession::ConsoleSession(QTcpSocket* socket, const PracticeOptions& options, EventLog& log,
                                ServerState& state, QObject* parent)
     : QObject(parent), m_socket(socket), m_options(options), m_log(log), m_state(state),
-      m_seed(randomSeed())
+      m_seed(options.seed.isEmpty() ? randomSeed() : options.seed)
 {
     ++m_state.clients;
     m_socket->setParent(this);

@@ -14,6 +14,8 @@ struct PracticeOptions
     quint16 port = 4711; // 0: any free port (the first output line tells which)
     QByteArray password; // as local 8-bit bytes, as a client digests it
 
+    QByteArray seed; // not empty: every greeting has this login seed instead of a random one
+
     int greetingChunks = 3;        // the greeting's three lines in 1, 2 or 3 writes
     int chunkDelayMs = 25;         // pause between those writes
     bool noGreeting = false;       // accept and never greet
