@@ -21,7 +21,10 @@ class RconConnection;
 // twice, and never once the run has been stopped. A line the server answered
 // with an error is not sent again: the server is there and said no. After a
 // line that went unconfirmed, the new login gets the short retry limits, so a
-// hung server is reported about one time limit after the tick began.
+// hung server is reported about one time limit after the tick began. The line
+// sent again on the new connection gets the full limit for its confirmation,
+// as every line does: a server that has just answered the login may only be
+// slow. So a server that logs in but runs no command costs two limits.
 class TickConnection
 {
 public:

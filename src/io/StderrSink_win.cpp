@@ -5,6 +5,7 @@
 
 #include <QChar>
 #include <algorithm>
+#include <cstdio>
 #include <io.h>
 #include <windows.h>
 
@@ -15,7 +16,8 @@ namespace {
 // handle does not follow in a program without a console of its own.
 HANDLE stderrHandle()
 {
-    const intptr_t runtime = _get_osfhandle(2);
+    const int fd = _fileno(stderr);
+    const intptr_t runtime = fd >= 0 ? _get_osfhandle(fd) : -1;
     if (runtime != -1 && runtime != -2)
         return reinterpret_cast<HANDLE>(runtime);
     return GetStdHandle(STD_ERROR_HANDLE);

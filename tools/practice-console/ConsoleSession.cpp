@@ -58,6 +58,16 @@ QByteArray randomGarbage(int size)
     return bytes;
 }
 
+// What is between a say command's quotes.
+QByteArray quotedSayText(const QByteArray& command)
+{
+    QByteArray quoted = command.mid(SayPrefix.size());
+    const qsizetype closingQuote = quoted.lastIndexOf('"');
+    if (closingQuote >= 0)
+        quoted.truncate(closingQuote);
+    return quoted;
+}
+
 } // namespace
 
 ConsoleSession::ConsoleSession(QTcpSocket* socket, const PracticeOptions& options, EventLog& log,
@@ -246,6 +256,12 @@ void ConsoleSession::handleCommand(const QByteArray& line)
     const bool isSay = command.startsWith(SayPrefix);
     const bool refused = isSay && !m_options.refuseSays.isEmpty();
 
+    if (m_options.unconfirmedAfterSays > 0 && m_state.says >= m_options.unconfirmedAfterSays) {
+        if (isSay)
+            m_log.event("unconfirmed say " + sayShown(quotedSayText(command)));
+        return;
+    }
+
     if (m_options.floodReplies)
         send(QByteArray(FloodReplyBytes - 1, 'x') + '\n');
     if (refused)
@@ -261,11 +277,7 @@ void ConsoleSession::handleCommand(const QByteArray& line)
     if (!isSay)
         return;
 
-    QByteArray quoted = command.mid(SayPrefix.size());
-    const qsizetype closingQuote = quoted.lastIndexOf('"');
-    if (closingQuote >= 0)
-        quoted.truncate(closingQuote);
-    const QByteArray shown = sayShown(quoted);
+    const QByteArray shown = sayShown(quotedSayText(command));
     if (refused) {
         m_log.event("refused say " + shown);
         return;
@@ -273,6 +285,7 @@ void ConsoleSession::handleCommand(const QByteArray& line)
     m_log.event("say " + shown);
 
     ++m_says;
+    ++m_state.says;
     if (m_options.closeAfterSays > 0 && m_says >= m_options.closeAfterSays)
         closeConnection();
     if (m_options.dropSilentlyAfterSays > 0 && m_says >= m_options.dropSilentlyAfterSays)

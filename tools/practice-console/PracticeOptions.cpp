@@ -205,6 +205,12 @@ std::optional<PracticeOptions> parsePracticeOptions(const QStringList& arguments
         QStringLiteral("After N say commands on a connection, drop it silently: no FIN, no RST, "
                        "nothing read or written on it again. New connections are served."),
         QStringLiteral("N"));
+    const QCommandLineOption unconfirmed(
+        QStringLiteral("unconfirmed-after-says"),
+        QStringLiteral("After N say commands in all, run no command and answer none, as a game "
+                       "that stopped running them while its console still greets and logs in "
+                       "(\"unconfirmed say <text>\")."),
+        QStringLiteral("N"));
     const QCommandLineOption loginTimeLimit(
         QStringLiteral("login-time-limit-ms"),
         QStringLiteral("Close a client that has not logged in after N ms (default 30000)."),
@@ -243,6 +249,7 @@ std::optional<PracticeOptions> parsePracticeOptions(const QStringList& arguments
                        answerDelay,
                        hangAfterSays,
                        dropSilently,
+                       unconfirmed,
                        loginTimeLimit,
                        maxClients,
                        timestamps,
@@ -278,6 +285,7 @@ std::optional<PracticeOptions> parsePracticeOptions(const QStringList& arguments
         !parseCount(parser, answerDelay, 0, 600000, options.answerDelayMs) ||
         !parseCount(parser, hangAfterSays, 1, 1000000000, options.hangAfterSays) ||
         !parseCount(parser, dropSilently, 1, 1000000000, options.dropSilentlyAfterSays) ||
+        !parseCount(parser, unconfirmed, 1, 1000000000, options.unconfirmedAfterSays) ||
         !parseCount(parser, loginTimeLimit, 1, 3600000, options.loginTimeLimitMs) ||
         !parseCount(parser, maxClients, 1, 10000, options.maxClients))
         return std::nullopt;

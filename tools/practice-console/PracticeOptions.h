@@ -35,6 +35,7 @@ struct PracticeOptions
     int answerDelayMs = 0;          // the 0x04 that ends an answer comes this much later
     int hangAfterSays = -1;         // >= 1: after that many says the whole server stops answering
     int dropSilentlyAfterSays = -1; // >= 1: after that many says a connection goes silent
+    int unconfirmedAfterSays = -1;  // >= 1: after that many says (all connections) none is run
 
     int loginTimeLimitMs = 30000; // a client not logged in by then is closed
     int maxClients = 16;          // connections beyond this are closed at once
