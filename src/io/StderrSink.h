@@ -11,7 +11,8 @@
 //   POSIX    UTF-8, whatever stderr is (a terminal, the journal, a file, a pipe).
 //   Windows  a console window gets the text as wide characters (WriteConsoleW),
 //            so every character shows as itself whatever the console's code
-//            page; a file or a pipe gets UTF-8 without a byte-order mark.
+//            page; a file or a pipe gets UTF-8 without a byte-order mark, each
+//            line ending in CR LF.
 //
 // Only the log's writer thread (io/LogWriter.h) calls these: a write may block
 // for as long as stderr does (a pipe nobody reads, a terminal stopped with

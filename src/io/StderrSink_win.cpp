@@ -23,19 +23,27 @@ HANDLE stderrHandle()
     return GetStdHandle(STD_ERROR_HANDLE);
 }
 
-bool isConsole(HANDLE handle)
-{
-    DWORD mode = 0;
-    return GetConsoleMode(handle, &mode) != FALSE;
-}
-
 // A console takes at most this many characters in one call on older Windows.
 constexpr qsizetype ConsolePiece = 8192;
 
-bool writeConsole(HANDLE console, const QString& lines)
+enum class ConsoleWrite
 {
+    Written,
+    NotAConsole, // nothing written: the handle is a file, a pipe or a device
+    Failed,
+};
+
+// Tried on whatever stderr is: GetConsoleMode cannot tell, since it needs read
+// access that a console opened for writing alone (the C runtime's freopen of
+// CONOUT$) lacks; WriteConsoleW fails at once, writing nothing, on anything
+// that is not a console.
+ConsoleWrite writeConsole(HANDLE console, const QString& lines)
+{
+    if (GetFileType(console) != FILE_TYPE_CHAR)
+        return ConsoleWrite::NotAConsole;
     const auto* next = reinterpret_cast<const wchar_t*>(lines.utf16());
     qsizetype left = lines.size();
+    bool first = true;
     while (left > 0) {
         qsizetype piece = std::min(left, ConsolePiece);
         // Never split a surrogate pair between two calls.
@@ -43,11 +51,12 @@ bool writeConsole(HANDLE console, const QString& lines)
             --piece;
         DWORD written = 0;
         if (!WriteConsoleW(console, next, DWORD(piece), &written, nullptr) || written == 0)
-            return false;
+            return first ? ConsoleWrite::NotAConsole : ConsoleWrite::Failed;
+        first = false;
         next += written;
         left -= qsizetype(written);
     }
-    return true;
+    return ConsoleWrite::Written;
 }
 
 bool writeBytes(HANDLE file, const QByteArray& bytes)
@@ -76,11 +85,20 @@ bool write(const QString& lines)
     const HANDLE handle = stderrHandle();
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
         return false;
-    if (isConsole(handle))
-        return writeConsole(handle, lines);
+    switch (writeConsole(handle, lines)) {
+    case ConsoleWrite::Written:
+        return true;
+    case ConsoleWrite::Failed:
+        return false;
+    case ConsoleWrite::NotAConsole:
+        break;
+    }
     // A file or a pipe: UTF-8, as every current tool reads it, with no
-    // byte-order mark, so that appended runs and `type` show plain text.
-    return writeBytes(handle, lines.toUtf8());
+    // byte-order mark, so that appended runs and `type` show plain text, and
+    // Windows' line ends, as the C runtime's text mode wrote them before.
+    QByteArray bytes = lines.toUtf8();
+    bytes.replace("\n", "\r\n");
+    return writeBytes(handle, bytes);
 }
 
 } // namespace StderrSink
