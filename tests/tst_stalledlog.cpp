@@ -1,24 +1,35 @@
 // SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The real program with a stderr nobody reads: a pipe that is full before the
-// program writes its first line, as a hand run piped into a paused `less` or a
-// stalled log reader leaves it. The log must cost lines, never the broadcast
-// or a stop.
+// A stderr nobody reads: a pipe that is full before the program writes its
+// first line, as a hand run piped into a paused `less` or a stalled log reader
+// leaves it. The log must cost lines, never the broadcast or a stop: in the
+// real program with --headless, and in the window's run with the program's
+// log writer taking this test's own log.
 
+#include "GuiSeams.h"
 #include "HeadlessProgram.h"
 #include "PracticeConsole.h"
+#include "RunTestBase.h"
 #include "StalledPipe.h"
 #include "TempStartDir.h"
+#include "TestMain.h"
+#include "io/LogWriter.h"
 
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <memory>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
 
 namespace {
 
-const QString Password = QStringLiteral("Pw-5c1e-never-logged");
+// Not RunTestBase's, which the window's run uses.
+const QString ConsolePassword = QStringLiteral("Pw-5c1e-never-logged");
 const QString NoChoice = QStringLiteral("none"); // no interval label: the first tick after 5000 ms
 constexpr int FirstTickMs = 5000;
 constexpr int Slack = 10000;
@@ -40,7 +51,7 @@ std::unique_ptr<HeadlessProgram> startOnStalledPipe(const PracticeConsole& serve
                                                     const TempStartDir& dir, StalledPipe& pipe)
 {
     writeBytes(dir.filePath(QStringLiteral("VaskelBellcast.ini")),
-               settingsFileBytes(QString::number(server.port()), Password, NoChoice, true));
+               settingsFileBytes(QString::number(server.port()), ConsolePassword, NoChoice, true));
     writeBytes(dir.filePath(QStringLiteral("VaskelBellcast_Messages.txt")),
                numberedLines(PassLines).toLatin1().replace("\n", "\r\n"));
     auto program = std::make_unique<HeadlessProgram>(QStringLiteral(VB_PROGRAM));
@@ -54,13 +65,14 @@ std::unique_ptr<HeadlessProgram> startOnStalledPipe(const PracticeConsole& serve
 
 } // namespace
 
-class TestStalledLog final : public QObject
+class TestStalledLog final : public RunTestBase
 {
     Q_OBJECT
 private slots:
     void broadcastGoesOnAndStopEndsAtOnce_data();
     void broadcastGoesOnAndStopEndsAtOnce();
     void lostLinesAreCountedOnceStderrTakesThemAgain();
+    void windowRunGoesOnWithAStalledStderr();
 };
 
 void TestStalledLog::broadcastGoesOnAndStopEndsAtOnce_data()
@@ -76,13 +88,14 @@ void TestStalledLog::broadcastGoesOnAndStopEndsAtOnce()
     StalledPipe pipe;
     QVERIFY(pipe.isFull());
     PracticeConsole server;
-    QVERIFY(server.start({}, Password));
+    QVERIFY(server.start({}, ConsolePassword));
     TempStartDir dir;
     const auto program = startOnStalledPipe(server, dir, pipe);
     QVERIFY(program);
 
     // Its first log line found stderr full; the whole pass still goes out.
-    QVERIFY(server.waitForSays(PassLines, FirstTickMs + Slack));
+    QVERIFY2(server.waitForSays(PassLines, FirstTickMs + Slack),
+             qPrintable(server.events().mid(0, 5).join(u',')));
     QCOMPARE(server.says().constLast(), QStringLiteral("line %1").arg(PassLines));
 
     QElapsedTimer clock;
@@ -105,7 +118,7 @@ void TestStalledLog::lostLinesAreCountedOnceStderrTakesThemAgain()
     StalledPipe pipe;
     QVERIFY(pipe.isFull());
     PracticeConsole server;
-    QVERIFY(server.start({}, Password));
+    QVERIFY(server.start({}, ConsolePassword));
     TempStartDir dir;
     const auto program = startOnStalledPipe(server, dir, pipe);
     QVERIFY(program);
@@ -139,5 +152,35 @@ void TestStalledLog::lostLinesAreCountedOnceStderrTakesThemAgain()
              qPrintable(lines.join(u'\n')));
 }
 
-QTEST_GUILESS_MAIN(TestStalledLog)
+void TestStalledLog::windowRunGoesOnWithAStalledStderr()
+{
+    StalledPipe pipe;
+    QVERIFY(pipe.isFull());
+    // This process's stderr becomes the pipe, and its log goes through the
+    // program's writer, as the program's main() sets it up.
+    const int savedStderr = ::dup(STDERR_FILENO);
+    QVERIFY(savedStderr >= 0);
+    QVERIFY(::dup2(pipe.writeEnd(), STDERR_FILENO) == STDERR_FILENO);
+    const auto restore = qScopeGuard([&] {
+        ::dup2(savedStderr, STDERR_FILENO);
+        ::close(savedStderr);
+    });
+    LogWriter::install();
+
+    startServer();
+    setLines(numberedLines(PassLines));
+    m_form->CheckBox1->setChecked(true);
+    const ScopedMultiLinePause noPause(0ms);
+    m_form->StartBroadcast();
+    // A log line per line sent, none of which stderr takes: the pass still
+    // runs to its end and the window to its next event.
+    tick();
+    QVERIFY(m_server->waitForSays(PassLines, 10000));
+    QCOMPARE(says().constLast(), QStringLiteral("line %1").arg(PassLines));
+    QVERIFY(m_form->isRunning());
+    QVERIFY(boxes().isEmpty());
+    m_form->StopBroadcast();
+}
+
+VB_TEST_MAIN(TestStalledLog)
 #include "tst_stalledlog.moc"
