@@ -124,8 +124,9 @@ void TestStalledLog::lostLinesAreCountedOnceStderrTakesThemAgain()
     QVERIFY(program);
     QVERIFY(server.waitForSays(PassLines, FirstTickMs + Slack));
 
-    // The reader comes back; the stop's own line then finds stderr working.
-    QByteArray log = pipe.readAvailable();
+    // The reader comes back: what waited goes out, then the count of what did not.
+    QByteArray log;
+    QVERIFY(pipe.readUntil(log, "vaskel.log: warning: ", 10000));
     program->terminate();
     QVERIFY(pipe.readToEnd(log, 5000));
     QVERIFY(program->waitForFinished(5000));
@@ -138,15 +139,19 @@ void TestStalledLog::lostLinesAreCountedOnceStderrTakesThemAgain()
     const QStringList notices = lines.filter(QStringLiteral("vaskel.log: warning: "));
     QVERIFY2(notices.size() == 1, qPrintable(lines.join(u'\n')));
     const QRegularExpressionMatch lost =
-        QRegularExpression(QStringLiteral(" (\\d+) log lines were lost: standard error took "
-                                          "nothing in time\\.$"))
+        QRegularExpression(
+            QStringLiteral("^\\S+ \\S+ vaskel\\.log: warning: Log lines lost while standard "
+                           "error took nothing: (\\d+)\\.$"))
             .match(notices.constFirst());
     QVERIFY2(lost.hasMatch(), qPrintable(notices.constFirst()));
     // Every line of the pass was either written or counted, none twice.
     QVERIFY2(lineLines < PassLines, "lines were lost");
     QCOMPARE(lineLines + lost.captured(1).toInt(), PassLines);
-    // The count comes where the gap is: ahead of the line that found room again.
+    // The count comes where the gap is: after the last line that got in, and
+    // before the stop's own line, which found stderr working again.
     const qsizetype noticeAt = lines.indexOf(notices.constFirst());
+    QVERIFY2(lines.at(noticeAt - 1).contains(QStringLiteral(" vaskel.run: Line ")),
+             qPrintable(lines.join(u'\n')));
     QVERIFY2(noticeAt + 1 < lines.size() &&
                  lines.at(noticeAt + 1).contains(QStringLiteral("Stopped with exit status 0")),
              qPrintable(lines.join(u'\n')));

@@ -26,7 +26,10 @@ struct Queue
     QString waiting;      // whole lines, each with its line feed
     bool writing = false; // the writer holds lines it has not finished writing
     quint64 lost = 0;     // lines dropped since the last one that got in
+    QString lostNotice;   // the line that will count them, CountMark for the number
 };
+
+const QString CountMark = QStringLiteral("{count}");
 
 // Never destroyed: the writer thread may still be blocked in a write while the
 // process runs its exit handlers, and a log line may come from a destructor.
@@ -36,14 +39,16 @@ Queue& queue()
     return *instance;
 }
 
-QString lostNotice(quint64 count)
+// Formatted where the first line is lost, in that thread, so its time is when
+// the gap began; the writer thread only puts the count in, without touching
+// Qt's message pattern, which may be gone while the process exits.
+QString lostNoticeTemplate()
 {
     static const QMessageLogContext context(nullptr, 0, nullptr, "vaskel.log");
-    const QString text =
-        count == 1 ? QStringLiteral("1 log line was lost: standard error took nothing in time.")
-                   : QStringLiteral("%1 log lines were lost: standard error took nothing in time.")
-                         .arg(count);
-    return qFormatLogMessage(QtWarningMsg, context, text) + u'\n';
+    return qFormatLogMessage(QtWarningMsg, context,
+                             QStringLiteral("Log lines lost while standard error took nothing: ") +
+                                 CountMark + u'.') +
+           u'\n';
 }
 
 bool hasRoom(const Queue& q, qsizetype chars)
@@ -51,17 +56,20 @@ bool hasRoom(const Queue& q, qsizetype chars)
     return q.waiting.isEmpty() || q.waiting.size() + chars <= MaxWaitingChars;
 }
 
-// Called with the queue locked: the count of lost lines goes in first, once
-// there is room for it, so the log says where the gap is.
-void noteLostLines(Queue& q)
+// With the queue locked: once there is room again, the count of the lost lines
+// goes in, ahead of any later line, so the log says where the gap is. True
+// when it went in.
+bool noteLostLines(Queue& q)
 {
     if (q.lost == 0)
-        return;
-    const QString notice = lostNotice(q.lost);
+        return false;
+    QString notice = q.lostNotice;
+    notice.replace(CountMark, QString::number(q.lost));
     if (!hasRoom(q, notice.size()))
-        return;
+        return false;
     q.waiting += notice;
     q.lost = 0;
+    return true;
 }
 
 void enqueue(const QString& line)
@@ -70,10 +78,13 @@ void enqueue(const QString& line)
     {
         const std::lock_guard lock(q.mutex);
         noteLostLines(q);
-        if (q.lost == 0 && hasRoom(q, line.size()))
+        if (q.lost == 0 && hasRoom(q, line.size())) {
             q.waiting += line;
-        else
+        } else {
+            if (q.lost == 0)
+                q.lostNotice = lostNoticeTemplate();
             ++q.lost;
+        }
     }
     q.changed.notify_all();
 }
@@ -96,6 +107,8 @@ void writeLines()
         {
             const std::lock_guard lock(q.mutex);
             q.writing = false;
+            // Writing works again: the count need not wait for the next line.
+            noteLostLines(q);
         }
         q.changed.notify_all();
     }
@@ -136,10 +149,16 @@ void install()
 bool flush(std::chrono::milliseconds limit)
 {
     Queue& q = queue();
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     std::unique_lock lock(q.mutex);
-    noteLostLines(q);
-    q.changed.notify_all();
-    return q.changed.wait_for(lock, limit, [&] { return q.waiting.isEmpty() && !q.writing; });
+    for (;;) {
+        if (noteLostLines(q))
+            q.changed.notify_all();
+        if (q.waiting.isEmpty() && !q.writing)
+            return true;
+        if (q.changed.wait_until(lock, deadline) == std::cv_status::timeout)
+            return q.waiting.isEmpty() && !q.writing;
+    }
 }
 
 } // namespace LogWriter

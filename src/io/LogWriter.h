@@ -12,10 +12,11 @@
 // only that thread: the event loop, the broadcast and a stop go on.
 //
 // While stderr takes nothing, lines wait in memory up to a bound; lines beyond
-// it are lost and counted, and once there is room again the count goes into
-// the log itself, ahead of the next line:
+// it are lost and counted, and as soon as stderr takes lines again the count
+// goes into the log itself, where the gap is (stamped with the time of the
+// first line lost):
 //
-//   vaskel.log: warning: 12 log lines were lost: standard error took nothing in time.
+//   vaskel.log: warning: Log lines lost while standard error took nothing: 12.
 //
 // At the end of the program (and before a fatal message ends it) the lines
 // still waiting get ExitFlushLimit to go out; a stalled stderr then loses them

@@ -89,3 +89,13 @@ bool StalledPipe::readToEnd(QByteArray& into, int timeoutMs)
         },
         timeoutMs);
 }
+
+bool StalledPipe::readUntil(QByteArray& into, const QByteArray& text, int timeoutMs)
+{
+    return QTest::qWaitFor(
+        [&] {
+            into += readAvailable();
+            return into.contains(text);
+        },
+        timeoutMs);
+}

@@ -26,6 +26,8 @@ public:
     // Reads until every writer has closed its end or timeoutMs have passed,
     // running the event loop meanwhile; true at the end of the pipe.
     bool readToEnd(QByteArray& into, int timeoutMs);
+    // Reads, the same way, until what was read holds text; true when it does.
+    bool readUntil(QByteArray& into, const QByteArray& text, int timeoutMs);
 
 private:
     int m_fds[2] = {-1, -1};
