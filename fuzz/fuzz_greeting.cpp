@@ -5,12 +5,14 @@
 // socket may hand them over. The reader must find the seed the greeting holds
 // (the same whatever the chunking) or give up cleanly after MaxGreetingBytes,
 // and never read past what it was given. The login reply that follows is
-// classified the way a plain reading of its first non-empty line says.
+// classified the way a plain reading of its first non-empty line says, and the
+// login digest covers the seed's bytes exactly as they came.
 
 #include "Tmd5.h"
 #include "console/RconWire.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
@@ -52,11 +54,16 @@ RconWire::LoginReply modelReply(const QByteArray& rest)
     return RconWire::LoginReply::Pending;
 }
 
+// The digest covers the seed's bytes as they came, up to a NUL, then the password.
 void checkLogin(const QByteArray& seed)
 {
     TMD5 md5;
-    md5.SetInputString(QString::fromLocal8Bit(seed) + QStringLiteral("password"));
-    md5.HashString();
+    md5.MDString(RconWire::digestInput(seed, QStringLiteral("password")));
+    const qsizetype nul = seed.indexOf('\0');
+    const QByteArray covered = nul < 0 ? seed + "password" : seed.left(nul);
+    if (md5.OutputString.toLatin1() !=
+        QCryptographicHash::hash(covered, QCryptographicHash::Md5).toHex().toUpper())
+        fail("the digest does not cover the seed as received");
     const QByteArray line = RconWire::loginLine(md5.OutputString.toLower());
     if (line.size() != 6 + 32 + 1 || !line.startsWith("login ") || !line.endsWith('\n'))
         fail("login line malformed");

@@ -14,6 +14,7 @@
 #include "headless/CommandLine.h"
 #include "headless/ExitStatus.h"
 #include "headless/HeadlessMain.h"
+#include "io/LogWriter.h"
 #include "io/ProcessHardening.h"
 #include "service/ServiceLog.h"
 #include "settings/Paths.h"
@@ -76,6 +77,8 @@ int printAndExit(int& argc, char** argv, const CommandLine& commandLine)
 
 int main(int argc, char* argv[])
 {
+    // Before anything can log: a log line never waits for stderr.
+    LogWriter::install();
     // First, for the window and the run without one alike: before any password
     // is read, and before a file is written under a size limit.
     hardenProcess();

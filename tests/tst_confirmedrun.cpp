@@ -106,6 +106,9 @@ void TestConfirmedRun::frozenServerStopsTheRunWithoutBurst_data()
 
     QTest::newRow("process frozen (SIGSTOP)") << QStringList{} << true;
     QTest::newRow("console hung") << QStringList{"--hang-after-says", "1"} << false;
+    // The new login works; the line sent again gets its full limit, as any line.
+    QTest::newRow("console logs in, runs nothing")
+        << QStringList{"--unconfirmed-after-says", "1"} << false;
 }
 
 void TestConfirmedRun::frozenServerStopsTheRunWithoutBurst()
@@ -132,8 +135,10 @@ void TestConfirmedRun::frozenServerStopsTheRunWithoutBurst()
     QCOMPARE(m_window->boxes().texts, QStringList{Failure});
     QVERIFY(!m_form->isRunning());
     QVERIFY(!m_form->IdTCPClient1->Connected());
-    // The unconfirmed line, then one login that gets no greeting.
+    // The unconfirmed line, then one login that gets no greeting (or the
+    // line once more on a new connection, unconfirmed again).
     QVERIFY(tickMs <= 2 * Limit.count() + SlackMs);
+    QVERIFY(m_server->events().count(QStringLiteral("unconfirmed say b")) <= 2);
 
     // Woken up, it may still run the one line it had taken in, never more.
     m_server->thaw();

@@ -12,6 +12,7 @@
 #include "console/RconConnection.h"
 #include "text/VbError.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTest>
@@ -32,6 +33,10 @@ private slots:
     void sayPutsTheTextOnTheWire();
     void refusedLoginFails_data();
     void refusedLoginFails();
+    void digestCoversTheSeedAsReceived_data();
+    void digestCoversTheSeedAsReceived();
+    void refusedLoginNamesAnOddSeed_data();
+    void refusedLoginNamesAnOddSeed();
     void openFailsInTime_data();
     void openFailsInTime();
     void closeByServerIsNoticedByTheEventLoop();
@@ -185,6 +190,96 @@ void TestConsole::refusedLoginFails()
 
     QVERIFY(server.waitForEvent(QStringLiteral("login failed")));
     QVERIFY(server.waitForEvent(QStringLiteral("disconnected")));
+}
+
+void TestConsole::digestCoversTheSeedAsReceived_data()
+{
+    QTest::addColumn<QByteArray>("seed");
+    QTest::addColumn<QString>("password");
+
+    const QString password = QStringLiteral("rcon-pw");
+    QTest::newRow("bytes 0x80-0x8f")
+        << QByteArray::fromHex("808182838485868788898a8b8c8d8e8f") << password;
+    QTest::newRow("bytes 0xf0-0xff")
+        << QByteArray::fromHex("f0f1f2f3f4f5f6f7f8f9fafbfcfdfeff") << password;
+    QTest::newRow("spread over 0x80-0xff, a password beyond ASCII")
+        << QByteArray::fromHex("80889098a0a8b0b8c0c8d0d8e0e8f0ff") << QStringLiteral("p\u00e4ss");
+    QTest::newRow("what Windows-1252 leaves undefined")
+        << QByteArray::fromHex("818d8f909d818d8f909d818d8f909d81") << password;
+    QTest::newRow("valid UTF-8 among ASCII") << QByteArray("Gr\xc3\xbc\xc3\x9f"
+                                                           "e-Seed-abc")
+                                             << password;
+}
+
+// Digested as the bytes came, not decoded and encoded again.
+void TestConsole::digestCoversTheSeedAsReceived()
+{
+    QFETCH(QByteArray, seed);
+    QFETCH(QString, password);
+    QCOMPARE(seed.size(), 16);
+
+    PracticeConsole server;
+    QVERIFY(
+        server.start({QStringLiteral("--seed-hex"), QString::fromLatin1(seed.toHex())}, password));
+    RconConnection console;
+    TMD5 md5;
+    prepare(console, server);
+
+    console.OpenAndLogin(password, md5);
+    QVERIFY(server.waitForEvent(QStringLiteral("login ok")));
+    QCOMPARE(console.SeedBytes(), seed);
+    QCOMPARE(console.Seed(), QString::fromLatin1(seed));
+    QCOMPARE(console.Digest(),
+             QString::fromLatin1(QCryptographicHash::hash(QByteArray(seed + password.toLocal8Bit()),
+                                                          QCryptographicHash::Md5)
+                                     .toHex()));
+    console.Say(QStringLiteral("hello"));
+    QVERIFY(server.waitForSays(1));
+}
+
+void TestConsole::refusedLoginNamesAnOddSeed_data()
+{
+    QTest::addColumn<QByteArray>("seed"); // empty: the console's random letters
+    QTest::addColumn<bool>("rightPassword");
+    QTest::addColumn<QString>("reason");
+
+    // The console digests its whole seed, NUL and all; the client stops at the NUL.
+    QTest::newRow("a NUL byte, the right password")
+        << QByteArray::fromHex("41424300444546474849505152535455") << true
+        << "after a login seed with a NUL byte (41 42 43 00 44";
+    QTest::newRow("bytes outside ASCII, a wrong password")
+        << QByteArray::fromHex("80889098a0a8b0b8c0c8d0d8e0e8f0ff") << false
+        << "after a login seed with bytes outside ASCII (80 88 90";
+    QTest::newRow("plain letters, a wrong password")
+        << QByteArray() << false << "refused the login; check the console password.";
+}
+
+void TestConsole::refusedLoginNamesAnOddSeed()
+{
+    QFETCH(QByteArray, seed);
+    QFETCH(bool, rightPassword);
+    QFETCH(QString, reason);
+    const QString password = QStringLiteral("the-password");
+
+    PracticeConsole server;
+    QStringList args;
+    if (!seed.isEmpty())
+        args << QStringLiteral("--seed-hex") << QString::fromLatin1(seed.toHex());
+    QVERIFY(server.start(args, password));
+    RconConnection console;
+    TMD5 md5;
+    prepare(console, server);
+
+    std::optional<QString> failure;
+    try {
+        console.OpenAndLogin(rightPassword ? password : QStringLiteral("wrong"), md5);
+    } catch (const LoginRefusedError& error) {
+        failure = error.text();
+    }
+    QVERIFY2(failure, "a refused login");
+    QVERIFY2(failure->contains(reason), qPrintable(*failure));
+    QVERIFY2(!failure->contains(password), qPrintable(*failure));
+    QVERIFY(server.waitForEvent(QStringLiteral("login failed")));
 }
 
 void TestConsole::openFailsInTime_data()

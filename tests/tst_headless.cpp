@@ -144,6 +144,7 @@ private slots:
     void messageFileWithoutLinesIsBadSettings_data();
     void messageFileWithoutLinesIsBadSettings();
     void serviceManagerHearsReadyReloadWatchdogAndStop();
+    void watchdogHearsFromInsideEveryConfirmationWait();
 
 private:
     std::unique_ptr<HeadlessProgram> program();
@@ -562,6 +563,58 @@ void TestHeadless::serviceManagerHearsReadyReloadWatchdogAndStop()
     QVERIFY(headless->waitForFinished(2000));
     QCOMPARE(headless->exitCode(), 0);
     QVERIFY(notify.waitFor(QStringLiteral("STOPPING=1")));
+#else
+    QSKIP("the notify protocol is Linux only");
+#endif
+}
+
+void TestHeadless::watchdogHearsFromInsideEveryConfirmationWait()
+{
+#ifdef Q_OS_LINUX
+    // Each line confirmed later than the pause between lines: the program
+    // goes from one confirmation wait to the next, and the event loop does not
+    // turn until the pass is over.
+    PracticeConsole server;
+    QVERIFY(server.start({QStringLiteral("--answer-delay-ms"), QStringLiteral("300")}, Password));
+    TempStartDir dir;
+    const QStringList lines{"one", "two", "three", "four"};
+    writeFiles(dir.path(),
+               settingsFileBytes(QString::number(server.port()), Password, NoChoice, true),
+               lines.join(u'\n'));
+    QTemporaryDir sockets;
+    QVERIFY(sockets.isValid());
+    NotifySocket notify(sockets.filePath(QStringLiteral("notify")));
+    QVERIFY(notify.bound());
+    const auto headless = program();
+    headless->setEnvironmentVariable(QStringLiteral("NOTIFY_SOCKET"),
+                                     sockets.filePath(QStringLiteral("notify")));
+    // A sign of life is due every 100 ms.
+    headless->setEnvironmentVariable(QStringLiteral("WATCHDOG_USEC"), QStringLiteral("200000"));
+    QVERIFY(headless->start(dir.path(), {QStringLiteral("--line-pause-ms=50")}));
+    QVERIFY(notify.waitFor(QStringLiteral("READY=1")));
+
+    const QString ping = QStringLiteral("WATCHDOG=1");
+    for (qsizetype line = 1; line < lines.size(); ++line) {
+        QVERIFY(server.waitForSays(int(line), FirstTickMs + Slack));
+        // While the console is frozen the program can only be waiting for a
+        // confirmation (this line's, or a later one's if this one came
+        // already): every sign of life sent after the freeze comes from inside
+        // that wait. Each sent before it is in the socket already.
+        QVERIFY(server.freeze());
+        const qsizetype before = notify.states().count(ping);
+        // Well inside the 10 s a confirmation may take.
+        QVERIFY2(notify.waitFor(ping, int(before) + 3, 5000),
+                 qPrintable(QStringLiteral("line %1: %2 signs of life while it waited")
+                                .arg(line)
+                                .arg(notify.states().count(ping) - before)));
+        QVERIFY(server.thaw());
+    }
+    QVERIFY(server.waitForSays(int(lines.size()), 5000));
+    headless->terminate();
+    QVERIFY(headless->waitForFinished(2000));
+    QCOMPARE(headless->exitCode(), 0);
+    QCOMPARE(server.says(), lines);
+    expectCleanLog(*headless);
 #else
     QSKIP("the notify protocol is Linux only");
 #endif

@@ -85,6 +85,8 @@ private slots:
     void refusesAnUnsafeOrMissingPassword_data();
     void refusesAnUnsafeOrMissingPassword();
     void takesTheEmptyPasswordWhenAskedTo();
+    void refusesASeedItCannotSend_data();
+    void refusesASeedItCannotSend();
     void controlBytesAreEscaped();
     void saysAreShownAsPlayersSeeThem_data();
     void saysAreShownAsPlayersSeeThem();
@@ -270,6 +272,30 @@ void TestPracticeConsole::refusesAnUnsafeOrMissingPassword()
     QVERIFY(process.readAllStandardOutput().isEmpty()); // never listening
     const QString error = QString::fromLocal8Bit(process.readAllStandardError());
     QVERIFY2(error.contains(reason), qPrintable(error));
+}
+
+void TestPracticeConsole::refusesASeedItCannotSend_data()
+{
+    QTest::addColumn<QString>("seed");
+    QTest::newRow("a line feed, which would end the seed line") << "41 0a 42";
+    QTest::newRow("not hex") << "4x41";
+    QTest::newRow("half a byte") << "414";
+    QTest::newRow("nothing") << "";
+    QTest::newRow("longer than 64 bytes") << QString(130, u'a');
+}
+
+void TestPracticeConsole::refusesASeedItCannotSend()
+{
+    QFETCH(QString, seed);
+    QProcess process;
+    process.start(QStringLiteral(VB_PRACTICE_CONSOLE),
+                  {QStringLiteral("--port"), QStringLiteral("0"),
+                   QStringLiteral("--empty-password"), QStringLiteral("--seed-hex"), seed});
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitCode(), 2);
+    QVERIFY(process.readAllStandardOutput().isEmpty()); // never listening
+    const QString error = QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2(error.contains(QStringLiteral("--seed-hex takes 1 to 64 bytes")), qPrintable(error));
 }
 
 void TestPracticeConsole::takesTheEmptyPasswordWhenAskedTo()

@@ -28,11 +28,12 @@ struct RconConnection::Private
 {
     TcpClient client;
     ConsoleTimeouts timeouts;
-    QString seed;
+    QByteArray seed;
     QString digest;
 
     QString endpoint() const { return hostPortText(client.host(), QString::number(client.port())); }
     RconWire::GreetingReader readGreeting();
+    QString refusedLoginReason() const;
     void awaitLoginReply(QByteArray received);
     void awaitConfirmation();
     QByteArray awaitQueryAnswer(const QByteArray& command);
@@ -68,6 +69,29 @@ RconWire::GreetingReader RconConnection::Private::readGreeting()
     }
 }
 
+// A seed out of the ordinary is named, since then the password may not be
+// what is wrong.
+QString RconConnection::Private::refusedLoginReason() const
+{
+    const QString hex = QString::fromLatin1(seed.toHex(' '));
+    switch (RconWire::seedBytes(seed)) {
+    case RconWire::SeedBytes::Nul:
+        return QStringLiteral("%1 refused the login after a login seed with a NUL byte (%2): the "
+                              "digest ends at that byte, so neither the rest of the seed nor the "
+                              "password was in it; the server's greeting, not the password, is "
+                              "likely at fault.")
+            .arg(endpoint(), hex);
+    case RconWire::SeedBytes::BeyondAscii:
+        return QStringLiteral("%1 refused the login after a login seed with bytes outside ASCII "
+                              "(%2), digested as they came; check the console password, and "
+                              "whether the server digests such a seed otherwise.")
+            .arg(endpoint(), hex);
+    case RconWire::SeedBytes::Ascii:
+        break;
+    }
+    return QStringLiteral("%1 refused the login; check the console password.").arg(endpoint());
+}
+
 void RconConnection::Private::awaitLoginReply(QByteArray received)
 {
     const QDeadlineTimer deadline(timeouts.login);
@@ -76,9 +100,7 @@ void RconConnection::Private::awaitLoginReply(QByteArray received)
         case RconWire::LoginReply::Accepted:
             return;
         case RconWire::LoginReply::Refused:
-            throw LoginRefusedError(
-                QStringLiteral("%1 refused the login; check the console password.")
-                    .arg(endpoint()));
+            throw LoginRefusedError(refusedLoginReason());
         case RconWire::LoginReply::Unexpected:
             throw VbError(
                 QStringLiteral("%1 gave an unexpected answer to the login.").arg(endpoint()));
@@ -212,9 +234,8 @@ void RconConnection::OpenAndLogin(const QString& password, TMD5& md5)
         const RconWire::GreetingReader greeting = d->readGreeting();
         const RconWire::SeedLine& seedLine = greeting.seedLine();
 
-        d->seed = QString::fromLocal8Bit(RconWire::seedFromLine(seedLine.line));
-        md5.SetInputString(d->seed + password);
-        md5.HashString();
+        d->seed = RconWire::seedFromLine(seedLine.line);
+        md5.MDString(RconWire::digestInput(d->seed, password));
         d->digest = md5.OutputString.toLower();
 
         d->client.writeAll(RconWire::loginLine(d->digest), d->timeouts.write);
@@ -265,6 +286,11 @@ void RconConnection::Disconnect()
 }
 
 QString RconConnection::Seed() const
+{
+    return QString::fromLatin1(d->seed);
+}
+
+QByteArray RconConnection::SeedBytes() const
 {
     return d->seed;
 }

@@ -41,6 +41,22 @@ QByteArray seedFromLine(const QByteArray& line)
     return line.mid(SeedPrefixLength, SeedLength);
 }
 
+QByteArray digestInput(const QByteArray& seed, const QString& password)
+{
+    return seed + password.toLocal8Bit();
+}
+
+SeedBytes seedBytes(const QByteArray& seed)
+{
+    if (seed.contains('\0'))
+        return SeedBytes::Nul;
+    for (const char byte : seed) {
+        if (static_cast<unsigned char>(byte) >= 0x80)
+            return SeedBytes::BeyondAscii;
+    }
+    return SeedBytes::Ascii;
+}
+
 QByteArray loginLine(const QString& digest)
 {
     return QByteArray("login ") + digest.toLatin1() + LineFeed;

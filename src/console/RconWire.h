@@ -60,6 +60,23 @@ private:
 // empty) when the line ends sooner.
 QByteArray seedFromLine(const QByteArray& line);
 
+// What the login digest covers: the seed's bytes exactly as they came (never
+// decoded and encoded again, which would change any byte outside ASCII), then
+// the password in the local code page. The digest itself stops at the first
+// NUL byte (TMD5::MDString), so a NUL in the seed leaves the rest of the seed
+// and the password out.
+QByteArray digestInput(const QByteArray& seed, const QString& password);
+
+// What a seed held that a refused login should name: a console that was given
+// the right password and still refused may not digest such a seed as we do.
+enum class SeedBytes
+{
+    Ascii,
+    BeyondAscii, // bytes 0x80-0xFF, digested as received
+    Nul,         // a NUL byte, where the digest ends
+};
+SeedBytes seedBytes(const QByteArray& seed);
+
 // "login " + digest + LF.
 QByteArray loginLine(const QString& digest);
 

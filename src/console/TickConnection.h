@@ -26,6 +26,9 @@ class RconConnection;
 // retry limits, so a hung server is reported about one time limit after the
 // tick began. A query left unanswered closes the connection; the next command
 // of the tick logs in again first.
+// The command sent again on the new connection gets the full limit for its
+// answer, as every command does: a server that has just answered the login may
+// only be slow. So a server that logs in but runs no command costs two limits.
 class TickConnection
 {
 public:

@@ -97,11 +97,12 @@ HeadlessRun::HeadlessRun(QString passwordFile, std::chrono::milliseconds linePau
     // A coarse timer may fire up to 5% off: 45 s on a 15-minute interval.
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &HeadlessRun::tick);
-    connect(&m_watchdog, &QTimer::timeout, this, [] { ServiceNotify::send("WATCHDOG=1"); });
 }
 
 bool HeadlessRun::start()
 {
+    // From the first wait on: the start's login may meet a slow server too.
+    m_watchdog.start();
     try {
         apply(loadHeadlessSettings(m_passwordFile));
     } catch (const StopRequested&) {
@@ -119,7 +120,6 @@ bool HeadlessRun::start()
     m_timer.start(m_interval);
     ServiceNotify::send(QByteArrayLiteral("READY=1\nSTATUS=Broadcasting to ") +
                         endpointText(m_login).toUtf8());
-    startWatchdog();
     return true;
 }
 
@@ -143,17 +143,6 @@ bool HeadlessRun::logInAtStart()
         finish(ExitStatus::forFailure(failure.kind));
     }
     return false;
-}
-
-void HeadlessRun::startWatchdog()
-{
-    const std::optional<std::chrono::microseconds> period = ServiceNotify::watchdogPeriod();
-    if (!period)
-        return;
-    // Twice per period, as systemd advises; only a turning event loop pings.
-    m_watchdog.start(std::max(std::chrono::duration_cast<std::chrono::milliseconds>(*period / 2),
-                              std::chrono::milliseconds(1)));
-    ServiceNotify::send("WATCHDOG=1");
 }
 
 void HeadlessRun::apply(const HeadlessSettings& settings)

@@ -10,6 +10,7 @@
 #include "run/BroadcastRules.h"
 #include "run/RotationState.h"
 #include "run/SayNotices.h"
+#include "service/ServiceWatchdog.h"
 #include "settings/LoginSettings.h"
 
 #include <QObject>
@@ -47,7 +48,8 @@ HeadlessSettings loadHeadlessSettings(const QString& passwordFile);
 // For a service manager: the start logs in once (sending no line) before it
 // reports the service ready, so a wrong password or an unreachable server fails
 // the start itself; a reload that cannot read its files, or finds no line to
-// send, keeps what runs; the watchdog hears from the event loop.
+// send, keeps what runs; the watchdog hears from the event loop and from
+// inside every wait for the server, from the start's login on.
 class HeadlessRun : public QObject
 {
     Q_OBJECT
@@ -69,7 +71,6 @@ private:
     void apply(const HeadlessSettings& settings);
     bool logInAtStart();
     void takePendingSettings();
-    void startWatchdog();
     void tick();
     void pauseAfterLine(TickConnection::Clock::time_point lineSentAt);
     bool passMustEnd() const;
@@ -85,7 +86,7 @@ private:
     SayNotices m_sayNotices;
     std::shared_ptr<const MessageLines> m_lines = std::make_shared<MessageLines>();
     QTimer m_timer;
-    QTimer m_watchdog;
+    ServiceWatchdog m_watchdog;
     RconConnection m_connection;
     TMD5 m_md5;
     QPointer<QEventLoop> m_pause;

@@ -4,6 +4,7 @@
 #include "io/HostLookup.h"
 
 #include "io/StopRequest.h"
+#include "io/WaitHeartbeat.h"
 #include "seams/TestSeams.h"
 
 #include <QUrl>
@@ -141,6 +142,12 @@ QList<QHostAddress> lookUpHost(const QString& host, const QDeadlineTimer& deadli
                            std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0));
         // In short pieces, so that a stop is seen while the resolver stalls.
         while (!job->done) {
+            // Not while holding the lock the resolver thread needs.
+            lock.unlock();
+            WaitHeartbeat::beat();
+            lock.lock();
+            if (job->done)
+                break;
             const bool stopping = StopRequest::requested();
             const auto now = std::chrono::steady_clock::now();
             if (stopping || now >= until) {

@@ -7,6 +7,7 @@
 #include "io/SocketOptions.h"
 #include "io/SocketWait.h"
 #include "io/StopRequest.h"
+#include "io/WaitHeartbeat.h"
 #include "text/HostPort.h"
 
 #include <QDeadlineTimer>
@@ -32,6 +33,13 @@ int waitMs(const QDeadlineTimer& deadline)
 int sliceMs(const QDeadlineTimer& deadline)
 {
     return std::min<int>(waitMs(deadline), int(StopRequest::PollInterval.count()));
+}
+
+// Between two pieces of a wait: the program is still at work.
+bool stopRequestedBetweenPieces()
+{
+    WaitHeartbeat::beat();
+    return StopRequest::requested();
 }
 
 QDeadlineTimer deadlineAfter(std::chrono::milliseconds limit)
@@ -153,8 +161,8 @@ void TcpClient::connectToServer(std::chrono::milliseconds limit)
     QString lastError;
     for (const QHostAddress& address : resolve(host, deadline)) {
         StopRequest::throwIfRequested();
-        const ConnectAttempt attempt =
-            connectInPieces(address, m_port, deadline, sliceMs(deadline), StopRequest::requested);
+        const ConnectAttempt attempt = connectInPieces(address, m_port, deadline, sliceMs(deadline),
+                                                       stopRequestedBetweenPieces);
         if (attempt.outcome == ConnectAttempt::Outcome::Stopped)
             throw StopRequested();
         if (attempt.outcome == ConnectAttempt::Outcome::Connected &&
@@ -182,7 +190,8 @@ void TcpClient::connectToServer(std::chrono::milliseconds limit)
 bool TcpClient::waitForReadyRead(const QDeadlineTimer& deadline)
 {
     for (;;) {
-        StopRequest::throwIfRequested();
+        if (stopRequestedBetweenPieces())
+            throw StopRequested();
         if (m_socket->waitForReadyRead(sliceMs(deadline)))
             return true;
         if (!connected() || m_socket->error() != QAbstractSocket::SocketTimeoutError ||
@@ -240,7 +249,7 @@ void TcpClient::writeAll(const QByteArray& data, std::chrono::milliseconds limit
     // Hand over what the system takes at once; wait only for the rest.
     m_socket->flush();
     while (m_socket->bytesToWrite() > 0) {
-        if (StopRequest::requested()) {
+        if (stopRequestedBetweenPieces()) {
             // The rest of the line must not go out after the stop.
             close();
             throw StopRequested();

@@ -17,7 +17,9 @@
 
 namespace ServiceNotify {
 
-bool send(const QByteArray& state)
+namespace {
+
+bool sendState(const QByteArray& state, int flags)
 {
 #ifdef Q_OS_LINUX
     const QByteArray path = qgetenv("NOTIFY_SOCKET");
@@ -35,10 +37,30 @@ bool send(const QByteArray& state)
     const FileDescriptor socket(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
     if (socket.get() < 0)
         return false;
-    return ::sendto(socket.get(), state.constData(), size_t(state.size()), MSG_NOSIGNAL,
+    return ::sendto(socket.get(), state.constData(), size_t(state.size()), MSG_NOSIGNAL | flags,
                     reinterpret_cast<const sockaddr*>(&address), length) == ssize_t(state.size());
 #else
     Q_UNUSED(state);
+    Q_UNUSED(flags);
+    return false;
+#endif
+}
+
+} // namespace
+
+bool send(const QByteArray& state)
+{
+    return sendState(state, 0);
+}
+
+bool ping()
+{
+#ifdef Q_OS_LINUX
+    // Never waits: a service manager that is slow to read its socket must not
+    // hold up a wait that pings from inside, and a sign of life it missed is
+    // soon sent again.
+    return sendState(QByteArrayLiteral("WATCHDOG=1"), MSG_DONTWAIT);
+#else
     return false;
 #endif
 }

@@ -19,6 +19,9 @@ namespace ServiceNotify {
 // Sends the lines (separated by '\n'); false when nothing could be sent.
 bool send(const QByteArray& state);
 
+// Sends "WATCHDOG=1" without ever waiting for room in the manager's socket.
+bool ping();
+
 // The watchdog period systemd expects signs of life within ($WATCHDOG_USEC,
 // when $WATCHDOG_PID is unset or names this process); none without a watchdog.
 std::optional<std::chrono::microseconds> watchdogPeriod();

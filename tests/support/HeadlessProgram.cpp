@@ -8,6 +8,7 @@
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <unistd.h>
 #endif
 
 HeadlessProgram::HeadlessProgram(QString program) : m_program(std::move(program))
@@ -37,6 +38,13 @@ bool HeadlessProgram::start(const QString& directory, const QStringList& extraAr
     environment.insert(m_extraEnvironment);
     m_process.setProcessEnvironment(environment);
     m_process.setWorkingDirectory(directory);
+#ifdef Q_OS_UNIX
+    if (m_stderrFd >= 0) {
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        // In the child, after Qt has set up its channels and before the program runs.
+        m_process.setChildProcessModifier([fd = m_stderrFd] { ::dup2(fd, STDERR_FILENO); });
+    }
+#endif
     m_process.start(m_program, QStringList{QStringLiteral("--headless")} + extraArgs);
     return m_process.waitForStarted(10000);
 }

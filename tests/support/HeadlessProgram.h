@@ -22,6 +22,10 @@ public:
     // A variable of the program's environment, set before start (as a service
     // manager sets NOTIFY_SOCKET or WATCHDOG_USEC).
     void setEnvironmentVariable(const QString& name, const QString& value);
+    // The program's stderr is this descriptor (say a pipe nobody reads) instead
+    // of the pipe the log is collected from; logLines() then stays empty.
+    // POSIX only, before start.
+    void setStderrDescriptor(int fd) { m_stderrFd = fd; }
     // What a service manager sends: SIGTERM, SIGINT (Ctrl-C), SIGHUP (reload).
     // POSIX only; elsewhere they do nothing.
     void terminate() { signal(Signal::Terminate); }
@@ -50,6 +54,7 @@ private:
     QProcess m_process;
     QByteArray m_log;
     QByteArray m_output;
+    int m_stderrFd = -1;
 };
 
 // The settings file of a console on 127.0.0.1: port, legacy password key

@@ -60,12 +60,22 @@ QByteArray randomGarbage(int size)
     return bytes;
 }
 
+// What is between a say command's quotes.
+QByteArray quotedSayText(const QByteArray& command)
+{
+    QByteArray quoted = command.mid(SayPrefix.size());
+    const qsizetype closingQuote = quoted.lastIndexOf('"');
+    if (closingQuote >= 0)
+        quoted.truncate(closingQuote);
+    return quoted;
+}
+
 } // namespace
 
 ConsoleSession::ConsoleSession(QTcpSocket* socket, const PracticeOptions& options, EventLog& log,
                                ServerState& state, QObject* parent)
     : QObject(parent), m_socket(socket), m_options(options), m_log(log), m_state(state),
-      m_seed(randomSeed())
+      m_seed(options.seed.isEmpty() ? randomSeed() : options.seed)
 {
     ++m_state.clients;
     m_socket->setParent(this);
@@ -248,17 +258,17 @@ void ConsoleSession::handleCommand(const QByteArray& line)
     const bool isSay = command.startsWith(SayPrefix);
     const bool refused = isSay && !m_options.refuseSays.isEmpty();
 
+    if (m_options.unconfirmedAfterSays > 0 && m_state.says >= m_options.unconfirmedAfterSays) {
+        if (isSay)
+            m_log.event("unconfirmed say " + sayShown(quotedSayText(command)));
+        return;
+    }
+
     // A say is in the log before its answer ends, as the game has broadcast
     // it before its console answers: a client that has its confirmation can
     // count on the event being there, even if the console is ended right after.
-    if (isSay) {
-        QByteArray quoted = command.mid(SayPrefix.size());
-        const qsizetype closingQuote = quoted.lastIndexOf('"');
-        if (closingQuote >= 0)
-            quoted.truncate(closingQuote);
-        const QByteArray shown = sayShown(quoted);
-        m_log.event((refused ? "refused say " : "say ") + shown);
-    }
+    if (isSay)
+        m_log.event((refused ? "refused say " : "say ") + sayShown(quotedSayText(command)));
 
     if (m_options.floodReplies)
         send(QByteArray(FloodReplyBytes - 1, 'x') + '\n');
@@ -288,6 +298,7 @@ void ConsoleSession::handleCommand(const QByteArray& line)
     if (!isSay || refused)
         return;
     ++m_says;
+    ++m_state.says;
     if (m_options.closeAfterSays > 0 && m_says >= m_options.closeAfterSays)
         closeConnection();
     if (m_options.dropSilentlyAfterSays > 0 && m_says >= m_options.dropSilentlyAfterSays)

@@ -18,6 +18,7 @@ struct ServerState
 {
     bool hung = false; // --hang-after-says reached: nothing is answered any more
     int clients = 0;
+    int says = 0; // run on every connection, for --unconfirmed-after-says
 };
 
 // One client connection to the practice console: greets it with a fresh seed,

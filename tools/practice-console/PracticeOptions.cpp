@@ -6,6 +6,8 @@
 #include "service/SecretFile.h"
 
 #include <QCommandLineParser>
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 namespace {
@@ -15,9 +17,9 @@ const char* const Description =
     "so Vaskel-Bellcast can be tried without a game server.\n"
     "\n"
     "It listens on 127.0.0.1 only. Each connection gets a greeting with a new\n"
-    "random login seed; a client logs in with \"login \" + the lower-case MD5 of\n"
-    "seed + password. After the login, say commands are shown instead of going\n"
-    "to players.\n"
+    "random login seed (or the one --seed-hex gives); a client logs in with\n"
+    "\"login \" + the lower-case MD5 of seed + password. After the login, say\n"
+    "commands are shown instead of going to players.\n"
     "\n"
     "Output, one line per event, flushed at once:\n"
     "  listening 127.0.0.1:<port>   (always the first line)\n"
@@ -172,6 +174,12 @@ std::optional<PracticeOptions> parsePracticeOptions(const QStringList& arguments
     const QCommandLineOption emptyPassword(
         QStringLiteral("empty-password"),
         QStringLiteral("Take the empty password (refused unless asked for with this)."));
+    const QCommandLineOption seed(
+        QStringLiteral("seed-hex"),
+        QStringLiteral("Greet every client with this login seed instead of a random one, given "
+                       "as hex digits (\"80 81 ff\" or \"8081ff\"): any bytes but a line feed, as "
+                       "many as 64. The login digest covers them as they are, NUL bytes too."),
+        QStringLiteral("HEX"));
     const QCommandLineOption chunks(
         QStringLiteral("greeting-chunks"),
         QStringLiteral(
@@ -235,6 +243,12 @@ std::optional<PracticeOptions> parsePracticeOptions(const QStringList& arguments
         QStringLiteral("drop-silently-after-says"),
         QStringLiteral("After N say commands on a connection, drop it silently: no FIN, no RST, "
                        "nothing read or written on it again. New connections are served."),
+        QStringLiteral("N"));
+    const QCommandLineOption unconfirmed(
+        QStringLiteral("unconfirmed-after-says"),
+        QStringLiteral("After N say commands in all, run no command and answer none, as a game "
+                       "that stopped running them while its console still greets and logs in "
+                       "(\"unconfirmed say <text>\")."),
         QStringLiteral("N"));
     const QCommandLineOption loginTimeLimit(
         QStringLiteral("login-time-limit-ms"),
@@ -302,12 +316,32 @@ std::optional<PracticeOptions> parsePracticeOptions(const QStringList& arguments
 
     parser.addOptions({serverName, maps, currentMap, nextMap, players, playerNames, playersFile,
                        maxPlayers, failQuery, failQueryText, unansweredQuery});
-    parser.addOptions({port,         password,        passwordFile,   emptyPassword,
-                       chunks,       chunkDelay,      noGreeting,     bytewise,
-                       garbage,      reset,           keepOpen,       ignoreBeforeLogin,
-                       silentLogin,  closeAfterLogin, closeAfterSays, stopReading,
-                       flood,        refuseSays,      answerDelay,    hangAfterSays,
-                       dropSilently, loginTimeLimit,  maxClients,     timestamps,
+    parser.addOptions({port,
+                       password,
+                       passwordFile,
+                       emptyPassword,
+                       seed,
+                       chunks,
+                       chunkDelay,
+                       noGreeting,
+                       bytewise,
+                       garbage,
+                       reset,
+                       keepOpen,
+                       ignoreBeforeLogin,
+                       silentLogin,
+                       closeAfterLogin,
+                       closeAfterSays,
+                       stopReading,
+                       flood,
+                       refuseSays,
+                       answerDelay,
+                       hangAfterSays,
+                       dropSilently,
+                       unconfirmed,
+                       loginTimeLimit,
+                       maxClients,
+                       timestamps,
                        hexSays});
 
     exitCode = 2;
@@ -340,6 +374,7 @@ std::optional<PracticeOptions> parsePracticeOptions(const QStringList& arguments
         !parseCount(parser, answerDelay, 0, 600000, options.answerDelayMs) ||
         !parseCount(parser, hangAfterSays, 1, 1000000000, options.hangAfterSays) ||
         !parseCount(parser, dropSilently, 1, 1000000000, options.dropSilentlyAfterSays) ||
+        !parseCount(parser, unconfirmed, 1, 1000000000, options.unconfirmedAfterSays) ||
         !parseCount(parser, loginTimeLimit, 1, 3600000, options.loginTimeLimitMs) ||
         !parseCount(parser, maxClients, 1, 10000, options.maxClients))
         return std::nullopt;
@@ -368,6 +403,20 @@ std::optional<PracticeOptions> parsePracticeOptions(const QStringList& arguments
         engine.unansweredQueries += command.toLatin1();
     if (parser.isSet(failQueryText))
         engine.failText = parser.value(failQueryText).toLatin1();
+    if (parser.isSet(seed)) {
+        const QByteArray digits = parser.value(seed).toLatin1().replace(' ', QByteArray());
+        const QByteArray bytes = QByteArray::fromHex(digits);
+        const bool allHex =
+            digits.size() % 2 == 0 && std::all_of(digits.cbegin(), digits.cend(), [](char c) {
+                return std::isxdigit(static_cast<unsigned char>(c));
+            });
+        if (!allHex || bytes.isEmpty() || bytes.size() > 64 || bytes.contains('\n')) {
+            std::fprintf(stderr, "practice-console: --seed-hex takes 1 to 64 bytes in hex, none of "
+                                 "them a line feed (0a)\n");
+            return std::nullopt;
+        }
+        options.seed = bytes;
+    }
 
     const auto secret = passwordFrom(parser, password, passwordFile, emptyPassword);
     if (!secret)

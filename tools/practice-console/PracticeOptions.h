@@ -16,6 +16,8 @@ struct PracticeOptions
     quint16 port = 4711; // 0: any free port (the first output line tells which)
     QByteArray password; // as local 8-bit bytes, as a client digests it
 
+    QByteArray seed; // not empty: every greeting has this login seed instead of a random one
+
     int greetingChunks = 3;        // the greeting's three lines in 1, 2 or 3 writes
     int chunkDelayMs = 25;         // pause between those writes
     bool noGreeting = false;       // accept and never greet
@@ -35,6 +37,7 @@ struct PracticeOptions
     int answerDelayMs = 0;          // the 0x04 that ends an answer comes this much later
     int hangAfterSays = -1;         // >= 1: after that many says the whole server stops answering
     int dropSilentlyAfterSays = -1; // >= 1: after that many says a connection goes silent
+    int unconfirmedAfterSays = -1;  // >= 1: after that many says (all connections) none is run
 
     int loginTimeLimitMs = 30000; // a client not logged in by then is closed
     int maxClients = 16;          // connections beyond this are closed at once
