@@ -109,7 +109,7 @@ private:
 
     void takeSavedLogin(const TLoginSettings& saved, PasswordChange change);
     bool loginPasswordReady();
-    void failurePath();
+    void failurePath(const QString& reason);
     void applyIntervalChoice();
     void setEditingEnabled(bool enabled);
 

@@ -12,7 +12,6 @@
 #include "run/BroadcastRules.h"
 #include "run/BroadcastRun.h"
 #include "settings/PasswordLoader.h"
-#include "text/VbError.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -143,7 +142,8 @@ void TForm1::Timer1Timer()
     try {
         runBroadcastTick(m_state.LoginSettings, CheckBox1->isChecked(), tick);
     } catch (const std::exception&) {
-        failurePath();
+        // The box says in the log's words what failed and what to check.
+        failurePath(failureSentence(m_state.LoginSettings, runFailureOf(std::current_exception())));
     }
 }
 
@@ -166,12 +166,15 @@ bool TForm1::loginPasswordReady()
         MessageBox::show(this, storeUnreadableText());
     if (!self || generation != m_runGeneration)
         return false; // stopped while the notice was open
-    throw VbError(QStringLiteral("the password storage (keyring) could not be read"));
+    throw PasswordUnavailableError(
+        QStringLiteral("The password for %1 could not be read from the secret store "
+                       "(keyring); unlock it, or type the password again in Settings.")
+            .arg(endpointText(m_state.LoginSettings)));
 }
 
-void TForm1::failurePath()
+void TForm1::failurePath(const QString& reason)
 {
     Timer1->stop();
-    MessageBox::show(this, FailureText);
+    MessageBox::show(this, FailureText, reason);
     StopBroadcast();
 }

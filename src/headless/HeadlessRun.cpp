@@ -128,8 +128,8 @@ bool HeadlessRun::logInAtStart()
         finish(ExitStatus::Stopped);
     } catch (...) {
         const RunFailure failure = runFailureOf(std::current_exception());
-        qCCritical(lcRun).noquote()
-            << "Broadcast to" << endpointText(m_login) << "failed:" << failure.reason;
+        qCCritical(lcRun).noquote() << "Broadcast to" << endpointText(m_login)
+                                    << "failed:" << failureSentence(m_login, failure);
         finish(ExitStatus::forFailure(failure.kind));
     }
     return false;
