@@ -5,6 +5,7 @@
 
 #include "gui/ProgramState.h"
 #include "run/SayNotices.h"
+#include "run/SkippedTick.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -119,6 +120,8 @@ private:
     QElapsedTimer m_lastTrayClick;
     QSystemTrayIcon::ActivationReason m_lastTrayReason = QSystemTrayIcon::Unknown;
     bool m_inTick = false;
+    // What a tick under way waits in, for a tick that falls due meanwhile.
+    TickSkipCause m_tickWaitsIn = TickSkipCause::PassStillSending;
     quint64 m_runGeneration = 0; // changes at every Start and Stop
     SayNotices m_sayNotices;     // lines this run has warned about
     PasswordLoader* m_password = nullptr;

@@ -110,9 +110,12 @@ void TForm1::applyIntervalChoice()
 
 void TForm1::Timer1Timer()
 {
-    // A tick that falls due while a multi-mode pass is still sending is skipped.
-    if (m_inTick)
+    // A tick that falls due while a multi-mode pass is still sending is skipped,
+    // and the log says so.
+    if (m_inTick) {
+        logSkippedTick(m_tickWaitsIn, m_state.RotationState);
         return;
+    }
     QScopedValueRollback inTick(m_inTick, true);
 
     const quint64 generation = m_runGeneration;
@@ -155,6 +158,7 @@ bool TForm1::loginPasswordReady()
     const quint64 generation = m_runGeneration;
     const QPointer<TForm1> self(this);
     // Waits in a local event loop: other timers and events run meanwhile.
+    QScopedValueRollback waitsIn(m_tickWaitsIn, TickSkipCause::WaitingForPassword);
     const bool ready = m_password->waitForPassword(passwordWaitLimit());
     if (!self || generation != m_runGeneration)
         return false; // stopped meanwhile

@@ -3,7 +3,8 @@
 
 // The window's log of a run: one line per login and per line sent, and the
 // precise reason of a failure, with host and port, behind the failure box's
-// fixed text and under it, in the real box. The console password never appears.
+// fixed text and under it, in the real box. A tick skipped while a pass still
+// sends is logged. The console password never appears.
 
 #include "MainWindowFixture.h"
 #include "PracticeConsole.h"
@@ -63,6 +64,7 @@ private slots:
     void failureReasonIsLogged();
     void failureBoxShowsTheLoggedReason_data();
     void failureBoxShowsTheLoggedReason();
+    void tickSkippedDuringAPassIsLogged();
 };
 
 void TestRunLog::ticksAreLogged()
@@ -303,6 +305,35 @@ void TestRunLog::failureBoxShowsTheLoggedReason()
         QStringList{QStringLiteral("Broadcast to %1 failed: %2").arg(serverText, shown.reason)});
     QVERIFY(!shown.reason.contains(Password));
     QVERIFY(!form.isRunning());
+}
+
+void TestRunLog::tickSkippedDuringAPassIsLogged()
+{
+    PracticeConsole server;
+    QVERIFY(server.start({}, Password));
+    MainWindowFixture window(MainWindowOptions{.dialogs = false});
+    QVERIFY(window.show());
+    TForm1& form = *window.form();
+    window.state().LoginSettings = {server.host(), QString::number(server.port()), Password};
+    form.Memo1->setPlainText(QStringLiteral("a\nb\nc"));
+    form.CheckBox1->setChecked(true);
+    const ScopedMultiLinePause shortPause(20ms);
+    form.StartBroadcast();
+    const RunLogRecorder log;
+    // Falls due in the pause after the first line, as a 1-minute interval does
+    // during a pass over more than 20 lines.
+    QTimer::singleShot(0, &form, [&form] { form.Timer1Timer(); });
+    form.Timer1Timer();
+    QVERIFY(server.waitForSays(3));
+
+    QCOMPARE(RunLogRecorder::lines(),
+             (QStringList{QStringLiteral("Logged in to 127.0.0.1:%1").arg(server.port()),
+                          QStringLiteral("Line 1 of 3, 1 bytes: \"a\""),
+                          QStringLiteral("Tick skipped: the multi-mode pass of an earlier tick is "
+                                         "still sending (at line 1 of 3)."),
+                          QStringLiteral("Line 2 of 3, 1 bytes: \"b\""),
+                          QStringLiteral("Line 3 of 3, 1 bytes: \"c\"")}));
+    QCOMPARE(server.says(), (QStringList{"a", "b", "c"}));
 }
 
 VB_TEST_MAIN(TestRunLog)

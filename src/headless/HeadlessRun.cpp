@@ -8,6 +8,7 @@
 #include "io/StopRequest.h"
 #include "run/BroadcastRules.h"
 #include "run/BroadcastRun.h"
+#include "run/SkippedTick.h"
 #include "service/PasswordSources.h"
 #include "service/ServiceNotify.h"
 #include "settings/MessageFile.h"
@@ -207,9 +208,14 @@ void HeadlessRun::takePendingSettings()
 
 void HeadlessRun::tick()
 {
-    // A tick that falls due while a multi-mode pass is still sending is skipped.
-    if (m_inTick || m_finished)
+    // A tick that falls due while a multi-mode pass is still sending is skipped,
+    // and the log says so.
+    if (m_finished)
         return;
+    if (m_inTick) {
+        logSkippedTick(TickSkipCause::PassStillSending, m_rotation);
+        return;
+    }
     {
         QScopedValueRollback inTick(m_inTick, true);
         PassControl pass;
