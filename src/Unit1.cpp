@@ -15,6 +15,7 @@
 #include "gui/Application.h"
 #include "gui/Browser.h"
 #include "gui/Look.h"
+#include "gui/MenuBarKeys.h"
 #include "gui/ProgramTitle.h"
 #include "run/BroadcastRules.h"
 #include "settings/IntervalChoices.h"
@@ -162,6 +163,7 @@ void TForm1::createControls()
     connect(Settings1, &QAction::triggered, this, reported(this, &TForm1::Settings1Click));
     Info1 = menuBar()->addAction(QStringLiteral("Info"));
     connect(Info1, &QAction::triggered, this, reported(this, &TForm1::Info1Click));
+    MenuBarKeys::enable(menuBar());
 
     setTabOrder(Memo1, ComboBox1);
     setTabOrder(ComboBox1, Button1);

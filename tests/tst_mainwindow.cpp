@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The main window's look: controls, menu, the banner, the tab order.
+// The main window's look: controls, menu, the banner, the tab order, and the
+// menu bar reached from the keyboard.
 
 #include "MainWindowFixture.h"
 #include "TestMain.h"
@@ -31,6 +32,12 @@ private slots:
     void controlsSitAtTheirPlaces();
     void windowLook();
     void tabOrder();
+    void menusFromTheKeyboard_data();
+    void menusFromTheKeyboard();
+    void menuBarHighlightShowsAndEscapeLeaves();
+
+private:
+    void showWithFocusInTheList();
 };
 
 void TestMainWindow::bannerOpensTheProgrammersPage()
@@ -155,6 +162,90 @@ void TestMainWindow::tabOrder()
     }
     // Tab in the message box moves on instead of typing a tab.
     QCOMPARE(m_form->Memo1->toPlainText(), QString());
+}
+
+void TestMainWindow::showWithFocusInTheList()
+{
+    writeBytes(SettingsPath(), settingsFileText("1 minute", "0"));
+    createWindows();
+    QVERIFY(show());
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    m_form->Memo1->setFocus();
+}
+
+void TestMainWindow::menusFromTheKeyboard_data()
+{
+    QTest::addColumn<int>("key"); // what takes the keyboard to the menu bar
+    QTest::addColumn<QList<int>>("moves");
+    QTest::addColumn<QString>("opened"); // the caption of the dialog Enter opens
+
+    const int right = Qt::Key_Right;
+    const int left = Qt::Key_Left;
+    const QString settings = QStringLiteral("Vaskel-Bellcast - Settings");
+    const QString info = QStringLiteral("Vaskel-Bellcast - Info");
+    QTest::newRow("Alt, Enter") << int(Qt::Key_Alt) << QList<int>{} << settings;
+    QTest::newRow("Alt, Right, Enter") << int(Qt::Key_Alt) << QList<int>{right} << info;
+    QTest::newRow("Alt, Right, Left, Enter")
+        << int(Qt::Key_Alt) << QList<int>{right, left} << settings;
+    QTest::newRow("F10, Enter") << int(Qt::Key_F10) << QList<int>{} << settings;
+    QTest::newRow("F10, Right, Enter") << int(Qt::Key_F10) << QList<int>{right} << info;
+}
+
+void TestMainWindow::menusFromTheKeyboard()
+{
+    QFETCH(int, key);
+    QFETCH(QList<int>, moves);
+    QFETCH(QString, opened);
+    showWithFocusInTheList();
+    QMenuBar* bar = m_form->menuBar();
+
+    QTest::keyClick(m_form->Memo1, Qt::Key(key),
+                    key == Qt::Key_Alt ? Qt::AltModifier : Qt::NoModifier);
+    QCOMPARE(QApplication::focusWidget(), bar);
+    QCOMPARE(bar->activeAction(), m_form->Settings1);
+    for (int move : moves)
+        QTest::keyClick(bar, Qt::Key(move));
+    QCOMPARE(bar->activeAction(),
+             opened.endsWith(QLatin1String("Info")) ? m_form->Info1 : m_form->Settings1);
+    {
+        const ModalCloser closer;
+        QTest::keyClick(bar, Qt::Key_Return);
+        QCOMPARE(closer.titles, QStringList{opened});
+    }
+    // The keyboard is back in the list once the window is active again (here
+    // no window manager makes it so), and nothing was typed into it.
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QCOMPARE(QApplication::focusWidget(), m_form->Memo1);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed"));
+    QCOMPARE(m_form->Memo1->toPlainText(), QStringLiteral("typed"));
+    QCOMPARE(m_form->Settings1->text(), QStringLiteral("Settings"));
+    QCOMPARE(m_form->Info1->text(), QStringLiteral("Info"));
+}
+
+void TestMainWindow::menuBarHighlightShowsAndEscapeLeaves()
+{
+    showWithFocusInTheList();
+    QMenuBar* bar = m_form->menuBar();
+    const QRect item = bar->actionGeometry(m_form->Settings1);
+    const QImage before = bar->grab(item).toImage();
+
+    QTest::keyClick(m_form->Memo1, Qt::Key_F10);
+    QCOMPARE(bar->activeAction(), m_form->Settings1);
+    // The item reached from the keyboard is drawn highlighted.
+    QVERIFY(bar->grab(item).toImage() != before);
+
+    QTest::keyClick(bar, Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), m_form->Memo1);
+    QCOMPARE(bar->activeAction(), nullptr);
+    QCOMPARE(bar->grab(item).toImage(), before);
+
+    // Alt, and Alt again, goes back too.
+    QTest::keyClick(m_form->Memo1, Qt::Key_Alt, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), bar);
+    QTest::keyClick(bar, Qt::Key_Alt, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), m_form->Memo1);
+    QVERIFY(m_form->isVisible());
 }
 
 VB_TEST_MAIN(TestMainWindow)
