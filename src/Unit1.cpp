@@ -310,5 +310,5 @@ void TForm1::Info1Click()
 
 void TForm1::Image2Click()
 {
-    Browser::open(WebAddresses::programmerPage());
+    Browser::open(this, WebAddresses::programmerPage());
 }

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -28,6 +29,7 @@ private slots:
     void cleanup() { tearDownMainWindow(); }
 
     void bannerOpensTheProgrammersPage();
+    void bannerWithoutABrowserNamesTheAddress();
     void controlsSitAtTheirPlaces_data();
     void controlsSitAtTheirPlaces();
     void windowLook();
@@ -50,6 +52,46 @@ void TestMainWindow::bannerOpensTheProgrammersPage()
     // A right click does nothing.
     QTest::mouseClick(m_form->Image2, Qt::RightButton);
     QCOMPARE(m_browser->opened.size(), 1);
+}
+
+void TestMainWindow::bannerWithoutABrowserNamesTheAddress()
+{
+    tearDownMainWindow();
+    setUpMainWindow({.recordMessageBoxes = false});
+    m_browser->browserInstalled = false;
+    writeBytes(SettingsPath(), settingsFileText("1 minute", "0"));
+    createWindows();
+    QVERIFY(show());
+
+    const QString address = WebAddresses::programmerPage().toString();
+    QString text;
+    QString caption;
+    QString selected;
+    bool noIcon = false;
+    const ModalCloser closer([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box)
+            return;
+        text = box->text();
+        caption = box->windowTitle();
+        noIcon = box->icon() == QMessageBox::NoIcon && box->buttons().size() == 1 &&
+                 box->buttons().constFirst()->icon().isNull();
+        // The address can be selected, so it can be copied into a browser by hand.
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (label && label->textInteractionFlags().testFlag(Qt::TextSelectableByMouse)) {
+            label->setSelection(int(label->text().indexOf(address)), int(address.size()));
+            selected = label->selectedText();
+        }
+    });
+    QTest::mouseClick(m_form->Image2, Qt::LeftButton);
+
+    QCOMPARE(m_browser->opened, QList<QUrl>{WebAddresses::programmerPage()});
+    QCOMPARE(closer.titles, QStringList{m_form->windowTitle()});
+    QCOMPARE(text,
+             QStringLiteral("No web browser could open the page. Its address:\n\n") + address);
+    QCOMPARE(caption, m_form->windowTitle());
+    QVERIFY(noIcon);
+    QCOMPARE(selected, address);
 }
 
 void TestMainWindow::controlsSitAtTheirPlaces_data()
