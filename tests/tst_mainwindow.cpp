@@ -87,8 +87,7 @@ void TestMainWindow::bannerWithoutABrowserNamesTheAddress()
 
     QCOMPARE(m_browser->opened, QList<QUrl>{WebAddresses::programmerPage()});
     QCOMPARE(closer.titles, QStringList{m_form->windowTitle()});
-    QCOMPARE(text,
-             QStringLiteral("No web browser could open the page. Its address:\n\n") + address);
+    QCOMPARE(text, QStringLiteral("No web browser could open this page:\n\n") + address);
     QCOMPARE(caption, m_form->windowTitle());
     QVERIFY(noIcon);
     QCOMPARE(selected, address);

@@ -28,8 +28,7 @@ void open(QWidget* window, const QUrl& address)
 
 QString notOpenedText(const QUrl& address)
 {
-    return QStringLiteral("No web browser could open the page. Its address:\n\n%1")
-        .arg(address.toString());
+    return QStringLiteral("No web browser could open this page:\n\n%1").arg(address.toString());
 }
 
 Interceptor setInterceptor(Interceptor replacement)
