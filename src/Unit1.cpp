@@ -16,6 +16,7 @@
 #include "gui/Browser.h"
 #include "gui/Look.h"
 #include "gui/MenuBarKeys.h"
+#include "gui/PopupRowHeight.h"
 #include "gui/ProgramTitle.h"
 #include "run/BroadcastRules.h"
 #include "settings/IntervalChoices.h"
@@ -141,6 +142,7 @@ void TForm1::createControls()
     for (const IntervalChoice& choice : IntervalChoices)
         ComboBox1->addItem(intervalLabel(choice));
     ComboBox1->setCurrentIndex(-1);
+    setPopupRowHeight(ComboBox1, 13);
     // Only a choice made by the user applies the interval; choosing from code does not.
     connect(ComboBox1, &QComboBox::activated, this, reported(this, &TForm1::ComboBox1Change));
 

@@ -10,6 +10,7 @@
 #include "WebAddresses.h"
 #include "settings/Paths.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,6 +34,7 @@ private slots:
     void controlsSitAtTheirPlaces_data();
     void controlsSitAtTheirPlaces();
     void windowLook();
+    void intervalRowsAtTheDesignsHeight();
     void tabOrder();
     void menusFromTheKeyboard_data();
     void menusFromTheKeyboard();
@@ -186,6 +188,28 @@ void TestMainWindow::windowLook()
     // Centred on the screen.
     const QRect screen = m_form->screen()->availableGeometry();
     QVERIFY(qAbs(m_form->geometry().center().x() - screen.center().x()) <= 2);
+}
+
+void TestMainWindow::intervalRowsAtTheDesignsHeight()
+{
+    writeBytes(SettingsPath(), settingsFileText("1 minute", "0"));
+    createWindows();
+    QVERIFY(show());
+    QComboBox* box = m_form->ComboBox1;
+    QAbstractItemView* rows = box->view();
+    for (int row = 0; row < box->count(); ++row)
+        QCOMPARE(rows->sizeHintForRow(row), 13);
+
+    box->showPopup();
+    QTRY_VERIFY(rows->isVisible());
+    for (int row = 0; row < box->count(); ++row) {
+        const QRect place = rows->visualRect(rows->model()->index(row, 0));
+        QCOMPARE(place.height(), 13);
+        QCOMPARE(place.top(), rows->visualRect(rows->model()->index(0, 0)).top() + 13 * row);
+    }
+    // Every row is in sight: the list does not scroll.
+    QVERIFY(rows->viewport()->height() >= 13 * box->count());
+    box->hidePopup();
 }
 
 void TestMainWindow::tabOrder()
