@@ -281,7 +281,7 @@ void TestMainWindow::menusFromTheKeyboard()
     // no window manager makes it so), and nothing was typed into it.
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    QCOMPARE(QApplication::focusWidget(), m_form->Memo1);
+    QTRY_COMPARE(QApplication::focusWidget(), m_form->Memo1);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed"));
     QCOMPARE(m_form->Memo1->toPlainText(), QStringLiteral("typed"));
     QCOMPARE(m_form->Settings1->text(), QStringLiteral("Settings"));
