@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -180,6 +181,7 @@ struct ShownBox
     QString text;
     QString reason;
     bool noIcon = false;
+    bool reasonIsPlainText = false;
     QStringList buttonTexts;
     bool buttonsWithoutIcons = false;
 };
@@ -194,6 +196,9 @@ void readBack(QWidget* modal, ShownBox& shown)
     shown.text = box->text();
     shown.reason = box->informativeText();
     shown.noIcon = box->icon() == QMessageBox::NoIcon && box->iconPixmap().isNull();
+    const auto* below = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    shown.reasonIsPlainText =
+        below && below->textFormat() == Qt::PlainText && below->text() == shown.reason;
     shown.buttonsWithoutIcons = true;
     for (const QAbstractButton* button : box->buttons()) {
         shown.buttonTexts << button->text().remove(QLatin1Char('&'));
@@ -232,6 +237,9 @@ void TestRunLog::failureBoxShowsTheLoggedReason_data()
         << "^(The connection to <server> is closed|<server> closed the connection instead of "
            "confirming the line|Receiving from <server> failed \\(.+\\)|Sending to <server> "
            "failed \\(.+\\)); check that the server is still running\\.$";
+    QTest::newRow("server answers with markup")
+        << QStringList{"--refuse-says", "<b>unknown</b> command"} << "<up>" << Password << false
+        << "^<server> answered the line with \"<b>unknown</b> command\"\\.$";
     QTest::newRow("secret store unreadable")
         << QStringList{} << "<up>"
         << "<store>" << false
@@ -292,6 +300,7 @@ void TestRunLog::failureBoxShowsTheLoggedReason()
     QCOMPARE(shown.caption, programTitle());
     QCOMPARE(shown.text, Failure);
     QVERIFY(shown.noIcon);
+    QVERIFY(shown.reasonIsPlainText);
     QCOMPARE(shown.buttonTexts, QStringList{QStringLiteral("OK")});
     QVERIFY(shown.buttonsWithoutIcons);
     const QString serverText = QStringLiteral("127.0.0.1:") + port;
