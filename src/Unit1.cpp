@@ -15,6 +15,8 @@
 #include "gui/Application.h"
 #include "gui/Browser.h"
 #include "gui/Look.h"
+#include "gui/MenuBarKeys.h"
+#include "gui/PopupRowHeight.h"
 #include "gui/ProgramTitle.h"
 #include "run/BroadcastRules.h"
 #include "settings/IntervalChoices.h"
@@ -140,6 +142,7 @@ void TForm1::createControls()
     for (const IntervalChoice& choice : IntervalChoices)
         ComboBox1->addItem(intervalLabel(choice));
     ComboBox1->setCurrentIndex(-1);
+    setPopupRowHeight(ComboBox1, 13);
     // Only a choice made by the user applies the interval; choosing from code does not.
     connect(ComboBox1, &QComboBox::activated, this, reported(this, &TForm1::ComboBox1Change));
 
@@ -162,6 +165,7 @@ void TForm1::createControls()
     connect(Settings1, &QAction::triggered, this, reported(this, &TForm1::Settings1Click));
     Info1 = menuBar()->addAction(QStringLiteral("Info"));
     connect(Info1, &QAction::triggered, this, reported(this, &TForm1::Info1Click));
+    MenuBarKeys::enable(menuBar());
 
     setTabOrder(Memo1, ComboBox1);
     setTabOrder(ComboBox1, Button1);
@@ -327,5 +331,5 @@ void TForm1::Info1Click()
 
 void TForm1::Image2Click()
 {
-    Browser::open(WebAddresses::programmerPage());
+    Browser::open(this, WebAddresses::programmerPage());
 }

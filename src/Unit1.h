@@ -5,6 +5,7 @@
 
 #include "gui/ProgramState.h"
 #include "run/SayNotices.h"
+#include "run/SkippedTick.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -111,7 +112,7 @@ private:
 
     void takeSavedLogin(const TLoginSettings& saved, PasswordChange change);
     bool loginPasswordReady();
-    void failurePath();
+    void failurePath(const QString& reason);
     void applyIntervalChoice();
     void setEditingEnabled(bool enabled);
 
@@ -121,6 +122,8 @@ private:
     QElapsedTimer m_lastTrayClick;
     QSystemTrayIcon::ActivationReason m_lastTrayReason = QSystemTrayIcon::Unknown;
     bool m_inTick = false;
+    // What a tick under way waits in, for a tick that falls due meanwhile.
+    TickSkipCause m_tickWaitsIn = TickSkipCause::PassStillSending;
     quint64 m_runGeneration = 0;    // changes at every Start and Stop
     bool m_skipEmptyServer = false; // SkipEmptyServer of the settings file, read at each Start
     SayNotices m_sayNotices;        // lines this run has warned about

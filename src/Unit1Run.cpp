@@ -115,9 +115,12 @@ void TForm1::applyIntervalChoice()
 
 void TForm1::Timer1Timer()
 {
-    // A tick that falls due while a multi-mode pass is still sending is skipped.
-    if (m_inTick)
+    // A tick that falls due while a multi-mode pass is still sending is skipped,
+    // and the log says so.
+    if (m_inTick) {
+        logSkippedTick(m_tickWaitsIn, m_state.RotationState);
         return;
+    }
     QScopedValueRollback inTick(m_inTick, true);
 
     const quint64 generation = m_runGeneration;
@@ -148,7 +151,8 @@ void TForm1::Timer1Timer()
     try {
         runBroadcastTick(m_state.LoginSettings, CheckBox1->isChecked(), tick);
     } catch (const std::exception&) {
-        failurePath();
+        // The box says in the log's words what failed and what to check.
+        failurePath(failureSentence(m_state.LoginSettings, runFailureOf(std::current_exception())));
     }
 }
 
@@ -160,6 +164,7 @@ bool TForm1::loginPasswordReady()
     const quint64 generation = m_runGeneration;
     const QPointer<TForm1> self(this);
     // Waits in a local event loop: other timers and events run meanwhile.
+    QScopedValueRollback waitsIn(m_tickWaitsIn, TickSkipCause::WaitingForPassword);
     const bool ready = m_password->waitForPassword(passwordWaitLimit());
     if (!self || generation != m_runGeneration)
         return false; // stopped meanwhile
@@ -171,12 +176,15 @@ bool TForm1::loginPasswordReady()
         MessageBox::show(this, storeUnreadableText());
     if (!self || generation != m_runGeneration)
         return false; // stopped while the notice was open
-    throw VbError(QStringLiteral("the password storage (keyring) could not be read"));
+    throw PasswordUnavailableError(
+        QStringLiteral("The password for %1 could not be read from the secret store "
+                       "(keyring); unlock it, or type the password again in Settings.")
+            .arg(endpointText(m_state.LoginSettings)));
 }
 
-void TForm1::failurePath()
+void TForm1::failurePath(const QString& reason)
 {
     Timer1->stop();
-    MessageBox::show(this, FailureText);
+    MessageBox::show(this, FailureText, reason);
     StopBroadcast();
 }

@@ -61,22 +61,22 @@ void TForm3::Open() // NOLINT(bugprone-virtual-near-miss): see the header
 
 void TForm3::Image1Click()
 {
-    Browser::open(WebAddresses::groupPage());
+    Browser::open(this, WebAddresses::groupPage());
 }
 
 void TForm3::Image2Click()
 {
-    Browser::open(WebAddresses::programmerPage());
+    Browser::open(this, WebAddresses::programmerPage());
 }
 
 void TForm3::Label1Click()
 {
-    Browser::open(WebAddresses::programmerPage());
+    Browser::open(this, WebAddresses::programmerPage());
 }
 
 void TForm3::Label2Click()
 {
-    Browser::open(WebAddresses::groupPage());
+    Browser::open(this, WebAddresses::groupPage());
 }
 
 bool TForm3::eventFilter(QObject* watched, QEvent* event)

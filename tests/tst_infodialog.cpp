@@ -3,9 +3,11 @@
 
 #include "DialogTestHelpers.h"
 #include "GuiSeams.h"
+#include "MessageBoxRecorder.h"
 #include "TestMain.h"
 #include "Unit3.h"
 #include "WebAddresses.h"
+#include "gui/Browser.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -22,6 +24,7 @@ private slots:
     void looksAsDesigned();
     void clickOpensWebPage_data();
     void clickOpensWebPage();
+    void linkWithoutABrowserNamesTheAddress();
     void onlyTheCloseBoxCloses();
     void timerKeepsFiringWhileOpen();
 
@@ -118,6 +121,23 @@ void TestInfoDialog::clickOpensWebPage()
     QVERIFY(clickThenClose.acted());
     QVERIFY(!clickThenClose.leftOpen());
     QCOMPARE(m_browser->opened, opened);
+}
+
+void TestInfoDialog::linkWithoutABrowserNamesTheAddress()
+{
+    m_browser->browserInstalled = false;
+    const MessageBoxRecorder boxes;
+    TForm3 dialog;
+    const WhenModal clickThenClose(&dialog, [&] {
+        QTest::mouseClick(dialog.Label2, Qt::LeftButton, {}, QPoint(3, 3));
+        clickCloseBox(&dialog);
+    });
+    dialog.Open();
+
+    QVERIFY(!clickThenClose.leftOpen());
+    QCOMPARE(m_browser->opened, QList<QUrl>{WebAddresses::groupPage()});
+    QCOMPARE(boxes.texts, QStringList{Browser::notOpenedText(WebAddresses::groupPage())});
+    QVERIFY(boxes.texts.constFirst().endsWith(WebAddresses::groupPage().toString()));
 }
 
 void TestInfoDialog::onlyTheCloseBoxCloses()

@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The main window's look: controls, menu, the banner, the tab order.
+// The main window's look: controls, menu, the banner, the tab order, and the
+// menu bar reached from the keyboard.
 
 #include "MainWindowFixture.h"
 #include "TestMain.h"
@@ -9,11 +10,13 @@
 #include "WebAddresses.h"
 #include "settings/Paths.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -27,10 +30,18 @@ private slots:
     void cleanup() { tearDownMainWindow(); }
 
     void bannerOpensTheProgrammersPage();
+    void bannerWithoutABrowserNamesTheAddress();
     void controlsSitAtTheirPlaces_data();
     void controlsSitAtTheirPlaces();
     void windowLook();
+    void intervalRowsAtTheDesignsHeight();
     void tabOrder();
+    void menusFromTheKeyboard_data();
+    void menusFromTheKeyboard();
+    void menuBarHighlightShowsAndEscapeLeaves();
+
+private:
+    void showWithFocusInTheList();
 };
 
 void TestMainWindow::bannerOpensTheProgrammersPage()
@@ -43,6 +54,45 @@ void TestMainWindow::bannerOpensTheProgrammersPage()
     // A right click does nothing.
     QTest::mouseClick(m_form->Image2, Qt::RightButton);
     QCOMPARE(m_browser->opened.size(), 1);
+}
+
+void TestMainWindow::bannerWithoutABrowserNamesTheAddress()
+{
+    tearDownMainWindow();
+    setUpMainWindow({.recordMessageBoxes = false});
+    m_browser->browserInstalled = false;
+    writeBytes(SettingsPath(), settingsFileText("1 minute", "0"));
+    createWindows();
+    QVERIFY(show());
+
+    const QString address = WebAddresses::programmerPage().toString();
+    QString text;
+    QString caption;
+    QString selected;
+    bool noIcon = false;
+    const ModalCloser closer([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box)
+            return;
+        text = box->text();
+        caption = box->windowTitle();
+        noIcon = box->icon() == QMessageBox::NoIcon && box->buttons().size() == 1 &&
+                 box->buttons().constFirst()->icon().isNull();
+        // The address can be selected, so it can be copied into a browser by hand.
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (label && label->textInteractionFlags().testFlag(Qt::TextSelectableByMouse)) {
+            label->setSelection(int(label->text().indexOf(address)), int(address.size()));
+            selected = label->selectedText();
+        }
+    });
+    QTest::mouseClick(m_form->Image2, Qt::LeftButton);
+
+    QCOMPARE(m_browser->opened, QList<QUrl>{WebAddresses::programmerPage()});
+    QCOMPARE(closer.titles, QStringList{m_form->windowTitle()});
+    QCOMPARE(text, QStringLiteral("No web browser could open this page:\n\n") + address);
+    QCOMPARE(caption, m_form->windowTitle());
+    QVERIFY(noIcon);
+    QCOMPARE(selected, address);
 }
 
 void TestMainWindow::controlsSitAtTheirPlaces_data()
@@ -140,6 +190,28 @@ void TestMainWindow::windowLook()
     QVERIFY(qAbs(m_form->geometry().center().x() - screen.center().x()) <= 2);
 }
 
+void TestMainWindow::intervalRowsAtTheDesignsHeight()
+{
+    writeBytes(SettingsPath(), settingsFileText("1 minute", "0"));
+    createWindows();
+    QVERIFY(show());
+    QComboBox* box = m_form->ComboBox1;
+    QAbstractItemView* rows = box->view();
+    for (int row = 0; row < box->count(); ++row)
+        QCOMPARE(rows->sizeHintForRow(row), 13);
+
+    box->showPopup();
+    QTRY_VERIFY(rows->isVisible());
+    for (int row = 0; row < box->count(); ++row) {
+        const QRect place = rows->visualRect(rows->model()->index(row, 0));
+        QCOMPARE(place.height(), 13);
+        QCOMPARE(place.top(), rows->visualRect(rows->model()->index(0, 0)).top() + 13 * row);
+    }
+    // Every row is in sight: the list does not scroll.
+    QVERIFY(rows->viewport()->height() >= 13 * box->count());
+    box->hidePopup();
+}
+
 void TestMainWindow::tabOrder()
 {
     writeBytes(SettingsPath(), settingsFileText("1 minute", "0"));
@@ -155,6 +227,90 @@ void TestMainWindow::tabOrder()
     }
     // Tab in the message box moves on instead of typing a tab.
     QCOMPARE(m_form->Memo1->toPlainText(), QString());
+}
+
+void TestMainWindow::showWithFocusInTheList()
+{
+    writeBytes(SettingsPath(), settingsFileText("1 minute", "0"));
+    createWindows();
+    QVERIFY(show());
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    m_form->Memo1->setFocus();
+}
+
+void TestMainWindow::menusFromTheKeyboard_data()
+{
+    QTest::addColumn<int>("key"); // what takes the keyboard to the menu bar
+    QTest::addColumn<QList<int>>("moves");
+    QTest::addColumn<QString>("opened"); // the caption of the dialog Enter opens
+
+    const int right = Qt::Key_Right;
+    const int left = Qt::Key_Left;
+    const QString settings = QStringLiteral("Vaskel-Bellcast - Settings");
+    const QString info = QStringLiteral("Vaskel-Bellcast - Info");
+    QTest::newRow("Alt, Enter") << int(Qt::Key_Alt) << QList<int>{} << settings;
+    QTest::newRow("Alt, Right, Enter") << int(Qt::Key_Alt) << QList<int>{right} << info;
+    QTest::newRow("Alt, Right, Left, Enter")
+        << int(Qt::Key_Alt) << QList<int>{right, left} << settings;
+    QTest::newRow("F10, Enter") << int(Qt::Key_F10) << QList<int>{} << settings;
+    QTest::newRow("F10, Right, Enter") << int(Qt::Key_F10) << QList<int>{right} << info;
+}
+
+void TestMainWindow::menusFromTheKeyboard()
+{
+    QFETCH(int, key);
+    QFETCH(QList<int>, moves);
+    QFETCH(QString, opened);
+    showWithFocusInTheList();
+    QMenuBar* bar = m_form->menuBar();
+
+    QTest::keyClick(m_form->Memo1, Qt::Key(key),
+                    key == Qt::Key_Alt ? Qt::AltModifier : Qt::NoModifier);
+    QCOMPARE(QApplication::focusWidget(), bar);
+    QCOMPARE(bar->activeAction(), m_form->Settings1);
+    for (int move : moves)
+        QTest::keyClick(bar, Qt::Key(move));
+    QCOMPARE(bar->activeAction(),
+             opened.endsWith(QLatin1String("Info")) ? m_form->Info1 : m_form->Settings1);
+    {
+        const ModalCloser closer;
+        QTest::keyClick(bar, Qt::Key_Return);
+        QCOMPARE(closer.titles, QStringList{opened});
+    }
+    // The keyboard is back in the list once the window is active again (here
+    // no window manager makes it so), and nothing was typed into it.
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QTRY_COMPARE(QApplication::focusWidget(), m_form->Memo1);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed"));
+    QCOMPARE(m_form->Memo1->toPlainText(), QStringLiteral("typed"));
+    QCOMPARE(m_form->Settings1->text(), QStringLiteral("Settings"));
+    QCOMPARE(m_form->Info1->text(), QStringLiteral("Info"));
+}
+
+void TestMainWindow::menuBarHighlightShowsAndEscapeLeaves()
+{
+    showWithFocusInTheList();
+    QMenuBar* bar = m_form->menuBar();
+    const QRect item = bar->actionGeometry(m_form->Settings1);
+    const QImage before = bar->grab(item).toImage();
+
+    QTest::keyClick(m_form->Memo1, Qt::Key_F10);
+    QCOMPARE(bar->activeAction(), m_form->Settings1);
+    // The item reached from the keyboard is drawn highlighted.
+    QVERIFY(bar->grab(item).toImage() != before);
+
+    QTest::keyClick(bar, Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), m_form->Memo1);
+    QCOMPARE(bar->activeAction(), nullptr);
+    QCOMPARE(bar->grab(item).toImage(), before);
+
+    // Alt, and Alt again, goes back too.
+    QTest::keyClick(m_form->Memo1, Qt::Key_Alt, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), bar);
+    QTest::keyClick(bar, Qt::Key_Alt, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), m_form->Memo1);
+    QVERIFY(m_form->isVisible());
 }
 
 VB_TEST_MAIN(TestMainWindow)

@@ -3,9 +3,11 @@
 
 // The run's decisions without a window: the console endpoint from the login
 // settings, the interval a label names, the rotation's wrap and the kind of a
-// failure, which decides the exit status of a run without a window.
+// failure, which decides the exit status of a run without a window, and the
+// sentence that tells the admin what failed and what to check.
 
 #include "console/RconConnection.h"
+#include "io/TcpClient.h"
 #include "run/BroadcastRules.h"
 
 #include <QTest>
@@ -22,6 +24,8 @@ private slots:
     void rotationWrapsOnEquality_data();
     void rotationWrapsOnEquality();
     void failureKinds();
+    void failureSentences_data();
+    void failureSentences();
 };
 
 void TestRunRules::endpoint_data()
@@ -129,6 +133,75 @@ void TestRunRules::failureKinds()
              int(RunFailureKind::ServerUnavailable));
     QCOMPARE(int(kindOf(std::runtime_error("anything else")).kind),
              int(RunFailureKind::ServerUnavailable));
+}
+
+void TestRunRules::failureSentences_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("cause");
+    QTest::addColumn<QString>("sentence");
+    using Cause = RunFailureCause;
+    QTest::newRow("refused login: the reason says what to check")
+        << 0 << "bf2.example:4711 refused the login; check the console password."
+        << int(Cause::LoginRefused)
+        << "bf2.example:4711 refused the login; check the console password.";
+    QTest::newRow("connect")
+        << 1 << "Could not connect to bf2.example:4711 (Connection refused)."
+        << int(Cause::Unreachable)
+        << "Could not connect to bf2.example:4711 (Connection refused); check the server "
+           "address, the port and the firewall.";
+    QTest::newRow("name lookup: the server is put in front")
+        << 2 << "The server address \"bf2.example\" could not be found (Host not found)."
+        << int(Cause::Unreachable)
+        << "bf2.example:4711: the server address \"bf2.example\" could not be found (Host not "
+           "found); check the server address, the port and the firewall.";
+    QTest::newRow("no answer") << 3 << "bf2.example:4711 did not confirm the line within 10000 ms."
+                               << int(Cause::NoAnswer)
+                               << "bf2.example:4711 did not confirm the line within 10000 ms; the "
+                                  "server may be frozen.";
+    QTest::newRow("a greeting that never came")
+        << 4 << "bf2.example:4711 sent nothing for 10000 ms." << int(Cause::NoAnswer)
+        << "bf2.example:4711 sent nothing for 10000 ms; the server may be frozen.";
+    QTest::newRow("closed") << 5 << "The connection to bf2.example:4711 is closed."
+                            << int(Cause::ConnectionClosed)
+                            << "The connection to bf2.example:4711 is closed; check that the "
+                               "server is still running.";
+    QTest::newRow("anything else: the reason alone")
+        << 6 << "bf2.example:4711 answered the line with \"unknown command\"." << int(Cause::Other)
+        << "bf2.example:4711 answered the line with \"unknown command\".";
+}
+
+void TestRunRules::failureSentences()
+{
+    QFETCH(int, which);
+    QFETCH(QString, reason);
+    QFETCH(int, cause);
+    QFETCH(QString, sentence);
+    RunFailure failure;
+    try {
+        switch (which) {
+        case 0:
+            throw LoginRefusedError(reason);
+        case 1:
+        case 2:
+            throw TcpConnectError(reason);
+        case 3:
+            throw RconLineUnconfirmed(reason);
+        case 4:
+            throw TcpTimeoutError(reason);
+        case 5:
+            throw TcpClosedError(reason);
+        default:
+            throw RconLineRefused(reason);
+        }
+    } catch (...) {
+        failure = runFailureOf(std::current_exception());
+    }
+    QCOMPARE(int(failure.cause), cause);
+    QCOMPARE(failure.reason, reason);
+    const TLoginSettings login{QStringLiteral("bf2.example"), QStringLiteral("4711"), {}};
+    QCOMPARE(failureSentence(login, failure), sentence);
 }
 
 QTEST_GUILESS_MAIN(TestRunRules)

@@ -49,13 +49,14 @@ RconWire::GreetingReader RconConnection::Private::readGreeting()
         try {
             chunk = client.readChunk(remaining(deadline));
         } catch (const TcpTimeoutError&) {
-            throw VbError(QStringLiteral("%1 did not send its login seed within %2 ms.")
-                              .arg(endpoint())
-                              .arg(timeouts.greeting.count()));
+            throw TcpTimeoutError(QStringLiteral("%1 did not send its login seed within %2 ms.")
+                                      .arg(endpoint())
+                                      .arg(timeouts.greeting.count()));
         }
         if (chunk.isEmpty())
-            throw VbError(QStringLiteral("%1 closed the connection before sending its login seed.")
-                              .arg(endpoint()));
+            throw TcpClosedError(
+                QStringLiteral("%1 closed the connection before sending its login seed.")
+                    .arg(endpoint()));
         switch (greeting.add(chunk)) {
         case RconWire::GreetingReader::Progress::Complete:
             return greeting;
@@ -114,13 +115,14 @@ void RconConnection::Private::awaitLoginReply(QByteArray received)
         try {
             chunk = client.readChunk(remaining(deadline));
         } catch (const TcpTimeoutError&) {
-            throw VbError(QStringLiteral("%1 did not answer the login within %2 ms.")
-                              .arg(endpoint())
-                              .arg(timeouts.login.count()));
+            throw TcpTimeoutError(QStringLiteral("%1 did not answer the login within %2 ms.")
+                                      .arg(endpoint())
+                                      .arg(timeouts.login.count()));
         }
         if (chunk.isEmpty())
-            throw VbError(QStringLiteral("%1 closed the connection instead of answering the login.")
-                              .arg(endpoint()));
+            throw TcpClosedError(
+                QStringLiteral("%1 closed the connection instead of answering the login.")
+                    .arg(endpoint()));
         received += chunk;
     }
 }
@@ -141,8 +143,9 @@ void RconConnection::Private::awaitConfirmation()
                                           .arg(timeouts.answer.count()));
         }
         if (chunk.isEmpty())
-            throw VbError(QStringLiteral("%1 closed the connection instead of confirming the line.")
-                              .arg(endpoint()));
+            throw TcpClosedError(
+                QStringLiteral("%1 closed the connection instead of confirming the line.")
+                    .arg(endpoint()));
         received += chunk;
         const RconWire::CommandAnswer answer = RconWire::readAnswer(received);
         switch (answer.state) {
@@ -259,7 +262,7 @@ void RconConnection::Say(const QString& text)
     // cannot be taken for this line's answer.)
     d->client.takeInPending();
     if (!d->client.connected())
-        throw VbError(QStringLiteral("The connection to %1 is closed.").arg(d->endpoint()));
+        throw TcpClosedError(QStringLiteral("The connection to %1 is closed.").arg(d->endpoint()));
     d->client.setDiscardReplies(false);
     d->client.writeAll(RconWire::nonInteractive(RconWire::sayLine(text)), d->timeouts.write);
     d->awaitConfirmation();

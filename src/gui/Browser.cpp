@@ -3,6 +3,7 @@
 
 #include "gui/Browser.h"
 
+#include "gui/MessageBox.h"
 #include "gui/TestSeams.h"
 
 #include <QDesktopServices>
@@ -18,13 +19,16 @@ Browser::Interceptor& interceptor()
 
 namespace Browser {
 
-void open(const QUrl& address)
+void open(QWidget* window, const QUrl& address)
 {
-    if (interceptor()) {
-        interceptor()(address);
-        return;
-    }
-    QDesktopServices::openUrl(address);
+    const bool opened = interceptor() ? interceptor()(address) : QDesktopServices::openUrl(address);
+    if (!opened)
+        MessageBox::show(window, notOpenedText(address));
+}
+
+QString notOpenedText(const QUrl& address)
+{
+    return QStringLiteral("No web browser could open this page:\n\n%1").arg(address.toString());
 }
 
 Interceptor setInterceptor(Interceptor replacement)

@@ -6,9 +6,17 @@
 #include <QUrl>
 #include <functional>
 
+class QWidget;
+
 // Opens a web page in the desktop's default browser.
 namespace Browser {
 
-void open(const QUrl& address);
+// When no browser takes the address (none installed, or none set as the
+// default), a box on the window says so and names the address, whose text can
+// be selected and copied into a browser by hand.
+void open(QWidget* window, const QUrl& address);
+
+// The text of that box.
+QString notOpenedText(const QUrl& address);
 
 } // namespace Browser

@@ -5,6 +5,9 @@
 
 #include "gui/TestSeams.h"
 
+#include <QAbstractButton>
+#include <QIcon>
+#include <QLabel>
 #include <QMessageBox>
 #include <utility>
 
@@ -24,13 +27,26 @@ QString& captionStorage()
 
 namespace MessageBox {
 
-void show(QWidget* parent, const QString& text)
+void show(QWidget* parent, const QString& text, const QString& reason)
 {
     if (interceptor()) {
         interceptor()(text);
         return;
     }
     QMessageBox box(QMessageBox::NoIcon, captionStorage(), text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    if (!reason.isEmpty()) {
+        box.setInformativeText(reason);
+        // A reason may quote what a server answered: never taken for markup.
+        if (auto* below = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+            below->setTextFormat(Qt::PlainText);
+            below->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        }
+    }
+    // Styles that give dialog buttons their standard icons put a check mark on OK.
+    for (QAbstractButton* button : box.buttons())
+        button->setIcon(QIcon());
     box.exec();
 }
 

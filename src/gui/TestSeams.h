@@ -23,8 +23,9 @@ Interceptor setInterceptor(Interceptor interceptor);
 
 namespace Browser {
 // While an interceptor is set, addresses are handed to it and no browser is
-// started. Returns the previous interceptor.
-using Interceptor = std::function<void(const QUrl& address)>;
+// started; it answers whether a browser would have taken the address (false:
+// as on a desktop without one). Returns the previous interceptor.
+using Interceptor = std::function<bool(const QUrl& address)>;
 Interceptor setInterceptor(Interceptor interceptor);
 } // namespace Browser
 

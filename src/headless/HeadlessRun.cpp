@@ -8,6 +8,7 @@
 #include "io/StopRequest.h"
 #include "run/BroadcastRules.h"
 #include "run/BroadcastRun.h"
+#include "run/SkippedTick.h"
 #include "service/PasswordSources.h"
 #include "service/ServiceNotify.h"
 #include "settings/MessageFile.h"
@@ -138,8 +139,8 @@ bool HeadlessRun::logInAtStart()
         finish(ExitStatus::Stopped);
     } catch (...) {
         const RunFailure failure = runFailureOf(std::current_exception());
-        qCCritical(lcRun).noquote()
-            << "Broadcast to" << endpointText(m_login) << "failed:" << failure.reason;
+        qCCritical(lcRun).noquote() << "Broadcast to" << endpointText(m_login)
+                                    << "failed:" << failureSentence(m_login, failure);
         finish(ExitStatus::forFailure(failure.kind));
     }
     return false;
@@ -210,9 +211,14 @@ void HeadlessRun::takePendingSettings()
 
 void HeadlessRun::tick()
 {
-    // A tick that falls due while a multi-mode pass is still sending is skipped.
-    if (m_inTick || m_finished)
+    // A tick that falls due while a multi-mode pass is still sending is skipped,
+    // and the log says so.
+    if (m_finished)
         return;
+    if (m_inTick) {
+        logSkippedTick(TickSkipCause::PassStillSending, m_rotation);
+        return;
+    }
     {
         QScopedValueRollback inTick(m_inTick, true);
         PassControl pass;

@@ -55,7 +55,9 @@ QList<QHostAddress> resolve(const QString& host, const QDeadlineTimer& deadline)
     try {
         return lookUpHost(host, deadline);
     } catch (const HostLookupTimeout& error) {
-        throw TcpTimeoutError(error.text());
+        throw TcpLookupTimeout(error.text());
+    } catch (const VbError& error) {
+        throw TcpConnectError(error.text());
     }
 }
 
@@ -153,7 +155,7 @@ void TcpClient::connectToServer(std::chrono::milliseconds limit)
 
     const QString host = m_host.trimmed();
     if (host.isEmpty())
-        throw VbError(QStringLiteral("No server address is set."));
+        throw TcpConnectError(QStringLiteral("No server address is set."));
 
     const QDeadlineTimer deadline = deadlineAfter(limit);
     // A name can stand for several addresses (localhost: ::1 and 127.0.0.1);
@@ -184,7 +186,8 @@ void TcpClient::connectToServer(std::chrono::milliseconds limit)
         if (deadline.hasExpired())
             break;
     }
-    throw VbError(QStringLiteral("Could not connect to %1 (%2).").arg(endpointText(), lastError));
+    throw TcpConnectError(
+        QStringLiteral("Could not connect to %1 (%2).").arg(endpointText(), lastError));
 }
 
 bool TcpClient::waitForReadyRead(const QDeadlineTimer& deadline)
@@ -220,8 +223,8 @@ QByteArray TcpClient::readChunk(std::chrono::milliseconds limit)
                 default: {
                     const QString reason = m_socket->errorString();
                     close();
-                    throw VbError(QStringLiteral("Receiving from %1 failed (%2).")
-                                      .arg(endpointText(), reason));
+                    throw TcpClosedError(QStringLiteral("Receiving from %1 failed (%2).")
+                                             .arg(endpointText(), reason));
                 }
                 }
                 close();
@@ -235,7 +238,7 @@ QByteArray TcpClient::readChunk(std::chrono::milliseconds limit)
 void TcpClient::writeAll(const QByteArray& data, std::chrono::milliseconds limit)
 {
     if (!connected())
-        throw VbError(QStringLiteral("The connection to %1 is closed.").arg(endpointText()));
+        throw TcpClosedError(QStringLiteral("The connection to %1 is closed.").arg(endpointText()));
 
     // Nothing goes out once the program is stopping.
     StopRequest::throwIfRequested();
@@ -244,7 +247,8 @@ void TcpClient::writeAll(const QByteArray& data, std::chrono::milliseconds limit
     if (m_socket->write(data) != data.size()) {
         const QString reason = m_socket->errorString();
         close();
-        throw VbError(QStringLiteral("Sending to %1 failed (%2).").arg(endpointText(), reason));
+        throw TcpClosedError(
+            QStringLiteral("Sending to %1 failed (%2).").arg(endpointText(), reason));
     }
     // Hand over what the system takes at once; wait only for the rest.
     m_socket->flush();
@@ -267,7 +271,8 @@ void TcpClient::writeAll(const QByteArray& data, std::chrono::milliseconds limit
             throw TcpTimeoutError(QStringLiteral("%1 did not take our data within %2 ms.")
                                       .arg(endpointText())
                                       .arg(limit.count()));
-        throw VbError(QStringLiteral("Sending to %1 failed (%2).").arg(endpointText(), reason));
+        throw TcpClosedError(
+            QStringLiteral("Sending to %1 failed (%2).").arg(endpointText(), reason));
     }
 }
 

@@ -19,6 +19,29 @@ public:
     using VbError::VbError;
 };
 
+// The server could not be reached at all: no address, a name that does not
+// resolve, a connection refused or never answered. Nothing was sent.
+class TcpConnectError : public VbError
+{
+public:
+    using VbError::VbError;
+};
+
+// The name lookup ran out of time: the server could not be reached, and a
+// time limit it is too.
+class TcpLookupTimeout : public TcpTimeoutError
+{
+public:
+    using TcpTimeoutError::TcpTimeoutError;
+};
+
+// The connection was closed or reset under a read or a write.
+class TcpClosedError : public VbError
+{
+public:
+    using VbError::VbError;
+};
+
 // A small blocking TCP client: every operation waits on the calling thread
 // (without running the event loop) and is bounded by a time limit, and every
 // failure throws VbError with a readable text. Every wait also ends within

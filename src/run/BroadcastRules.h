@@ -25,6 +25,13 @@ public:
     using VbError::VbError;
 };
 
+// The password the login needs could not be had from the secret store.
+class PasswordUnavailableError : public VbError
+{
+public:
+    using VbError::VbError;
+};
+
 // The console's address as the connection takes it: the host as given and a
 // port from 1 to 65535.
 struct ConsoleEndpoint
@@ -66,11 +73,28 @@ enum class RunFailureKind
     ServerUnavailable // unreachable, silent or lost: may work again later
 };
 
-// The kind and the readable reason of a failure, from the exception that
-// carried it; call from a catch block with std::current_exception().
+// What failed, finer than the kind: it decides what the admin is told to check.
+enum class RunFailureCause
+{
+    Settings,            // a setting that cannot work (the port)
+    LoginRefused,        // the password
+    Unreachable,         // address, port, firewall
+    NoAnswer,            // a time limit ran out: the server may be frozen
+    ConnectionClosed,    // closed or reset by the server or on the way
+    PasswordUnavailable, // the secret store could not be read
+    Other                // an answer that is no console's, a refused line...
+};
+
+// The kind, the cause and the readable reason of a failure, from the exception
+// that carried it; call from a catch block with std::current_exception().
 struct RunFailure
 {
     RunFailureKind kind = RunFailureKind::ServerUnavailable;
+    RunFailureCause cause = RunFailureCause::Other;
     QString reason;
 };
 RunFailure runFailureOf(std::exception_ptr failure);
+
+// The one sentence that says what failed at which server ("host:port") and
+// what to check, the same words in the log and under the failure box's text.
+QString failureSentence(const TLoginSettings& login, const RunFailure& failure);

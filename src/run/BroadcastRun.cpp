@@ -247,8 +247,8 @@ void runBroadcastTick(const TLoginSettings& login, bool multi, const BroadcastTi
     } catch (...) {
         // The one line that says why the run ends.
         const RunFailure failure = runFailureOf(std::current_exception());
-        qCCritical(lcRun).noquote()
-            << "Broadcast to" << endpointText(login) << "failed:" << failure.reason;
+        qCCritical(lcRun).noquote() << "Broadcast to" << endpointText(login)
+                                    << "failed:" << failureSentence(login, failure);
         throw;
     }
 }

@@ -20,17 +20,22 @@
 // CoreSeams.h for the rest. Message boxes are recorded by MessageBoxRecorder.
 
 // Records the addresses the program asks the browser to open, and opens none.
+// With browserInstalled false, the desktop acts as one without a browser.
 class BrowserRecorder
 {
 public:
     BrowserRecorder()
-        : m_previous(Browser::setInterceptor([this](const QUrl& address) { opened << address; }))
+        : m_previous(Browser::setInterceptor([this](const QUrl& address) {
+              opened << address;
+              return browserInstalled;
+          }))
     {}
     ~BrowserRecorder() { Browser::setInterceptor(std::move(m_previous)); }
     BrowserRecorder(const BrowserRecorder&) = delete;
     BrowserRecorder& operator=(const BrowserRecorder&) = delete;
 
     QList<QUrl> opened;
+    bool browserInstalled = true;
 
 private:
     Browser::Interceptor m_previous;
