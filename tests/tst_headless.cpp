@@ -38,11 +38,6 @@ namespace {
 
 const QString Password = QStringLiteral("Pw-7f3a-never-logged");
 const QString NoChoice = QStringLiteral("none"); // no interval label: 5000 ms
-constexpr int FirstTickMs = 5000;
-// How late a tick may come on a loaded machine (a reload lays the new list out
-// first, a busy scheduler wakes the timer late): a bound for the waits below,
-// which end as soon as the says are in, never a timing check.
-constexpr int Slack = 20000;
 
 // Display lines that wrap in the 326-pixel box: at word boundaries, inside a
 // word too long for a line, with characters beyond ASCII and a quote.
@@ -229,7 +224,7 @@ void TestHeadless::windowAndHeadlessSendTheSameSays()
     // The program without a window, on the same two files.
     const auto headless = program();
     QVERIFY(headless->start(window.startDir().path(), {QStringLiteral("--line-pause-ms=20")}));
-    QVERIFY(server.waitForSays(int(windowSays.size()), FirstTickMs + Slack));
+    QVERIFY(server.waitForSays(int(windowSays.size()), FirstTickMs + TickSlackMs));
     headless->terminate();
     QVERIFY(headless->waitForFinished(2000));
     QCOMPARE(server.sayBytes(), windowSays);
@@ -249,9 +244,9 @@ void TestHeadless::singleModeRotates()
     QElapsedTimer clock;
     clock.start();
     QVERIFY(headless->start(dir.path()));
-    QVERIFY(server.waitForSays(1, FirstTickMs + Slack));
+    QVERIFY(server.waitForSays(1, FirstTickMs + TickSlackMs));
     QVERIFY2(clock.elapsed() >= FirstTickMs - 100, "the first tick comes one interval later");
-    QVERIFY(server.waitForSays(3, 2 * FirstTickMs + Slack));
+    QVERIFY(server.waitForSays(3, 2 * FirstTickMs + TickSlackMs));
     headless->terminate();
     QVERIFY(headless->waitForFinished(1000));
     QCOMPARE(server.says(), (QStringList{"alpha", "beta", "alpha"}));
@@ -282,7 +277,7 @@ void TestHeadless::multiModeSendsEveryLineInOrder()
     const auto headless = program();
     QVERIFY(headless->start(dir.path(), {QStringLiteral("--password-file"), passwordFile,
                                          QStringLiteral("--line-pause-ms"), QStringLiteral("50")}));
-    QVERIFY(server.waitForSays(3, FirstTickMs + Slack));
+    QVERIFY(server.waitForSays(3, FirstTickMs + TickSlackMs));
     headless->interrupt();
     QVERIFY(headless->waitForFinished(1000));
     QCOMPARE(server.says(), (QStringList{"one", "two", "three"}));
@@ -300,11 +295,11 @@ void TestHeadless::sighupStartsTheNewListFromItsFirstLine()
     writeFiles(dir.path(), settings, QStringLiteral("old 1\nold 2\nold 3"));
     const auto headless = program();
     QVERIFY(headless->start(dir.path()));
-    QVERIFY(server.waitForSays(1, FirstTickMs + Slack)); // the rotation now stands at line 2
+    QVERIFY(server.waitForSays(1, FirstTickMs + TickSlackMs)); // the rotation now stands at line 2
 
     writeFiles(dir.path(), settings, QStringLiteral("new 1\nnew 2\nnew 3"));
     headless->hangUp();
-    QVERIFY(server.waitForSays(3, 2 * FirstTickMs + Slack));
+    QVERIFY(server.waitForSays(3, 2 * FirstTickMs + TickSlackMs));
     headless->terminate();
     QVERIFY(headless->waitForFinished(1000));
     QCOMPARE(server.says(), (QStringList{"old 1", "new 1", "new 2"}));
@@ -322,7 +317,7 @@ void TestHeadless::sigtermDuringPassEndsAtOnce()
                QStringLiteral("first\nsecond\nthird"));
     const auto headless = program(); // the real 3000 ms between the lines
     QVERIFY(headless->start(dir.path()));
-    QVERIFY(server.waitForSays(1, FirstTickMs + Slack));
+    QVERIFY(server.waitForSays(1, FirstTickMs + TickSlackMs));
 
     QElapsedTimer clock;
     clock.start();
@@ -390,7 +385,7 @@ void TestHeadless::failuresEndWithTheirStatus()
         QVERIFY(row.program->start(row.dir->path(), args));
     }
     for (Row& row : rows) {
-        QVERIFY2(row.program->waitForFinished(FirstTickMs + Slack + 5000), row.name);
+        QVERIFY2(row.program->waitForFinished(FirstTickMs + TickSlackMs + 5000), row.name);
         QVERIFY2(row.program->finishedNormally(), row.name);
         QCOMPARE(row.program->exitCode(), row.status);
         // One line of the run's log gives the reason (the console's own may add detail).
@@ -429,7 +424,7 @@ void TestHeadless::stopEndsAtOnceInEveryState()
                QStringLiteral("first\nsecond\nthird"));
     const auto headless = program(); // the real 3000 ms between the lines
     QVERIFY(headless->start(dir.path()));
-    QVERIFY(server.waitForEvent(reached, FirstTickMs + Slack));
+    QVERIFY(server.waitForEvent(reached, FirstTickMs + TickSlackMs));
     QTest::qWait(300); // well inside the wait: the login line or the say is out
 
     QElapsedTimer clock;
@@ -469,7 +464,7 @@ void TestHeadless::badEditThenSighupKeepsTheRunningList()
                QStringLiteral("old 1\nold 2\nold 3"));
     const auto headless = program();
     QVERIFY(headless->start(dir.path()));
-    QVERIFY(server.waitForSays(1, FirstTickMs + Slack));
+    QVERIFY(server.waitForSays(1, FirstTickMs + TickSlackMs));
 
     const QString messages = dir.filePath(QStringLiteral("VaskelBellcast_Messages.txt"));
     if (edit == QLatin1String("empty"))
@@ -482,7 +477,7 @@ void TestHeadless::badEditThenSighupKeepsTheRunningList()
     headless->hangUp();
 
     // The run goes on where it stood, with the list it had.
-    QVERIFY(server.waitForSays(2, FirstTickMs + Slack));
+    QVERIFY(server.waitForSays(2, FirstTickMs + TickSlackMs));
     headless->terminate();
     QVERIFY(headless->waitForFinished(2000));
     QCOMPARE(headless->exitCode(), 0);
@@ -595,7 +590,7 @@ void TestHeadless::watchdogHearsFromInsideEveryConfirmationWait()
 
     const QString ping = QStringLiteral("WATCHDOG=1");
     for (qsizetype line = 1; line < lines.size(); ++line) {
-        QVERIFY(server.waitForSays(int(line), FirstTickMs + Slack));
+        QVERIFY(server.waitForSays(int(line), FirstTickMs + TickSlackMs));
         // While the console is frozen the program can only be waiting for a
         // confirmation (this line's, or a later one's if this one came
         // already): every sign of life sent after the freeze comes from inside

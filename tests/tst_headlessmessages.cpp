@@ -17,8 +17,6 @@ namespace {
 
 const QString Password = QStringLiteral("Pw-26-messages");
 const QString NoChoice = QStringLiteral("none"); // no interval label: 5000 ms
-constexpr int FirstTickMs = 5000;
-constexpr int Slack = 4000;
 
 } // namespace
 
@@ -56,7 +54,7 @@ void TestHeadlessMessages::aFileCutAtANulIsNamedAndItsPartSent()
 
     const auto headless = program();
     QVERIFY(headless->start(dir.path(), {QStringLiteral("--line-pause-ms=20")}));
-    QVERIFY(server.waitForSays(2, FirstTickMs + Slack));
+    QVERIFY(server.waitForSays(2, FirstTickMs + TickSlackMs));
     const auto notices = [&] {
         return headless->logLines().filter(QStringLiteral("was not read whole"));
     };
@@ -87,7 +85,7 @@ void TestHeadlessMessages::emptyLinesAreNeverSent()
 
     const auto headless = program();
     QVERIFY(headless->start(dir.path(), {QStringLiteral("--line-pause-ms=20")}));
-    QVERIFY(server.waitForSays(2, FirstTickMs + Slack));
+    QVERIFY(server.waitForSays(2, FirstTickMs + TickSlackMs));
     QTRY_VERIFY_WITH_TIMEOUT(
         !headless->logLines().filter(QStringLiteral("4 empty lines of 6 not sent")).isEmpty(),
         5000);

@@ -17,8 +17,6 @@ namespace {
 
 const QString Password = QStringLiteral("Pw-25-state");
 const QString NoChoice = QStringLiteral("none"); // no interval label: 5000 ms
-constexpr int FirstTickMs = 5000;
-constexpr int Slack = 4000;
 
 void writeFiles(const QString& dir, const QByteArray& settings, const QString& messages)
 {
@@ -64,7 +62,7 @@ void TestHeadlessQueries::placeholdersAreFilledAsInTheWindow()
                ExampleList);
     const auto headless = program();
     QVERIFY(headless->start(dir.path(), {QStringLiteral("--line-pause-ms"), QStringLiteral("50")}));
-    QVERIFY(server.waitForSays(2, FirstTickMs + Slack));
+    QVERIFY(server.waitForSays(2, FirstTickMs + TickSlackMs));
     headless->terminate();
     QVERIFY(headless->waitForFinished(5000));
     QCOMPARE(server.says(), (QStringList{"Now playing Strike At Karkand, next Gulf Of Oman",
@@ -87,11 +85,12 @@ void TestHeadlessQueries::skipEmptyServerHoldsUntilAPlayerJoins()
                QStringLiteral("alpha\nbeta\n"));
     const auto headless = program();
     QVERIFY(headless->start(dir.path()));
-    QVERIFY(server.waitForEvent(QStringLiteral("query admin.listPlayers"), FirstTickMs + Slack));
+    QVERIFY(
+        server.waitForEvent(QStringLiteral("query admin.listPlayers"), FirstTickMs + TickSlackMs));
     QVERIFY(server.says().isEmpty());
 
     writeBytes(players, "Ann\n");
-    QVERIFY(server.waitForSays(1, FirstTickMs + Slack));
+    QVERIFY(server.waitForSays(1, FirstTickMs + TickSlackMs));
     headless->terminate();
     QVERIFY(headless->waitForFinished(5000));
     QCOMPARE(server.says().constFirst(), QStringLiteral("alpha")); // the line that was due
@@ -111,7 +110,7 @@ void TestHeadlessQueries::dryRunPrintsWhatPlayersWouldSee()
                ExampleList + QStringLiteral("Grüße {{all}} € {MAP}\n"));
     const auto headless = program();
     QVERIFY(headless->start(dir.path(), {QStringLiteral("--dry-run")}));
-    QVERIFY(headless->waitForFinished(FirstTickMs + Slack));
+    QVERIFY(headless->waitForFinished(FirstTickMs + TickSlackMs));
     QCOMPARE(headless->exitCode(), 0);
     QCOMPARE(headless->outputLines(),
              (QStringList{"Line 1: not sent: {nextmap} could not be filled (admin.nextLevel "
@@ -131,7 +130,7 @@ void TestHeadlessQueries::dryRunWithoutSettingsIsBadSettings()
     TempStartDir dir;
     const auto headless = program();
     QVERIFY(headless->start(dir.path(), {QStringLiteral("--dry-run")}));
-    QVERIFY(headless->waitForFinished(FirstTickMs + Slack));
+    QVERIFY(headless->waitForFinished(FirstTickMs + TickSlackMs));
     QCOMPARE(headless->exitCode(), 78);
     QVERIFY(headless->outputLines().isEmpty());
 }

@@ -31,8 +31,6 @@ namespace {
 // Not RunTestBase's, which the window's run uses.
 const QString ConsolePassword = QStringLiteral("Pw-5c1e-never-logged");
 const QString NoChoice = QStringLiteral("none"); // no interval label: the first tick after 5000 ms
-constexpr int FirstTickMs = 5000;
-constexpr int Slack = 10000;
 
 // Far more log than the program keeps waiting for a stalled stderr.
 constexpr int PassLines = 300;
@@ -94,7 +92,7 @@ void TestStalledLog::broadcastGoesOnAndStopEndsAtOnce()
     QVERIFY(program);
 
     // Its first log line found stderr full; the whole pass still goes out.
-    QVERIFY2(server.waitForSays(PassLines, FirstTickMs + Slack),
+    QVERIFY2(server.waitForSays(PassLines, FirstTickMs + TickSlackMs),
              qPrintable(server.events().mid(0, 5).join(u',')));
     QCOMPARE(server.says().constLast(), QStringLiteral("line %1").arg(PassLines));
 
@@ -122,7 +120,7 @@ void TestStalledLog::lostLinesAreCountedOnceStderrTakesThemAgain()
     TempStartDir dir;
     const auto program = startOnStalledPipe(server, dir, pipe);
     QVERIFY(program);
-    QVERIFY(server.waitForSays(PassLines, FirstTickMs + Slack));
+    QVERIFY(server.waitForSays(PassLines, FirstTickMs + TickSlackMs));
 
     // The reader comes back: what waited goes out, then the count of what did not.
     QByteArray log;

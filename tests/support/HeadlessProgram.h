@@ -57,6 +57,14 @@ private:
     int m_stderrFd = -1;
 };
 
+// With no interval chosen (settingsFileBytes' "none"), the first tick comes
+// this long after the start, and each next one as long after the one before.
+constexpr int FirstTickMs = 5000;
+// How late a tick may come on a loaded machine (a reload lays the new list out
+// first, a busy scheduler wakes the timer late): a bound for the waits for a
+// tick's says, which end as soon as the says are in, never a timing check.
+constexpr int TickSlackMs = 20000;
+
 // The settings file of a console on 127.0.0.1: port, legacy password key
 // (none when empty), Interval and Multi values as written.
 QByteArray settingsFileBytes(const QString& port, const QString& password, const QString& interval,
