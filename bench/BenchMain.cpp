@@ -77,9 +77,9 @@ int main(int argc, char* argv[])
         if (!std::strcmp(name, "rcon"))
             return runConsoleRoundTrip(countArgument(argc, argv, 200));
         if (!std::strcmp(name, "startup"))
-            return runStartup(countArgument(argc, argv, 15),
-                              argc > 3 ? QString::fromLocal8Bit(argv[3])
-                                       : QStringLiteral("offscreen"));
+            return runStartup(countArgument(argc, argv, 15), argc > 3
+                                                                 ? QString::fromLocal8Bit(argv[3])
+                                                                 : QStringLiteral("offscreen"));
         if (!std::strcmp(name, "service"))
             return runServiceIdle(std::max(2, countArgument(argc, argv, 2)));
     } catch (const std::exception& error) {

@@ -129,11 +129,10 @@ double pairedRatio(const QList<double>& ours, const QList<double>& reference)
 int runStartup(int runs, const QString& platform)
 {
     const bool onDisplay = platform != QLatin1String("offscreen");
-    const QString where = onDisplay ? QStringLiteral("on X (Xvfb, jwm with a tray)")
-                                    : QStringLiteral("offscreen");
-    Bench::printHeading(QStringLiteral("Start-up to the main window shown, %1, %2 runs each")
-                            .arg(where)
-                            .arg(runs));
+    const QString where =
+        onDisplay ? QStringLiteral("on X (Xvfb, jwm with a tray)") : QStringLiteral("offscreen");
+    Bench::printHeading(
+        QStringLiteral("Start-up to the main window shown, %1, %2 runs each").arg(where).arg(runs));
     if (onDisplay && qEnvironmentVariableIsEmpty("DISPLAY"))
         throw std::runtime_error("no DISPLAY: run it inside bench/with-tray-display.sh");
     QTemporaryDir directory;
@@ -210,8 +209,7 @@ int runStartup(int runs, const QString& platform)
         QStringLiteral("Start-up to the main window shown, %1, median of %2").arg(where).arg(runs),
         Bench::ms(ourTime, 0),
         QStringLiteral("bare window, same controls and menu: %1").arg(Bench::ms(bareTime, 0)),
-        Bench::ratio(ourTime / bareTime), QStringLiteral("within 1.2x"),
-        ourTime <= 1.2 * bareTime);
+        Bench::ratio(ourTime / bareTime), QStringLiteral("within 1.2x"), ourTime <= 1.2 * bareTime);
     Bench::printRow(
         QStringLiteral("Resident memory 0.5 s after the window is shown, %1, median of %2")
             .arg(where)

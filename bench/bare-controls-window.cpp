@@ -30,8 +30,8 @@ int main(int argc, char* argv[])
     auto* memo = new QPlainTextEdit(client);
     memo->setGeometry(15, 16, 350, 100);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memo->setPlainText(QStringLiteral(
-        "Welcome to the server\nNo team killing\nVisit our site for ban appeals"));
+    memo->setPlainText(
+        QStringLiteral("Welcome to the server\nNo team killing\nVisit our site for ban appeals"));
     (new QLabel(QStringLiteral("Time-Interval:"), client))->setGeometry(43, 124, 83, 13);
     auto* interval = new QComboBox(client);
     interval->setGeometry(131, 120, 80, 21);

@@ -27,6 +27,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
@@ -55,8 +56,11 @@ auto reported(TForm1* form, void (TForm1::*handler)())
 
 QIcon programIcon()
 {
+    // Small sizes only: the desktop shows the large ones from the installed icon
+    // theme (the desktop entry) or the executable's own icon, while X11 copies
+    // every size given here into a property of each of the program's windows.
     QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256})
+    for (int size : {16, 32, 48})
         icon.addFile(QStringLiteral(":/art/icon-%1.png").arg(size), QSize(size, size));
     return icon;
 }
@@ -64,7 +68,10 @@ QIcon programIcon()
 TForm1::TForm1(ProgramState& state, QWidget* parent) : QMainWindow(parent), m_state(state)
 {
     setWindowTitle(programTitle());
-    setWindowIcon(programIcon());
+    // The windows take the application's icon, set once by the entry; a window
+    // made without it (as in a test) sets it here, never on a window of its own.
+    if (QGuiApplication::windowIcon().isNull())
+        QGuiApplication::setWindowIcon(programIcon());
     createControls();
     applyLook();
 

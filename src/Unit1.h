@@ -131,5 +131,5 @@ namespace TrayAvailability {
 bool isAvailable();
 } // namespace TrayAvailability
 
-// The program's icon in every size it is drawn in.
+// The program's window icon in the small sizes a title bar and a task bar draw.
 QIcon programIcon();
