@@ -39,6 +39,10 @@
 
 namespace {
 
+// How long after the first show the work left until after the first frame is
+// done even when no frame has come.
+constexpr std::chrono::milliseconds AfterFirstFrameFallback{1000};
+
 // Connects a handler so that its failure reaches the default error report here,
 // instead of unwinding through the toolkit's signal machinery.
 auto reported(TForm1* form, void (TForm1::*handler)())
@@ -208,6 +212,10 @@ bool TForm1::event(QEvent* event)
     // does not hand focus to new windows still gets the saved state loaded.
     if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show)
         scheduleFirstActivation();
+    // The window paints itself before its controls, all in one go: what is
+    // queued now runs once the whole first frame is on the screen.
+    if (event->type() == QEvent::Paint)
+        scheduleAfterFirstFrame();
     return result;
 }
 
@@ -220,8 +228,45 @@ void TForm1::scheduleFirstActivation()
     // activation that is still being handled.
     QTimer::singleShot(0, this, [this] {
         reported(this, &TForm1::FormActivate)();
-        emit firstActivationDone();
+        m_activationRun = true;
+        reportFirstActivationWhenDone();
     });
+    // A window that is never painted (started minimized) does it all the same.
+    QTimer::singleShot(AfterFirstFrameFallback, this, &TForm1::scheduleAfterFirstFrame);
+}
+
+void TForm1::scheduleAfterFirstFrame()
+{
+    if (std::exchange(m_afterFirstFrameDue, true))
+        return;
+    QTimer::singleShot(0, this, &TForm1::afterFirstFrame);
+}
+
+void TForm1::afterFirstFrame()
+{
+    // The tray icon was there from the start as far as the window is concerned;
+    // now the desktop gets it. Then, once the event loop has come round again,
+    // the password: nothing needs it before the first tick of a run.
+    TrayIcon1->makeNow();
+    QTimer::singleShot(0, this, [this] {
+        startStartupPasswordRead();
+        m_afterFirstFrameRun = true;
+        reportFirstActivationWhenDone();
+    });
+}
+
+void TForm1::startStartupPasswordRead()
+{
+    // Once: at the first idle moment after the first frame, or at a Start that
+    // comes before it. A read that fails is asked again by the tick that needs it.
+    if (!std::exchange(m_startupReadAsked, true))
+        m_password->start();
+}
+
+void TForm1::reportFirstActivationWhenDone()
+{
+    if (m_activationRun && m_afterFirstFrameRun)
+        emit firstActivationDone();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -267,9 +312,8 @@ bool TForm1::passwordBeingRead() const
 
 void TForm1::FormActivate()
 {
-    // The window is up: nothing needs the password before the first tick.
-    m_password->start();
-
+    // The password is read after the first frame (afterFirstFrame): nothing
+    // needs it before the first tick.
     if (!settingsFileExists() && Form2)
         Form2->FirstRunOpen(ComboBox1);
 

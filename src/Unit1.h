@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gui/ProgramState.h"
+#include "gui/TrayIcon.h"
 #include "run/SayNotices.h"
 
 #include <QElapsedTimer>
@@ -55,7 +56,7 @@ public:
     QTimer* Timer1 = nullptr;
     RconConnection* IdTCPClient1 = nullptr;
     TMD5* MD51 = nullptr;
-    QSystemTrayIcon* TrayIcon1 = nullptr;
+    TTrayIcon* TrayIcon1 = nullptr;
 
     // The settings and info dialogs the menu opens; none until setDialogs().
     TForm2* Form2 = nullptr;
@@ -85,7 +86,8 @@ public:
 
 signals:
     // The first activation's work (FormActivate) has run, whether it succeeded
-    // or was reported as failed.
+    // or was reported as failed, and so has the work left until after the
+    // window's first frame (the tray icon made, the password being read).
     void firstActivationDone();
 
 protected:
@@ -98,6 +100,11 @@ private:
     void createControls();
     void applyLook();
     void scheduleFirstActivation();
+    // What the window does not wait for: done once it has shown its first frame.
+    void scheduleAfterFirstFrame();
+    void afterFirstFrame();
+    void startStartupPasswordRead();
+    void reportFirstActivationWhenDone();
     QString memoText() const;
 
     // Notification area (Unit1Tray.cpp).
@@ -114,7 +121,11 @@ private:
     void setEditingEnabled(bool enabled);
 
     ProgramState& m_state;
-    bool m_activated = false; // the first activation's work has been scheduled
+    bool m_activated = false;          // the first activation's work has been scheduled
+    bool m_activationRun = false;      // ... and has run
+    bool m_afterFirstFrameDue = false; // the work after the first frame has been scheduled
+    bool m_afterFirstFrameRun = false; // ... and has run
+    bool m_startupReadAsked = false;   // the password read of the start has been started
     // The last right or middle click on the tray icon, to see a double-click in two of them.
     QElapsedTimer m_lastTrayClick;
     QSystemTrayIcon::ActivationReason m_lastTrayReason = QSystemTrayIcon::Unknown;

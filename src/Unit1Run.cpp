@@ -75,6 +75,8 @@ void TForm1::StartBroadcast()
     applyIntervalChoice();
     m_state.RotationState.LineIndex = 0;
     m_sayNotices.clear();
+    // A Start before the window's first idle moment: the password is read from here.
+    startStartupPasswordRead();
     // Nothing is sent at start: the first tick comes one full interval later.
     Timer1->start();
 }
