@@ -232,13 +232,19 @@ void TForm1::scheduleFirstActivation()
         reportFirstActivationWhenDone();
     });
     // A window that is never painted (started minimized) does it all the same.
-    QTimer::singleShot(AfterFirstFrameFallback, this, &TForm1::scheduleAfterFirstFrame);
+    m_afterFirstFrameFallback = new QTimer(this);
+    m_afterFirstFrameFallback->setSingleShot(true);
+    connect(m_afterFirstFrameFallback, &QTimer::timeout, this, &TForm1::scheduleAfterFirstFrame);
+    m_afterFirstFrameFallback->start(AfterFirstFrameFallback);
 }
 
 void TForm1::scheduleAfterFirstFrame()
 {
     if (std::exchange(m_afterFirstFrameDue, true))
         return;
+    // Stopped, so that an idle program is not woken for nothing.
+    if (m_afterFirstFrameFallback)
+        m_afterFirstFrameFallback->stop();
     QTimer::singleShot(0, this, &TForm1::afterFirstFrame);
 }
 

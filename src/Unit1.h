@@ -125,7 +125,8 @@ private:
     bool m_activationRun = false;      // ... and has run
     bool m_afterFirstFrameDue = false; // the work after the first frame has been scheduled
     bool m_afterFirstFrameRun = false; // ... and has run
-    bool m_startupReadAsked = false;   // the password read of the start has been started
+    QTimer* m_afterFirstFrameFallback = nullptr; // for a window that is never painted
+    bool m_startupReadAsked = false;             // the password read of the start has been started
     // The last right or middle click on the tray icon, to see a double-click in two of them.
     QElapsedTimer m_lastTrayClick;
     QSystemTrayIcon::ActivationReason m_lastTrayReason = QSystemTrayIcon::Unknown;
