@@ -9,6 +9,7 @@
 #include "gui/Application.h"
 
 #include <QCoreApplication>
+#include <QString>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -24,7 +25,10 @@ const char* const Usage =
     "interval\n"
     "  memo           reading the display lines of long message lists\n"
     "  rcon [200]     login plus one say on loopback, against plain clients\n"
-    "  startup [7]    start-up time and memory of the program, against a minimal window\n"
+    "  startup [15] [offscreen|xcb]\n"
+    "                 start-up time and memory of the program, against a bare window with the\n"
+    "                 same controls and an empty window; xcb on the display in DISPLAY\n"
+    "                 (bench/with-tray-display.sh gives one with a tray)\n"
     "  lists          time and peak memory of --headless on 4 MiB message lists of every shape\n"
     "  steps          where the program's start-up time goes, step by step\n"
     "  service [2]    idle cost of ten --headless instances, a bare QGuiApplication and the\n"
@@ -76,7 +80,9 @@ int main(int argc, char* argv[])
         if (!std::strcmp(name, "lists"))
             return runListShapes();
         if (!std::strcmp(name, "startup"))
-            return runStartup(countArgument(argc, argv, 7));
+            return runStartup(countArgument(argc, argv, 15), argc > 3
+                                                                 ? QString::fromLocal8Bit(argv[3])
+                                                                 : QStringLiteral("offscreen"));
         if (!std::strcmp(name, "service"))
             return runServiceIdle(std::max(2, countArgument(argc, argv, 2)));
     } catch (const std::exception& error) {

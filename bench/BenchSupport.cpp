@@ -61,9 +61,16 @@ QString ratio(double value)
 void printRow(const QString& measurement, const QString& figure, const QString& reference,
               const QString& ratioText, const QString& goal, bool met)
 {
+    printRow(measurement, figure, reference, ratioText, goal,
+             met ? QStringLiteral("met") : QStringLiteral("MISSED"));
+}
+
+void printRow(const QString& measurement, const QString& figure, const QString& reference,
+              const QString& ratioText, const QString& goal, const QString& verdict)
+{
     std::printf("| %s | %s | %s | %s | %s | %s |\n", qPrintable(measurement), qPrintable(figure),
                 qPrintable(reference), qPrintable(ratioText), qPrintable(goal),
-                met ? "met" : "MISSED");
+                qPrintable(verdict));
     std::fflush(stdout);
 }
 

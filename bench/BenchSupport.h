@@ -39,6 +39,9 @@ QString ratio(double value);
 // is set against (or the goal), their ratio, the goal, and whether it was met.
 void printRow(const QString& measurement, const QString& figure, const QString& reference,
               const QString& ratioText, const QString& goal, bool met);
+// A row that has no goal to meet, with its own verdict ("floor", "reference").
+void printRow(const QString& measurement, const QString& figure, const QString& reference,
+              const QString& ratioText, const QString& goal, const QString& verdict);
 // Detail lines go to standard output too, indented under a heading.
 void printHeading(const QString& title);
 void printDetail(const QString& line);

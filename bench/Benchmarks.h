@@ -3,6 +3,8 @@
 
 #pragma once
 
+class QString;
+
 // The benchmarks of vb-bench, one per file; each prints its details and its
 // summary rows and returns the process's exit code. The GUI ones expect the
 // application object to exist already.
@@ -11,7 +13,8 @@ int runMultiSpacing(int lines);
 int runIdleCost(int minutes);
 int runMemoLines();
 int runConsoleRoundTrip(int rounds);
-int runStartup(int runs);
+// platform: "offscreen", or "xcb" on the display in DISPLAY.
+int runStartup(int runs, const QString& platform);
 // Starts the program without a window on 4 MiB lists of every shape.
 int runListShapes();
 // Starts programs of its own; needs only a core application object.

@@ -18,6 +18,7 @@
 #include "settings/SettingsFile.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFontInfo>
 #include <QIcon>
 #include <QPixmap>
@@ -83,6 +84,7 @@ int runStartupSteps(int argc, char* argv[])
                               "from the secret store after the window is shown)"));
 
     double passwordReadMs = 0;
+    QStringList openings;
     {
         ProgramState state;
         TForm1 form1(state);
@@ -100,8 +102,29 @@ int runStartupSteps(int argc, char* argv[])
         const double shownMs = Bench::nowMs();
         Bench::waitUntil([&] { return !form1.passwordBeingRead(); }, 10000);
         passwordReadMs = Bench::nowMs() - shownMs;
+
+        // Opening a dialog, as the menu does, without its modal loop: shown and
+        // painted, its pictures decoded at the first opening.
+        for (QDialog* dialog :
+             {static_cast<QDialog*>(form1.Form2), static_cast<QDialog*>(form1.Form3)}) {
+            for (const QString& time : {QStringLiteral("first"), QStringLiteral("second")}) {
+                const double openedMs = Bench::nowMs();
+                dialog->show();
+                Bench::waitUntil(
+                    [&] { return dialog->windowHandle() && dialog->windowHandle()->isExposed(); },
+                    10000);
+                QCoreApplication::processEvents();
+                openings.append(
+                    QStringLiteral("%1 opened the %2 time (shown and painted): %3")
+                        .arg(dialog->windowTitle(), time, Bench::ms(Bench::nowMs() - openedMs, 1)));
+                dialog->hide();
+                QCoreApplication::processEvents();
+            }
+        }
     }
     clock.print();
+    for (const QString& line : openings)
+        Bench::printDetail(line);
     Bench::printDetail(
         QStringLiteral("after start-up, not counted above: the password read from the secret "
                        "store in the background, done %1 after the window was painted")

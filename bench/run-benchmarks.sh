@@ -48,7 +48,17 @@ show "$logs"/1-ticks.txt "$logs"/2-multi.txt "$logs"/3-idle.txt
 echo "load after timing: $(uptime)"
 
 echo "== Busy work, one at a time"
-for name in startup steps memo lists rcon; do
+"$bench" startup 15 offscreen >"$logs/4-startup.txt" 2>&1 || status=1
+show "$logs/4-startup.txt"
+# On a virtual X display with a tray as well, where the window icon and the
+# tray icon cost what they cost on a desktop.
+if command -v Xvfb >/dev/null && command -v jwm >/dev/null; then
+  "$here/bench/with-tray-display.sh" "$bench" startup 15 xcb >"$logs/4-startup-x.txt" 2>&1 || status=1
+  show "$logs/4-startup-x.txt"
+else
+  echo "start-up on X skipped: needs Xvfb and jwm"
+fi
+for name in steps memo lists rcon; do
   "$bench" "$name" >"$logs/4-$name.txt" 2>&1 || status=1
   show "$logs/4-$name.txt"
 done

@@ -29,6 +29,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
@@ -39,6 +40,10 @@
 #include <QTimer>
 
 namespace {
+
+// How long after the first show the work left until after the first frame is
+// done even when no frame has come.
+constexpr std::chrono::milliseconds AfterFirstFrameFallback{1000};
 
 // Connects a handler so that its failure reaches the default error report here,
 // instead of unwinding through the toolkit's signal machinery.
@@ -57,8 +62,11 @@ auto reported(TForm1* form, void (TForm1::*handler)())
 
 QIcon programIcon()
 {
+    // Small sizes only: the desktop shows the large ones from the installed icon
+    // theme (the desktop entry) or the executable's own icon, while X11 copies
+    // every size given here into a property of each of the program's windows.
     QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256})
+    for (int size : {16, 32, 48})
         icon.addFile(QStringLiteral(":/art/icon-%1.png").arg(size), QSize(size, size));
     return icon;
 }
@@ -66,7 +74,10 @@ QIcon programIcon()
 TForm1::TForm1(ProgramState& state, QWidget* parent) : QMainWindow(parent), m_state(state)
 {
     setWindowTitle(programTitle());
-    setWindowIcon(programIcon());
+    // The windows take the application's icon, set once by the entry; a window
+    // made without it (as in a test) sets it here, never on a window of its own.
+    if (QGuiApplication::windowIcon().isNull())
+        QGuiApplication::setWindowIcon(programIcon());
     createControls();
     applyLook();
 
@@ -205,6 +216,10 @@ bool TForm1::event(QEvent* event)
     // does not hand focus to new windows still gets the saved state loaded.
     if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show)
         scheduleFirstActivation();
+    // The window paints itself before its controls, all in one go: what is
+    // queued now runs once the whole first frame is on the screen.
+    if (event->type() == QEvent::Paint)
+        scheduleAfterFirstFrame();
     return result;
 }
 
@@ -217,8 +232,51 @@ void TForm1::scheduleFirstActivation()
     // activation that is still being handled.
     QTimer::singleShot(0, this, [this] {
         reported(this, &TForm1::FormActivate)();
-        emit firstActivationDone();
+        m_activationRun = true;
+        reportFirstActivationWhenDone();
     });
+    // A window that is never painted (started minimized) does it all the same.
+    m_afterFirstFrameFallback = new QTimer(this);
+    m_afterFirstFrameFallback->setSingleShot(true);
+    connect(m_afterFirstFrameFallback, &QTimer::timeout, this, &TForm1::scheduleAfterFirstFrame);
+    m_afterFirstFrameFallback->start(AfterFirstFrameFallback);
+}
+
+void TForm1::scheduleAfterFirstFrame()
+{
+    if (std::exchange(m_afterFirstFrameDue, true))
+        return;
+    // Stopped, so that an idle program is not woken for nothing.
+    if (m_afterFirstFrameFallback)
+        m_afterFirstFrameFallback->stop();
+    QTimer::singleShot(0, this, &TForm1::afterFirstFrame);
+}
+
+void TForm1::afterFirstFrame()
+{
+    // The tray icon was there from the start as far as the window is concerned;
+    // now the desktop gets it. Then, once the event loop has come round again,
+    // the password: nothing needs it before the first tick of a run.
+    TrayIcon1->makeNow();
+    QTimer::singleShot(0, this, [this] {
+        startStartupPasswordRead();
+        m_afterFirstFrameRun = true;
+        reportFirstActivationWhenDone();
+    });
+}
+
+void TForm1::startStartupPasswordRead()
+{
+    // Once: at the first idle moment after the first frame, or at a Start that
+    // comes before it. A read that fails is asked again by the tick that needs it.
+    if (!std::exchange(m_startupReadAsked, true))
+        m_password->start();
+}
+
+void TForm1::reportFirstActivationWhenDone()
+{
+    if (m_activationRun && m_afterFirstFrameRun)
+        emit firstActivationDone();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -264,9 +322,8 @@ bool TForm1::passwordBeingRead() const
 
 void TForm1::FormActivate()
 {
-    // The window is up: nothing needs the password before the first tick.
-    m_password->start();
-
+    // The password is read after the first frame (afterFirstFrame): nothing
+    // needs it before the first tick.
     if (!settingsFileExists() && Form2)
         Form2->FirstRunOpen(ComboBox1);
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gui/ProgramState.h"
+#include "gui/TrayIcon.h"
 #include "run/SayNotices.h"
 #include "run/SkippedTick.h"
 
@@ -56,7 +57,7 @@ public:
     QTimer* Timer1 = nullptr;
     RconConnection* IdTCPClient1 = nullptr;
     TMD5* MD51 = nullptr;
-    QSystemTrayIcon* TrayIcon1 = nullptr;
+    TTrayIcon* TrayIcon1 = nullptr;
 
     // The settings and info dialogs the menu opens; none until setDialogs().
     TForm2* Form2 = nullptr;
@@ -86,7 +87,8 @@ public:
 
 signals:
     // The first activation's work (FormActivate) has run, whether it succeeded
-    // or was reported as failed.
+    // or was reported as failed, and so has the work left until after the
+    // window's first frame (the tray icon made, the password being read).
     void firstActivationDone();
 
 protected:
@@ -99,6 +101,11 @@ private:
     void createControls();
     void applyLook();
     void scheduleFirstActivation();
+    // What the window does not wait for: done once it has shown its first frame.
+    void scheduleAfterFirstFrame();
+    void afterFirstFrame();
+    void startStartupPasswordRead();
+    void reportFirstActivationWhenDone();
     QString memoText() const;
     // Load messages; a file not read whole is reported once, here, by name.
     void loadMessagesIntoBox();
@@ -117,7 +124,12 @@ private:
     void setEditingEnabled(bool enabled);
 
     ProgramState& m_state;
-    bool m_activated = false; // the first activation's work has been scheduled
+    bool m_activated = false;          // the first activation's work has been scheduled
+    bool m_activationRun = false;      // ... and has run
+    bool m_afterFirstFrameDue = false; // the work after the first frame has been scheduled
+    bool m_afterFirstFrameRun = false; // ... and has run
+    QTimer* m_afterFirstFrameFallback = nullptr; // for a window that is never painted
+    bool m_startupReadAsked = false;             // the password read of the start has been started
     // The last right or middle click on the tray icon, to see a double-click in two of them.
     QElapsedTimer m_lastTrayClick;
     QSystemTrayIcon::ActivationReason m_lastTrayReason = QSystemTrayIcon::Unknown;
@@ -137,5 +149,5 @@ namespace TrayAvailability {
 bool isAvailable();
 } // namespace TrayAvailability
 
-// The program's icon in every size it is drawn in.
+// The program's window icon in the small sizes a title bar and a task bar draw.
 QIcon programIcon();

@@ -79,6 +79,8 @@ void TForm1::StartBroadcast()
     m_sayNotices.clear();
     // No control in the window: the admin writes it into the file, and a Start takes it up.
     m_skipEmptyServer = loadRunSettings().SkipEmptyServer;
+    // A Start before the window's first idle moment: the password is read from here.
+    startStartupPasswordRead();
     // Nothing is sent at start: the first tick comes one full interval later.
     Timer1->start();
 }

@@ -39,13 +39,14 @@ void setOverride(std::optional<bool> available)
 void TForm1::createTray()
 {
     // No tooltip and no menu: the icon only stands for the window.
-    TrayIcon1 = new QSystemTrayIcon(QIcon(QStringLiteral(":/art/tray.png")), this);
-    connect(TrayIcon1, &QSystemTrayIcon::activated, this, &TForm1::TrayIcon1Activated);
+    // The desktop's side of it is made after the window's first frame (afterFirstFrame).
+    TrayIcon1 = new TTrayIcon(QIcon(QStringLiteral(":/art/tray.png")), this);
+    connect(TrayIcon1, &TTrayIcon::activated, this, &TForm1::TrayIcon1Activated);
 #ifndef QT_NO_SESSIONMANAGER
     // Log-off or shut-down announced: the icon goes, even if the log-off is then cancelled.
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm1::removeTrayIcon);
 #endif
-    connect(qApp, &QCoreApplication::aboutToQuit, TrayIcon1, &QSystemTrayIcon::hide);
+    connect(qApp, &QCoreApplication::aboutToQuit, TrayIcon1, &TTrayIcon::hide);
     TrayIcon1->show();
 }
 
@@ -63,8 +64,11 @@ void TForm1::changeEvent(QEvent* event)
     // bar. Without a tray the minimize stays an ordinary one, or the window would be
     // stranded.
     QTimer::singleShot(0, this, [this] {
-        if (isMinimized() && trayUsable())
+        if (isMinimized() && trayUsable()) {
+            // Minimized before its first frame: the icon must be there to come back by.
+            TrayIcon1->makeNow();
             hide();
+        }
     });
 }
 

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <limits>
+#include <utility>
 
 TForm2::TForm2(QWidget* parent) : QDialog(parent)
 {
@@ -27,8 +28,8 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent)
 void TForm2::createControls()
 {
     Image1 = new QLabel(this);
+    // Its picture comes at the first opening (showEvent).
     Image1->setGeometry(0, 0, 320, 110);
-    Look::showPicture(Image1, QStringLiteral(":/art/settings-background.png"));
 
     const auto label = [this](const QString& text, int left, int top, int width) {
         auto* created = new QLabel(text, this);
@@ -139,6 +140,14 @@ void TForm2::Button2Click()
     if (m_saving)
         return;
     reject();
+}
+
+void TForm2::showEvent(QShowEvent* event)
+{
+    // Decoded when first needed: most runs never open the dialog.
+    if (!std::exchange(m_pictureShown, true))
+        Look::showPicture(Image1, QStringLiteral(":/art/settings-background.png"));
+    QDialog::showEvent(event);
 }
 
 void TForm2::keyPressEvent(QKeyEvent* event)

@@ -47,6 +47,7 @@ signals:
     void loginSaved(const TLoginSettings& login, PasswordChange change);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -64,4 +65,5 @@ private:
     // with the empty field it left.
     bool m_passwordTyped = false;
     bool m_storeReadable = true;
+    bool m_pictureShown = false;
 };

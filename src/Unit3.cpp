@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <utility>
 
 TForm3::TForm3(QWidget* parent) : QDialog(parent)
 {
@@ -20,17 +21,15 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent)
 
 void TForm3::createControls()
 {
+    // The pictures come at the first opening (showEvent).
     Image3 = new QLabel(this);
     Image3->setGeometry(0, 0, 400, 280);
-    Look::showPicture(Image3, QStringLiteral(":/art/info-background.png"));
     Image3->lower();
 
     Image1 = createLink(16, 16, 149, 198);
-    Look::showPicture(Image1, QStringLiteral(":/art/group.png"));
     Image1->setToolTip(WebAddresses::groupPage().toString());
 
     Image2 = createLink(184, 16, 200, 198);
-    Look::showPicture(Image2, QStringLiteral(":/art/programmer.png"));
     Image2->setToolTip(WebAddresses::programmerPage().toString());
 
     Label1 = createLink(86, 232, 227, 13);
@@ -57,6 +56,17 @@ void TForm3::Open() // NOLINT(bugprone-virtual-near-miss): see the header
 {
     Look::centreOnScreen(this);
     exec();
+}
+
+void TForm3::showEvent(QShowEvent* event)
+{
+    // Decoded when first needed: most runs never open the dialog.
+    if (!std::exchange(m_picturesShown, true)) {
+        Look::showPicture(Image3, QStringLiteral(":/art/info-background.png"));
+        Look::showPicture(Image1, QStringLiteral(":/art/group.png"));
+        Look::showPicture(Image2, QStringLiteral(":/art/programmer.png"));
+    }
+    QDialog::showEvent(event);
 }
 
 void TForm3::Image1Click()

@@ -32,9 +32,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void createControls();
     QLabel* createLink(int left, int top, int width, int height);
+
+    bool m_picturesShown = false;
 };

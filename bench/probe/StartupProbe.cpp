@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr int MinimumWindowSide = 100;
+
 double nowMs()
 {
     const auto sinceEpoch = std::chrono::steady_clock::now().time_since_epoch();
@@ -56,9 +58,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Expose && m_exposedMs == 0) {
+            // A tray icon's little window may be exposed first: the program's
+            // window is the first one of a real window's size; its paint follows
+            // its expose at once.
             const auto* window = qobject_cast<QWindow*>(watched);
-            if (window && window->isExposed())
+            if (window && window->isExposed() && window->width() >= MinimumWindowSide &&
+                window->height() >= MinimumWindowSide) {
                 m_exposedMs = nowMs();
+            }
         } else if (event->type() == QEvent::Paint && m_exposedMs != 0 && m_paintedMs == 0) {
             m_paintedMs = nowMs();
             // The window is painted in one go; the next turn of the event loop comes

@@ -23,7 +23,7 @@ namespace Look {
 void makeFixedDialog(QDialog* dialog, const QString& caption, const QSize& clientSize)
 {
     dialog->setWindowTitle(caption);
-    dialog->setWindowIcon(QIcon(QStringLiteral(":/art/icon.png")));
+    // The icon is the application's, as for every window of the program.
     dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint);
