@@ -86,14 +86,26 @@ int HeadlessProgram::exitCode() const
     return m_process.exitCode();
 }
 
+namespace {
+
+// The program writes its log and its output in UTF-8, its lines ending as text
+// lines end on the platform (CR LF on Windows).
+QStringList textLines(const QByteArray& bytes)
+{
+    return QString::fromUtf8(QByteArray(bytes).replace("\r\n", "\n"))
+        .split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
 QStringList HeadlessProgram::logLines() const
 {
-    return QString::fromLocal8Bit(m_log).split(u'\n', Qt::SkipEmptyParts);
+    return textLines(m_log);
 }
 
 QStringList HeadlessProgram::outputLines() const
 {
-    return QString::fromUtf8(m_output).split(u'\n', Qt::SkipEmptyParts);
+    return textLines(m_output);
 }
 
 QByteArray settingsFileBytes(const QString& port, const QString& password, const QString& interval,
