@@ -118,9 +118,12 @@ void TestWindowClaim::aKilledWindowsClaimIsTakenOver()
         crashed.process().kill();
         QVERIFY(crashed.process().waitForFinished(10000));
     }
-    // Its lock is still there, left by a process that no longer runs.
+    // Its lock is still there, left by a process that no longer runs. The
+    // system lets go of a killed process's open files as it tears the process
+    // down, which under Wine can come a moment after the process is reported
+    // ended: until then the file cannot be taken over.
     QVERIFY(QFile::exists(DirectoryClaim::lockPath(dir())));
-    QVERIFY(!DirectoryClaim::heldByAnother(dir()));
+    QTRY_VERIFY_WITH_TIMEOUT(!DirectoryClaim::heldByAnother(dir()), 10000);
     MessageBoxRecorder boxes;
     DirectoryClaim claim(dir());
     QVERIFY(claimWindowDirectory(claim, dir()));
