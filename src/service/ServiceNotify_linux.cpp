@@ -1,19 +1,18 @@
 // SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+// The service manager's notify protocol, as systemd speaks it on Linux: a
+// datagram of "KEY=value" lines to the socket named in NOTIFY_SOCKET.
+
+#include "io/FileDescriptor.h"
 #include "service/ServiceNotify.h"
 
 #include <QCoreApplication>
 #include <QtGlobal>
-
-#ifdef Q_OS_LINUX
-#include "io/FileDescriptor.h"
-
 #include <cstddef>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/un.h>
-#endif
 
 namespace ServiceNotify {
 
@@ -21,7 +20,6 @@ namespace {
 
 bool sendState(const QByteArray& state, int flags)
 {
-#ifdef Q_OS_LINUX
     const QByteArray path = qgetenv("NOTIFY_SOCKET");
     sockaddr_un address = {};
     address.sun_family = AF_UNIX;
@@ -39,11 +37,6 @@ bool sendState(const QByteArray& state, int flags)
         return false;
     return ::sendto(socket.get(), state.constData(), size_t(state.size()), MSG_NOSIGNAL | flags,
                     reinterpret_cast<const sockaddr*>(&address), length) == ssize_t(state.size());
-#else
-    Q_UNUSED(state);
-    Q_UNUSED(flags);
-    return false;
-#endif
 }
 
 } // namespace
@@ -55,19 +48,14 @@ bool send(const QByteArray& state)
 
 bool ping()
 {
-#ifdef Q_OS_LINUX
     // Never waits: a service manager that is slow to read its socket must not
     // hold up a wait that pings from inside, and a sign of life it missed is
     // soon sent again.
     return sendState(QByteArrayLiteral("WATCHDOG=1"), MSG_DONTWAIT);
-#else
-    return false;
-#endif
 }
 
 std::optional<std::chrono::microseconds> watchdogPeriod()
 {
-#ifdef Q_OS_LINUX
     bool ok = false;
     const qulonglong usec = qgetenv("WATCHDOG_USEC").toULongLong(&ok);
     if (!ok || usec == 0)
@@ -76,9 +64,6 @@ std::optional<std::chrono::microseconds> watchdogPeriod()
     if (!pid.isEmpty() && pid.toLongLong() != QCoreApplication::applicationPid())
         return std::nullopt;
     return std::chrono::microseconds(usec);
-#else
-    return std::nullopt;
-#endif
 }
 
 } // namespace ServiceNotify
