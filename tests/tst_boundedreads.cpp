@@ -6,6 +6,7 @@
 // or an oversized file is reported by name and read as missing, and never
 // waited for: the program's start must not hang on one.
 
+#include "ErrorOf.h"
 #include "MainWindowFixture.h"
 #include "TempStartDir.h"
 #include "TestMain.h"
@@ -13,7 +14,6 @@
 #include "settings/MessageFile.h"
 #include "settings/Paths.h"
 #include "settings/SettingsFile.h"
-#include "text/VbError.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,7 +22,6 @@
 #include <QPlainTextEdit>
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <thread>
 
 #ifdef Q_OS_UNIX
@@ -46,16 +45,6 @@ enum class Kind
 
 const QByteArray Settings = "[Bellcast]\r\nInterval=1 minute\r\nMulti=1\r\n";
 constexpr qint64 MaxSettingsBytes = 1024 * 1024;
-
-QString errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const VbError& error) {
-        return error.text();
-    }
-    return {};
-}
 
 // Puts the thing of the given kind at the path; false where the system cannot.
 bool place(Kind kind, const QString& path, qint64 oversize)

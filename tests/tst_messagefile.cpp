@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "CoreSeams.h"
+#include "ErrorOf.h"
 #include "SystemErrorText.h"
 #include "TempStartDir.h"
 #include "TestMain.h"
@@ -45,16 +46,6 @@ private slots:
 namespace {
 
 const QString MessagesName = QStringLiteral("VaskelBellcast_Messages.txt");
-
-QString errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const VbError& error) {
-        return error.text();
-    }
-    return {};
-}
 
 } // namespace
 

@@ -6,6 +6,7 @@
 // rename that the system refuses. Each must leave the old file byte for byte
 // and no temporary file beside it, and say "Cannot write <file>: <reason>".
 
+#include "ErrorOf.h"
 #include "FileFaults.h"
 #include "MainWindowFixture.h"
 #include "TempStartDir.h"
@@ -14,13 +15,11 @@
 #include "settings/MessageFile.h"
 #include "settings/Paths.h"
 #include "settings/SettingsFile.h"
-#include "text/VbError.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <functional>
 
 #ifdef Q_OS_LINUX
 #include <sys/mount.h>
@@ -49,16 +48,6 @@ enum class Target
     Settings,
     Messages
 };
-
-QString errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const VbError& error) {
-        return error.text();
-    }
-    return {};
-}
 
 // Binds a file onto itself, which makes it a mount point: renaming another file
 // over it fails, while it keeps its content. Root only.
