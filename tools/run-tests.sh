@@ -47,8 +47,17 @@ results="$logs/results"
 run_started=$SECONDS
 
 # ---- Counting -------------------------------------------------------------------
-# Each counter reads a stage's log and exit status and prints "passed failed".
-# A ctest run: its own counts; a failure without a count (a crash, no tests) is one failure.
+# Each counter reads a stage's log and prints "passed failed" through
+# stage_counts, which holds the one rule for all of them: a stage that failed
+# without a failed test or check counted (a crash, a build error, no tests) is
+# one failure, and one that passed without anything counted is one pass.
+stage_counts() { # passed, failed, status
+  local passed="$1" failed="$2"
+  [ "$3" -ne 0 ] && [ "$failed" -eq 0 ] && failed=1
+  [ "$3" -eq 0 ] && [ "$passed" -eq 0 ] && passed=1
+  echo "$passed $failed"
+}
+# A ctest run: the counts of its closing line.
 ctest_counts() { # log, status
   local line passed=0 failed=0 total
   line="$(sed -n 's/.*tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\).*/\1 \2/p' "$1" | tail -n1)"
@@ -57,18 +66,12 @@ ctest_counts() { # log, status
     total="${line#* }"
     passed=$((total - failed))
   fi
-  [ "$2" -ne 0 ] && [ "$failed" -eq 0 ] && failed=1
-  echo "$passed $failed"
+  stage_counts "$passed" "$failed" "$2"
 }
 # A script of checks ("ok - ...", "FAIL - ..." or "not ok - ..."), or a stage
-# that is one check: a failure without a failed check is one failure.
+# that is one check.
 check_counts() { # log, status
-  local passed failed
-  passed="$(grep -c '^ok - ' "$1")"
-  failed="$(grep -cE '^(FAIL|not ok) - ' "$1")"
-  [ "$2" -ne 0 ] && [ "$failed" -eq 0 ] && failed=1
-  [ "$2" -eq 0 ] && [ "$passed" -eq 0 ] && passed=1
-  echo "$passed $failed"
+  stage_counts "$(grep -c '^ok - ' "$1")" "$(grep -cE '^(FAIL|not ok) - ' "$1")" "$2"
 }
 
 # stage NAME COUNTER COMMAND...: runs the command with its output in the
@@ -118,8 +121,8 @@ windows_smoke() {
   zip="$(ls "$here"/build-win/package/VaskelBellcast-*-win64.zip 2>/dev/null | head -n1)"
   exe="$(ls "$here"/build-win/package/VaskelBellcast-*-win64.exe 2>/dev/null | head -n1)"
   [ -n "$zip" ] && [ -n "$exe" ] || { echo "not ok - no Windows download was built"; return 1; }
-  bash "$here/tools/windows/smoke.sh" "$zip" "$here/build/tools/practice-console/practice-console" \
-    --installer "$exe"
+  bash "$here/tests/windows/smoke.sh" "$zip" "$here/build/tools/practice-console/practice-console" \
+    --console-event "$here/build-win/tests/windows/console-event.exe" --installer "$exe"
 }
 container() {
   bash "$here/tests/systemd/container-test.sh" "$(command -v cpack)" "$here/build"

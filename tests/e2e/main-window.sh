@@ -19,6 +19,8 @@
 # Usage: main-window.sh --app PATH --console PATH [--screenshot PNG]
 #   --screenshot writes a picture of the main window (with its frame) to PNG.
 set -euo pipefail
+# shellcheck source=SCRIPTDIR/../support/shell-steps.sh
+source "$(dirname "$0")/../support/shell-steps.sh"
 
 app="" console="" screenshot=""
 while [ $# -gt 0 ]; do
@@ -29,7 +31,10 @@ while [ $# -gt 0 ]; do
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
-[ -x "$app" ] && [ -x "$console" ] || { echo "usage: $0 --app PATH --console PATH [--screenshot PNG]" >&2; exit 2; }
+if [ ! -x "$app" ] || [ ! -x "$console" ]; then
+  echo "usage: $0 --app PATH --console PATH [--screenshot PNG]" >&2
+  exit 2
+fi
 app="$(realpath "$app")" console="$(realpath "$console")"
 [ -z "$screenshot" ] || screenshot="$(realpath -m "$screenshot")"
 
@@ -61,23 +66,6 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 step() { echo "== $*"; }
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# Polls a command every 0.1 s for at most the given number of seconds.
-wait_for() { # seconds, command...
-  local tries=$(($1 * 10)); shift
-  for ((n = 0; n < tries; n++)); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-
-# The visible window at least 200 pixels wide whose title starts with the text
-# (the tray icon's little window carries the program's name too).
-window_named() { # title-prefix
-  local w
-  for w in $(xdotool search --onlyvisible --name "^$1" 2>/dev/null); do
-    [ "$(xwininfo -id "$w" | sed -n 's/.*Width: //p')" -ge 200 ] && { echo "$w"; return; }
-  done
-}
 
 # "Normal", "Iconic", or "Withdrawn" when the window manager does not manage the
 # window any more (hidden by the program: no task-bar entry).
@@ -98,20 +86,11 @@ box_windows() {
 box_count() { box_windows | grep -c . || true; }
 box_count_is() { [ "$(box_count)" -eq "$1" ]; }
 
-# Clicks a point of the main window's client area (below the menu bar).
-click_client() { # window x y
-  local height menu
-  height="$(xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\)/\1/p')"
-  menu=$((height - 240))
-  xdotool mousemove --window "$1" "$2" $((menu + $3)) click 1
-}
-
 map_state() { # window
   xwininfo -id "$1" | sed -n 's/.*Map State: //p'
 }
 
 # Checks for wait_for, which runs them again at every poll.
-window_shown() { [ -n "$(window_named "$1")" ]; }
 wm_state_is() { [ "$(wm_state "$1")" = "$2" ]; }
 map_state_is() { [ "$(map_state "$1")" = "$2" ]; }
 
@@ -128,13 +107,7 @@ stop_app() {
 
 # The display and a window manager with a tray and a task list.
 step "starting the display"
-exec 3>"$scratch/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-wait_for 10 test -s "$scratch/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -1 "$scratch/display")"
-wait_for 10 xdpyinfo >/dev/null 2>&1 || fail "display $DISPLAY does not answer"
+start_display "$scratch"
 cat >"$scratch/jwmrc" <<'EOF'
 <?xml version="1.0"?>
 <JWM><Tray x="0" y="-1" height="24" autohide="off"><TaskList maxwidth="200"/><Dock/></Tray><Desktops width="1" height="1"/><Key mask="A" key="F4">close</Key></JWM>
@@ -218,7 +191,7 @@ kill -0 "$app_pid" || fail "the program ended"
 step "d) closing the main window ends the program"
 xdotool windowactivate --sync "$main"
 xdotool key alt+F4
-wait_for 10 eval '! kill -0 "$app_pid" 2>/dev/null' || fail "the program still runs after its window closed"
+wait_for 10 ended "$app_pid" || fail "the program still runs after its window closed"
 app_status=0
 wait "$app_pid" || app_status=$?
 [ "$app_status" -eq 0 ] || { cat "$run/app.log" >&2; fail "the program ended with exit code $app_status"; }
@@ -261,7 +234,8 @@ save_on_full_disk() { # ignore | default
     { cat "$full.log" >&2; fail "the failure was not \"Cannot write\" the settings file"; }
   cmp -s "$full/VaskelBellcast.ini" "$scratch/settings-before" || fail "the settings file changed"
   cmp -s "$full/VaskelBellcast_Messages.txt" "$scratch/messages-before" || fail "the message file changed"
-  leftover="$(ls -A "$full" | grep -vxF -e VaskelBellcast.ini -e VaskelBellcast_Messages.txt || true)"
+  leftover="$(find "$full" -mindepth 1 -maxdepth 1 ! -name VaskelBellcast.ini \
+    ! -name VaskelBellcast_Messages.txt -printf '%f\n')"
   [ -z "$leftover" ] || fail "left beside the files: $leftover"
   # Answering the box ends the handler: the messages are not written after the
   # settings failed, so no second box follows.

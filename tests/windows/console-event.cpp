@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// A console window for the Windows smoke run, as cmd.exe is one for a user:
+// A console window for the Windows smoke run (smoke.sh beside this file, which
+// finds it in the Windows build), as cmd.exe is one for a user:
 //   console-event.exe EVENT GO-FILE PROGRAM [ARGUMENTS...]
 // makes a console of its own, starts PROGRAM on it with this program's standard
 // handles (a Windows program that joins its parent's console, as

@@ -7,7 +7,7 @@
 # loopback:
 #   1. the zip unpacked into a folder of its own;
 #   2. `VaskelBellcast.exe --headless` started from a console (console-event.exe,
-#      built here, stands in for cmd.exe) broadcasts a message file kept in
+#      which the Windows build makes, stands in for cmd.exe) broadcasts a message file kept in
 #      Windows-1252, and the players see it in the game's code page;
 #   3. Ctrl+C, Ctrl+Break and closing the console each stop it cleanly, in
 #      the pause between two lines of a pass: exit status 0, the log's clean
@@ -24,24 +24,33 @@
 #      the user's files.
 # Every check prints "ok - ..." or "not ok - ..."; the first failure ends the run.
 # (No "| grep -q" here: with pipefail, grep leaving early can fail the writer.)
-# Usage: smoke.sh ZIP PRACTICE_CONSOLE [--screenshot PNG] [--installer EXE]
+# Usage: smoke.sh ZIP PRACTICE_CONSOLE [--console-event EXE] [--screenshot PNG]
+#                 [--installer EXE]
+#   --console-event  the helper of the Windows build (default:
+#                    $VB_WIN_BUILD_DIR/tests/windows/console-event.exe, with
+#                    VB_WIN_BUILD_DIR as tools/build-windows.sh reads it)
 set -eEuo pipefail
 # A command that fails where no check expected it still ends in a "not ok" line.
 trap 'echo "not ok - line $LINENO: $BASH_COMMAND failed"' ERR
 
-usage="usage: smoke.sh ZIP PRACTICE_CONSOLE [--screenshot PNG] [--installer EXE]"
+usage="usage: smoke.sh ZIP PRACTICE_CONSOLE [--console-event EXE] [--screenshot PNG] [--installer EXE]"
 zip=$(realpath "${1:?$usage}")
 console=$(realpath "${2:?$usage}")
 shift 2
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(cd "$here/../.." && pwd)
+# shellcheck source=SCRIPTDIR/../support/shell-steps.sh
+source "$repo/tests/support/shell-steps.sh"
 shot="" installer=""
+console_event="${VB_WIN_BUILD_DIR:-$repo/build-win}/tests/windows/console-event.exe"
 while [ $# -gt 0 ]; do
   case "$1" in
+  --console-event) console_event=$(realpath -m "${2:?$usage}") && shift 2 ;;
   --screenshot) shot=$(realpath -m "${2:?$usage}") && shift 2 ;;
   --installer) installer=$(realpath "${2:?$usage}") && shift 2 ;;
   *) echo "$usage" >&2 && exit 2 ;;
   esac
 done
-here=$(cd "$(dirname "$0")" && pwd)
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver64
 [ -x "$wineserver" ] || wineserver=/usr/lib/wine/wineserver
@@ -51,34 +60,20 @@ pids=()
 cleanup() {
   # Newest first: the programs before the window manager before the display.
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  "$here/wine-prefix.sh" remove "$scratch/prefix" || true
+  "$repo/tools/windows/wine-prefix.sh" remove "$scratch/prefix" || true
   rm -rf "$scratch"
 }
 trap cleanup EXIT
-fail() {
-  echo "not ok - $*"
-  exit 1
-}
 ok() { echo "ok - $*"; }
 [ -f "$zip" ] || fail "no zip at $zip"
 [ -x "$console" ] || fail "no practice console at $console"
 [ -z "$installer" ] || [ -f "$installer" ] || fail "no installer at $installer"
-
-# Polls a command every 0.1 s for at most the given number of seconds.
-wait_for() { # seconds, command...
-  local tries=$(($1 * 10))
-  shift
-  for ((n = 0; n < tries; n++)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
+[ -f "$console_event" ] ||
+  fail "no console-event.exe at $console_event (the Windows build makes it; --console-event names another)"
 # A Unix path as Windows sees it, on Wine's Z: drive.
 to_windows() { printf 'Z:%s' "${1//\//\\}"; }
 say_count() { grep -c '^say ' "$1" || true; }
 says_at_least() { [ "$(say_count "$1")" -ge "$2" ]; }
-ended() { ! kill -0 "$1" 2>/dev/null; }
 gone() { [ ! -e "$1" ]; }
 
 # The practice console: its first line names the port. Sets $port.
@@ -99,13 +94,8 @@ write_ini() { # file, port, multi
 # A message file as the Windows program this one replaces kept it: Windows-1252.
 messages_1252() { printf 'Gr\xfc\xdfe an alle!\r\n\xa7C1001Caf\xe9 \x80 5\r\n'; }
 
-# A console window for --headless (see console-event.cpp), from MinGW, no Qt.
-x86_64-w64-mingw32-g++ -std=c++17 -O2 -Wall -Wextra -Werror -municode -static \
-  -o "$scratch/console-event.exe" "$here/console-event.cpp" -lpsapi ||
-  fail "console-event.exe does not build"
-
 # The real Windows platform, not the tests' offscreen one.
-VB_WINE_QT_PLATFORM="" "$here/wine-prefix.sh" create "$scratch/prefix"
+VB_WINE_QT_PLATFORM="" "$repo/tools/windows/wine-prefix.sh" create "$scratch/prefix"
 export WINEPREFIX="$scratch/prefix" WINEDEBUG=-all
 # No window of the headless steps' consoles on a display the caller may have.
 unset DISPLAY
@@ -130,7 +120,7 @@ headless_until() { # event, lines before it; sets $log, $events, $status, $befor
   log="$scratch/headless-$event.log" events="$scratch/headless-$event.events"
   before=$(say_count "$scratch/console.log")
   rm -f "$scratch/go"
-  (cd "$run" && exec "$wine" "$scratch/console-event.exe" "$event" "$(to_windows "$scratch/go")" \
+  (cd "$run" && exec "$wine" "$console_event" "$event" "$(to_windows "$scratch/go")" \
     "$(to_windows "$exe")" --headless --password-file password.txt \
     </dev/null >"$events" 2>"$log") &
   helper=$!
@@ -201,14 +191,7 @@ messages_1252 >"$run/VaskelBellcast_Messages.txt"
 "$wineserver" -k 2>/dev/null || true
 
 # 4. The window, on a virtual screen with a window manager.
-exec 3>"$scratch/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-wait_for 10 test -s "$scratch/display" || fail "Xvfb did not start"
-display=$(head -n1 "$scratch/display")
-export DISPLAY=":$display"
-wait_for 10 xdpyinfo >/dev/null 2>&1 || fail "display $DISPLAY does not answer"
+start_display "$scratch"
 jwm >"$scratch/jwm.log" 2>&1 &
 pids+=($!)
 # Activating a window needs the window manager up, not just started.
@@ -219,21 +202,9 @@ wait_for 10 wm_ready || fail "the window manager did not start: $(cat "$scratch/
 setxkbmap de || fail "no German keyboard layout for the display"
 
 # The program's main window: visible, with its title, wider than a tray icon.
-main_window() {
-  local w
-  for w in $(xdotool search --onlyvisible --name '^Vaskel-Bellcast - Version' 2>/dev/null); do
-    [ "$(xwininfo -id "$w" | sed -n 's/.*Width: //p')" -ge 200 ] && echo "$w" && return
-  done
-  return 0
-}
-window_shown() { [ -n "$(main_window)" ]; }
+main_title='Vaskel-Bellcast - Version'
+main_window() { window_named "$main_title"; }
 window_gone() { [ -z "$(main_window)" ]; }
-# Clicks a point of the main window's 380 x 240 client area (below the menu bar).
-click_client() { # window x y
-  local height
-  height=$(xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\)/\1/p')
-  xdotool mousemove --window "$1" "$2" $((height - 240 + $3)) click 1
-}
 close_window() { # window
   xdotool windowactivate --sync "$1" key alt+F4
 }
@@ -241,7 +212,7 @@ start_window() { # folder, log; sets $app and $window
   (cd "$1" && exec "$wine" "$exe") >"$2" 2>&1 &
   app=$!
   pids+=("$app")
-  wait_for 60 window_shown || fail "no main window: $(cat "$2")"
+  wait_for 60 window_shown "$main_title" || fail "no main window: $(cat "$2")"
   window=$(main_window)
   sleep 1 # the saved state loads once the window is up
 }
@@ -389,7 +360,7 @@ write_ini "$userdir/VaskelBellcast.ini" "$port" 0
 printf 'Hallo aus dem Startmen\xfc\r\n' >"$userdir/VaskelBellcast_Messages.txt"
 before=$(say_count "$scratch/window-console.log")
 "$wine" start /unix "$lnk" >"$scratch/start.log" 2>&1 || fail "start cannot open the entry: $(cat "$scratch/start.log")"
-wait_for 60 window_shown || fail "no main window from the Start-menu entry"
+wait_for 60 window_shown "$main_title" || fail "no main window from the Start-menu entry"
 window=$(main_window)
 sleep 1
 click_client "$window" $((192 + 37)) $((146 + 12))
