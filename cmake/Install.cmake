@@ -52,9 +52,13 @@ if(UNIX AND NOT APPLE)
   install(FILES ${vb_packaging_dir}/vaskel-bellcast-user@.service
     DESTINATION lib/systemd/user
     RENAME vaskel-bellcast@.service)
-  # The units name the README as their documentation.
+  # The README and the guides for the desktop and the service, where the README's
+  # links find them; the units name the server guide as their documentation.
   install(FILES ${PROJECT_SOURCE_DIR}/README.md
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vaskel-bellcast)
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/user-guide.md ${PROJECT_SOURCE_DIR}/docs/server-guide.md
+    ${PROJECT_SOURCE_DIR}/docs/main-window.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vaskel-bellcast/docs)
 
   # The program icon at the theme's standard sizes, whichever of them the
   # artwork provides. Globbing with CONFIGURE_DEPENDS re-runs the configure

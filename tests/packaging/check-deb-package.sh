@@ -78,6 +78,8 @@ expected=(
     "usr/lib/systemd/system/vaskel-bellcast@.service"
     "usr/lib/systemd/user/vaskel-bellcast@.service"
     usr/share/doc/vaskel-bellcast/README.md
+    usr/share/doc/vaskel-bellcast/docs/user-guide.md
+    usr/share/doc/vaskel-bellcast/docs/server-guide.md
     usr/share/doc/vaskel-bellcast/copyright
 )
 for path in "${expected[@]}"; do
