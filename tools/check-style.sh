@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The checks that keep the code as the README's HACKING section says:
+# The checks that keep the code as HACKING.md says:
 #  1. every C++ file of the repository is as clang-format leaves it (.clang-format);
 #  2. clang-tidy (.clang-tidy) finds nothing in src/ and tools/, run over the
 #     compile_commands.json of an already built build directory, one file per
