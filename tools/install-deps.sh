@@ -20,6 +20,8 @@ test_packages=(
   gnome-keyring dbus
   xvfb xauth xdotool x11-utils imagemagick jwm
   desktop-file-utils appstream dpkg-dev file
+  # The documents check and the Windows smoke run's shortcut reader.
+  python3
   # systemd-analyze checks the service units; installing systemd starts nothing.
   systemd
   # The service test boots a Debian container with a real systemd in it.
