@@ -108,7 +108,7 @@ void TestPasswordEntries::entryNames()
 
 void TestPasswordEntries::twoServersKeepTwoPasswords()
 {
-    // Two setups in two directories, as the README suggests for two servers.
+    // Two setups in two directories, as the user guide suggests for two servers.
     TempStartDir dir;
     m_keysUsed << passwordEntryKey(QStringLiteral("a.example"), QStringLiteral("6711"))
                << passwordEntryKey(QStringLiteral("b.example"), QStringLiteral("6711"));

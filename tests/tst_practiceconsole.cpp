@@ -226,7 +226,8 @@ void TestPracticeConsole::refusesAnUnsafeOrMissingPassword()
     if (kind == u"link")
         QSKIP("QFile::link makes a shortcut (.lnk) on Windows, which is a plain file");
     if (kind == u"open")
-        QSKIP("the password file's access list is not checked on Windows (see the README)");
+        QSKIP("the password file's access list is not checked on Windows (see "
+              "docs/windows-guide.md)");
 #endif
 
     QTemporaryDir dir;

@@ -267,7 +267,7 @@ wait "$app" || app_status=$?
 [ "$app_status" -eq 0 ] || fail "closing the window ended the program with $app_status: $(cat "$scratch/window.log")"
 ok "closing the window during the broadcast ends the program with exit status 0"
 
-# 5. The picture: the README's list and a real interval choice.
+# 5. The picture of the Windows guide: a list and a real interval choice.
 if [ -n "$shot" ]; then
   picture="$scratch/picture"
   mkdir -p "$picture"
