@@ -27,12 +27,12 @@ using AnswerCallback = std::function<void(const std::optional<Answer>&)>;
 class HelperCall final : public QObject
 {
 public:
-    HelperCall(const QString& program, QStringList arguments, QByteArray request,
+    HelperCall(const QString& program, const QStringList& arguments, QByteArray request,
                QObject* parent = nullptr)
         : QObject(parent), m_request(std::move(request))
     {
         m_process.setProgram(program);
-        m_process.setArguments(std::move(arguments));
+        m_process.setArguments(arguments);
         // Its log lines go where this program's go.
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     }
@@ -120,8 +120,8 @@ SecretStore::ReadResult readResultOf(const std::optional<Answer>& reply)
 }
 
 // Runs one helper and waits for its answer, at most timeLimit.
-std::optional<Answer> runHelper(const QString& program, QStringList arguments, QByteArray request,
-                                std::chrono::milliseconds timeLimit)
+std::optional<Answer> runHelper(const QString& program, const QStringList& arguments,
+                                QByteArray request, std::chrono::milliseconds timeLimit)
 {
     std::optional<Answer> reply;
     bool answered = false;
@@ -130,7 +130,7 @@ std::optional<Answer> runHelper(const QString& program, QStringList arguments, Q
     limit.setSingleShot(true);
     QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
     // Declared after the loop: it goes first, killing a helper that did not answer in time.
-    HelperCall call(program, std::move(arguments), std::move(request));
+    HelperCall call(program, arguments, std::move(request));
     limit.start(timeLimit);
     call.start([&](const std::optional<Answer>& result) {
         reply = result;
