@@ -148,5 +148,21 @@ int runStartupSteps(int argc, char* argv[])
     Bench::printDetail(QStringLiteral("for comparison, the same read in this process (its first, "
                                       "the store's libraries loaded by it): %1")
                            .arg(Bench::ms(Bench::nowMs() - askedMs, 1)));
+    // The settings dialog reads the stored password each time it opens, and its
+    // Save reads and writes it: waited for, so it is part of opening the dialog.
+    const QString entry = passwordEntryKey(settings.HostIP, settings.RconPort);
+    for (SecretStore* store : {&passwordStore(), static_cast<SecretStore*>(&inProcess)}) {
+        QList<double> times;
+        for (int i = 0; i < 9; ++i) {
+            const double startMs = Bench::nowMs();
+            [[maybe_unused]] const SecretStore::ReadResult again = store->read(entry);
+            times.append(Bench::nowMs() - startMs);
+        }
+        Bench::printDetail(
+            QStringLiteral("a read waited for (the settings dialog's opening), %1: median of 9 %2")
+                .arg(store == &inProcess ? QStringLiteral("in this process, libraries loaded")
+                                         : QStringLiteral("through the helper process"),
+                     Bench::ms(Bench::median(times), 1)));
+    }
     return 0;
 }
