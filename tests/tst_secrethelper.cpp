@@ -121,10 +121,14 @@ void TestSecretHelper::theProgramAnswersAsTheStore()
         QVERIFY(m_desktop.write(key, *stored));
     const QString expected = status == SecretStore::Status::Found ? *stored : QString();
 
-    // The helper inherits this process's environment.
+    // The helper inherits this process's environment. Without a display no
+    // session bus can be started for the display either.
+    const auto unlessBus = [bus](const char* name) {
+        return bus && qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+    };
     const ScopedEnvironment noBus("DBUS_SESSION_BUS_ADDRESS",
-                                  bus ? std::optional(qgetenv("DBUS_SESSION_BUS_ADDRESS"))
-                                      : std::nullopt);
+                                  unlessBus("DBUS_SESSION_BUS_ADDRESS"));
+    const ScopedEnvironment noDisplay("DISPLAY", unlessBus("DISPLAY"));
     HelperProcessSecretStore helper = programHelper();
     const SecretStore::ReadResult waited = helper.read(key);
     QCOMPARE(waited.status, status);
@@ -158,6 +162,7 @@ void TestSecretHelper::theProgramWritesAndRemoves()
     QVERIFY(helper.remove(key));
 
     const ScopedEnvironment noBus("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
+    const ScopedEnvironment noDisplay("DISPLAY", std::nullopt);
     QVERIFY(!helper.write(key, secret));
     QVERIFY(!helper.remove(key));
 }

@@ -78,9 +78,9 @@ int runSecretHelper(int& argc, char** argv, Operation operation)
         return BadRequest;
     }
 
-    Answer answer;
-    if (secretStoreReachable())
-        answer = ask(passwordStore(), operation, *fields);
+    // Asked as the window asked the store in its own process before: also without
+    // a session bus in the environment, where the store may still be found.
+    Answer answer = ask(passwordStore(), operation, *fields);
     SecretHelper::wipe(*fields);
 
     QByteArray reply = SecretHelper::encodeAnswer(answer);

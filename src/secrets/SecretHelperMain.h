@@ -15,6 +15,5 @@ std::optional<SecretHelper::Operation> secretHelperOperation(int argc, char** ar
 // Reads the request from stdin, asks the desktop's store in this process,
 // writes the answer to stdout and returns the exit status: 0 when an answer
 // went out, whatever the store said; otherwise non-zero with nothing on stdout
-// (a request that is not one, an answer that could not be written). No store
-// on the session bus answers Unreachable at once, without trying to start one.
+// (a request that is not one, an answer that could not be written).
 int runSecretHelper(int& argc, char** argv, SecretHelper::Operation operation);
