@@ -9,7 +9,9 @@
 // on all alike. Offscreen, or on the X display the benchmark is given (with a
 // window manager that has a tray, bench/with-tray-display.sh). Measured from
 // just before the process is started to the first window's first paint being
-// finished, and resident memory half a second later.
+// finished, and resident memory half a second later (VB_BENCH_SETTLE_MS=3000
+// takes it three seconds later instead: the steady state, after the
+// background work of the start, such as the password read, is done).
 
 #include "BenchSupport.h"
 #include "Benchmarks.h"
@@ -36,7 +38,13 @@
 
 namespace {
 
-constexpr int SettleMs = 500;
+constexpr int DefaultSettleMs = 500;
+
+int settleMs()
+{
+    const int asked = qEnvironmentVariableIntValue("VB_BENCH_SETTLE_MS");
+    return asked > 0 ? asked : DefaultSettleMs;
+}
 
 struct Program
 {
@@ -92,7 +100,7 @@ Launch launch(const Program& program, const QString& directory, int run, const Q
                                                   QDir::listSeparator() + pluginPath);
     environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("vbstartupprobe"));
     environment.insert(QStringLiteral("VB_STARTUP_PROBE_REPORT"), report);
-    environment.insert(QStringLiteral("VB_STARTUP_PROBE_SETTLE_MS"), QString::number(SettleMs));
+    environment.insert(QStringLiteral("VB_STARTUP_PROBE_SETTLE_MS"), QString::number(settleMs()));
 
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -211,7 +219,8 @@ int runStartup(int runs, const QString& platform)
         QStringLiteral("bare window, same controls and menu: %1").arg(Bench::ms(bareTime, 0)),
         Bench::ratio(ourTime / bareTime), QStringLiteral("within 1.2x"), ourTime <= 1.2 * bareTime);
     Bench::printRow(
-        QStringLiteral("Resident memory 0.5 s after the window is shown, %1, median of %2")
+        QStringLiteral("Resident memory %1 s after the window is shown, %2, median of %3")
+            .arg(settleMs() / 1000.0)
             .arg(where)
             .arg(runs),
         QStringLiteral("%1 MiB").arg(ourMemory, 0, 'f', 1),

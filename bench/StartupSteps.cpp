@@ -6,7 +6,9 @@
 // that the main window's constructor hides are paid first as steps of their
 // own (the first font match, the main window's pictures, the first read of the
 // login settings); the constructor then finds them warm. The secret store is read
-// after the window is shown; its time is printed after the start-up steps.
+// after the window is shown, through the helper process the program uses for
+// it (as the program's entry puts it in place); its time is printed after the
+// start-up steps, beside the same read in this process for comparison.
 
 #include "BenchSupport.h"
 #include "Benchmarks.h"
@@ -15,6 +17,9 @@
 #include "Unit3.h"
 #include "gui/Application.h"
 #include "gui/ProgramTitle.h"
+#include "io/SecretStore.h"
+#include "secrets/HelperProcessSecretStore.h"
+#include "settings/PasswordStore.h"
 #include "settings/SettingsFile.h"
 
 #include <QCoreApplication>
@@ -23,6 +28,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QWindow>
+#include <memory>
 
 namespace {
 
@@ -68,6 +74,9 @@ int runStartupSteps(int argc, char* argv[])
     clock.step(QStringLiteral("desktop entry"));
     BenchStartDir startDir(QStringLiteral("5 minutes"));
     clock.step(QStringLiteral("(bench: a start directory with a settings file)"));
+    // As the entry does for the window program, with the program's own binary.
+    setDesktopPasswordStore(std::make_unique<HelperProcessSecretStore>(QStringLiteral(VB_PROGRAM)));
+    clock.step(QStringLiteral("secret store: the helper process put in place"));
 
     QFont font;
     font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
@@ -127,7 +136,33 @@ int runStartupSteps(int argc, char* argv[])
         Bench::printDetail(line);
     Bench::printDetail(
         QStringLiteral("after start-up, not counted above: the password read from the secret "
-                       "store in the background, done %1 after the window was painted")
+                       "store in the background through the helper process, done %1 after the "
+                       "window was painted")
             .arg(Bench::ms(passwordReadMs, 1)));
+    // The same question asked in this process, as the window did before: the
+    // store's libraries load at this first use.
+    KeychainSecretStore inProcess(QStringLiteral("Vaskel-Bellcast"));
+    const double askedMs = Bench::nowMs();
+    [[maybe_unused]] const SecretStore::ReadResult answer =
+        inProcess.read(passwordEntryKey(settings.HostIP, settings.RconPort));
+    Bench::printDetail(QStringLiteral("for comparison, the same read in this process (its first, "
+                                      "the store's libraries loaded by it): %1")
+                           .arg(Bench::ms(Bench::nowMs() - askedMs, 1)));
+    // The settings dialog reads the stored password each time it opens, and its
+    // Save reads and writes it: waited for, so it is part of opening the dialog.
+    const QString entry = passwordEntryKey(settings.HostIP, settings.RconPort);
+    for (SecretStore* store : {&passwordStore(), static_cast<SecretStore*>(&inProcess)}) {
+        QList<double> times;
+        for (int i = 0; i < 9; ++i) {
+            const double startMs = Bench::nowMs();
+            [[maybe_unused]] const SecretStore::ReadResult again = store->read(entry);
+            times.append(Bench::nowMs() - startMs);
+        }
+        Bench::printDetail(
+            QStringLiteral("a read waited for (the settings dialog's opening), %1: median of 9 %2")
+                .arg(store == &inProcess ? QStringLiteral("in this process, libraries loaded")
+                                         : QStringLiteral("through the helper process"),
+                     Bench::ms(Bench::median(times), 1)));
+    }
     return 0;
 }

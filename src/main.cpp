@@ -16,6 +16,8 @@
 #include "headless/HeadlessMain.h"
 #include "io/LogWriter.h"
 #include "io/ProcessHardening.h"
+#include "secrets/SecretHelperMain.h"
+#include "secrets/WindowPasswordStore.h"
 #include "service/ServiceLog.h"
 #include "settings/Paths.h"
 
@@ -36,6 +38,7 @@ int runDesktop(int& argc, char** argv)
     // The program keeps its files in the directory it was started from; this is read
     // once, before any window exists.
     captureStartDir();
+    useWindowPasswordStore();
     // One window per folder, claimed before anything is read; held until the end.
     DirectoryClaim claim(StartDir());
     if (!claimWindowDirectory(claim, StartDir()))
@@ -82,6 +85,10 @@ int main(int argc, char* argv[])
     // First, for the window and the run without one alike: before any password
     // is read, and before a file is written under a size limit.
     hardenProcess();
+    // The window's helper for the secret store, started by the window itself:
+    // one question to the store, then out, before anything a window needs.
+    if (const std::optional<SecretHelper::Operation> helper = secretHelperOperation(argc, argv))
+        return runSecretHelper(argc, argv, *helper);
 
     QStringList arguments;
     for (int i = 0; i < argc; ++i)

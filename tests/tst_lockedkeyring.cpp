@@ -8,6 +8,7 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "io/SecretStore.h"
+#include "secrets/HelperProcessSecretStore.h"
 #include "settings/PasswordLoader.h"
 #include "settings/PasswordStore.h"
 #include "settings/Paths.h"
@@ -41,6 +42,7 @@ private slots:
     void loadSaysUnreachableAndSaveRemembersNothing();
     void aTickFailsAndSaysWhyOnce();
     void theDialogSavesTheServerAndLeavesThePassword();
+    void theWindowsHelperSaysTheSame();
 
     void aRefusedLockQuestionIsUnreachable();
 };
@@ -159,7 +161,8 @@ void TestLockedKeyring::inALockedKeyring()
 {
     runChild(Locked, {QStringLiteral("loadSaysUnreachableAndSaveRemembersNothing"),
                       QStringLiteral("aTickFailsAndSaysWhyOnce"),
-                      QStringLiteral("theDialogSavesTheServerAndLeavesThePassword")});
+                      QStringLiteral("theDialogSavesTheServerAndLeavesThePassword"),
+                      QStringLiteral("theWindowsHelperSaysTheSame")});
 }
 
 void TestLockedKeyring::onABusThatRefusesTheLockQuestion()
@@ -228,6 +231,27 @@ void TestLockedKeyring::theDialogSavesTheServerAndLeavesThePassword()
     QCOMPARE(window.boxes().texts, QStringList{storeUnreadableText()});
     QCOMPARE(loadServerSettings().HostIP, QStringLiteral("new.example"));
     QCOMPARE(window.state().LoginSettings.HostIP, QStringLiteral("new.example"));
+}
+
+void TestLockedKeyring::theWindowsHelperSaysTheSame()
+{
+    // The window asks through the program started as its helper: a stored
+    // entry of the locked keyring is out of reach there too, waited for or not,
+    // and nothing is stored.
+    HelperProcessSecretStore helper(QStringLiteral(VB_PROGRAM));
+    const QString entry = passwordEntryKey(QStringLiteral("h"), QStringLiteral("6711"));
+    const SecretStore::ReadResult waited = helper.read(entry);
+    QCOMPARE(waited.status, SecretStore::Status::Unreachable);
+    QCOMPARE(waited.secret, QString());
+
+    QObject context;
+    std::optional<SecretStore::ReadResult> answer;
+    helper.startRead(entry, &context,
+                     [&](const SecretStore::ReadResult& result) { answer = result; });
+    QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 30000);
+    QCOMPARE(answer->status, SecretStore::Status::Unreachable);
+
+    QVERIFY(!helper.write(entry, QStringLiteral("n")));
 }
 
 void TestLockedKeyring::aRefusedLockQuestionIsUnreachable()

@@ -17,14 +17,27 @@ SecretStore*& storeInPlace()
     return store;
 }
 
+std::unique_ptr<SecretStore>& desktopStoreInPlace()
+{
+    static std::unique_ptr<SecretStore> store;
+    return store;
+}
+
 } // namespace
 
 SecretStore& passwordStore()
 {
     if (SecretStore* store = storeInPlace())
         return *store;
+    if (const std::unique_ptr<SecretStore>& store = desktopStoreInPlace())
+        return *store;
     static KeychainSecretStore desktopStore(QStringLiteral("Vaskel-Bellcast"));
     return desktopStore;
+}
+
+void setDesktopPasswordStore(std::unique_ptr<SecretStore> store)
+{
+    desktopStoreInPlace() = std::move(store);
 }
 
 QString passwordEntryKey(const QString& host, const QString& port)

@@ -5,8 +5,11 @@
 # manager that has a tray:
 #   a) started in an empty directory it asks for the login settings first, also
 #      with no keyring at all;
-#   b) with saved settings and messages, Start clicked with the mouse makes a
-#      practice console broadcast the first message one interval later;
+#   b) with saved settings and messages and the console password only in the
+#      keyring, Start clicked with the mouse makes a practice console broadcast
+#      the first message one interval later, logged in with that password, and
+#      the keyring's libraries (libsecret, GIO) never load into the window: it
+#      asks the keyring through a helper process of its own;
 #   c) minimizing hides the window into the tray, and a double-click on the tray
 #      icon brings it back;
 #   d) closing the main window ends the program, with exit code 0;
@@ -144,7 +147,8 @@ stop_app
 step "b) Start broadcasts the first message one interval later"
 run="$scratch/run"
 mkdir -p "$run"
-"$console" --port 0 --empty-password >"$scratch/console.log" 2>&1 &
+console_password='e2e-Pw 7;x'
+"$console" --port 0 --password "$console_password" >"$scratch/console.log" 2>&1 &
 pids+=($!)
 wait_for 10 grep -q '^listening ' "$scratch/console.log" ||
   { cat "$scratch/console.log" >&2; fail "the practice console did not start"; }
@@ -153,6 +157,12 @@ port="$(sed -n 's/^listening .*:\([0-9]*\)$/\1/p' "$scratch/console.log" | head 
 printf '[Login]\r\nHost-IP=127.0.0.1\r\nRCON-Port=%s\r\n[Bellcast]\r\nInterval=5 seconds\r\nMulti=0\r\n' \
   "$port" >"$run/VaskelBellcast.ini"
 printf 'Welcome to the practice server\r\nNo spawn killing, please' >"$run/VaskelBellcast_Messages.txt"
+# The password goes into the keyring as the settings dialog's Save puts it
+# there: through the program started as its helper (each field a 4-byte
+# big-endian length and its UTF-8 bytes on stdin; the answer "VBS1" "D" ...).
+perl -e 'print map { pack("N", length) . $_ } @ARGV' "rcon-password/127.0.0.1:$port" \
+  "$console_password" | "$app" --write-secret | head -c 5 | grep -qx 'VBS1D' ||
+  fail "the helper did not store the console password"
 start_app "$run"
 wait_for 20 window_shown 'Vaskel-Bellcast - Version' ||
   { cat "$run/app.log" >&2; fail "the main window did not appear"; }
@@ -167,6 +177,9 @@ wait_for 20 grep -q '^say Welcome to the practice server$' "$scratch/console.log
 elapsed_ms=$((($(date +%s%N) - clicked) / 1000000))
 echo "first say after ${elapsed_ms} ms"
 grep -q '^login ok$' "$scratch/console.log" || fail "no login before the message"
+if grep -E 'libsecret|libgio' "/proc/$app_pid/maps" >/dev/null; then
+  fail "the keyring's libraries are loaded in the window"
+fi
 # Nothing is sent at Start: the first tick comes one full interval later.
 [ "$elapsed_ms" -ge 4500 ] || fail "the first message came ${elapsed_ms} ms after Start, before the interval"
 
