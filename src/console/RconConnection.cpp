@@ -270,6 +270,11 @@ void RconConnection::OpenAndLogin(const QString& password, TMD5& md5)
 
 void RconConnection::Say(const QString& text)
 {
+    Say(RconWire::sayText(text));
+}
+
+void RconConnection::Say(const RconWire::SayText& text)
+{
     // Notice a close that has already arrived, so a line is not "sent" into a
     // connection the server has dropped.
     // (Anything else that came since the last command is dropped with it, so it

@@ -69,9 +69,14 @@ SayText sayText(const QString& text)
     return {encoded.bytes, encoded.replaced, encoded.cut};
 }
 
+QByteArray sayLine(const SayText& text)
+{
+    return QByteArray("exec game.sayall \"Server: ") + text.bytes + QByteArray("\"\n");
+}
+
 QByteArray sayLine(const QString& text)
 {
-    return QByteArray("exec game.sayall \"Server: ") + sayText(text).bytes + QByteArray("\"\n");
+    return sayLine(sayText(text));
 }
 
 QByteArray execLine(const QByteArray& command)

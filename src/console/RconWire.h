@@ -100,7 +100,9 @@ struct SayText
 };
 SayText sayText(const QString& text);
 
-// exec game.sayall "Server: <text>" + LF, with the text as sayText() gives it.
+// exec game.sayall "Server: <text>" + LF, with the text's bytes as they are.
+QByteArray sayLine(const SayText& text);
+// The same for a text not yet in the game's code page: sayLine(sayText(text)).
 QByteArray sayLine(const QString& text);
 
 enum class LoginReply

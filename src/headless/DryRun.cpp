@@ -32,17 +32,21 @@ void printFilledLines(const QStringList& lines, LineFiller& filler)
 {
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString number = QStringLiteral("Line %1: ").arg(i + 1);
+        const QString& typed = lines.at(i);
+        const RconWire::SayText typedText = RconWire::sayText(typed);
         // An empty line is no message: the run never sends it.
-        if (RconWire::sayText(lines.at(i)).bytes.trimmed().isEmpty()) {
+        if (typedText.bytes.trimmed().isEmpty()) {
             print(number + QStringLiteral("empty, not sent"));
             continue;
         }
-        const FilledLine filled = filler.fill(lines.at(i));
+        const FilledLine filled = filler.fill(typed);
         if (filled.stopped)
             throw StopRequested();
         if (filled.line)
             print(number + QStringLiteral("Server: ") +
-                  GameCodePage::shown(RconWire::sayText(*filled.line).bytes));
+                  GameCodePage::shown(*filled.line == typed
+                                          ? typedText.bytes
+                                          : RconWire::sayText(*filled.line).bytes));
         else
             print(number + QStringLiteral("not sent: ") + heldLineReason(*filled.held));
     }
