@@ -13,6 +13,7 @@
 #include "io/StopRequest.h"
 #include "layout/MessageLines.h"
 #include "run/BroadcastRules.h"
+#include "run/BroadcastRun.h"
 #include "run/LineFiller.h"
 #include "text/GameCodePage.h"
 
@@ -78,11 +79,7 @@ int runDryRun(const QString& passwordFile)
         const ConsoleEndpoint endpoint = consoleEndpoint(login);
         connection.setEndpoint(endpoint.host, endpoint.port);
         TickConnection console(
-            connection,
-            [&] {
-                connection.OpenAndLogin(login.RconPassword, md5);
-                qCInfo(lcRun).noquote() << "Logged in to" << endpointText(login);
-            },
+            connection, [&] { logInToConsole(connection, login, md5); },
             [] { return !StopRequest::requested(); });
         console.open();
         qCInfo(lcRun).noquote() << "Dry run: what players on" << endpointText(login)
@@ -94,15 +91,13 @@ int runDryRun(const QString& passwordFile)
             printWhetherPlayersAreOn(filler);
         connection.Disconnect();
         return ExitStatus::Stopped;
-    } catch (const StopRequested&) {
-        return ExitStatus::Stopped;
     } catch (...) {
-        const RunFailure failure = runFailureOf(std::current_exception());
-        if (!loaded)
-            qCCritical(lcRun).noquote() << "Cannot broadcast:" << failure.reason;
-        else
+        const RunEnd ending = runEndOf(std::current_exception());
+        if (ending.failure && !loaded)
+            qCCritical(lcRun).noquote() << "Cannot broadcast:" << ending.failure->reason;
+        else if (ending.failure)
             qCCritical(lcRun).noquote()
-                << "Dry run on" << endpointText(login) << "failed:" << failure.reason;
-        return ExitStatus::forFailure(failure.kind);
+                << "Dry run on" << endpointText(login) << "failed:" << ending.failure->reason;
+        return ending.status;
     }
 }

@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <chrono>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -69,7 +71,10 @@ public:
 
 private:
     void apply(const HeadlessSettings& settings);
-    bool logInAtStart();
+    void logInAtStart();
+    // Ends the run on what was thrown (RunEnd): a failure is logged with log,
+    // when given; a stop needs no word.
+    void end(std::exception_ptr thrown, const std::function<void(const RunFailure&)>& log);
     void takePendingSettings();
     void tick();
     void pauseAfterLine(TickConnection::Clock::time_point lineSentAt);

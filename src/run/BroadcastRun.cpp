@@ -231,11 +231,7 @@ void runBroadcastTick(const TLoginSettings& login, bool multi, const BroadcastTi
         if (!tick.connection.Connected() && tick.readyToLogIn && !tick.readyToLogIn())
             return;
         TickConnection console(
-            tick.connection,
-            [&] {
-                tick.connection.OpenAndLogin(login.RconPassword, tick.md5);
-                qCInfo(lcRun).noquote() << "Logged in to" << endpointText(login);
-            },
+            tick.connection, [&] { logInToConsole(tick.connection, login, tick.md5); },
             [&] { return !tick.pass.stopRequested(); });
         console.open();
         // A stop that came while the login blocked: no line goes out after it.
@@ -259,9 +255,19 @@ void runBroadcastTick(const TLoginSettings& login, bool multi, const BroadcastTi
         throw; // not a failure: the program is stopping
     } catch (...) {
         // The one line that says why the run ends.
-        const RunFailure failure = runFailureOf(std::current_exception());
-        qCCritical(lcRun).noquote() << "Broadcast to" << endpointText(login)
-                                    << "failed:" << failureSentence(login, failure);
+        logRunFailure(login, runFailureOf(std::current_exception()));
         throw;
     }
+}
+
+void logInToConsole(RconConnection& connection, const TLoginSettings& login, TMD5& md5)
+{
+    connection.OpenAndLogin(login.RconPassword, md5);
+    qCInfo(lcRun).noquote() << "Logged in to" << endpointText(login);
+}
+
+void logRunFailure(const TLoginSettings& login, const RunFailure& failure)
+{
+    qCCritical(lcRun).noquote() << "Broadcast to" << endpointText(login)
+                                << "failed:" << failureSentence(login, failure);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "console/TickConnection.h"
+#include "run/BroadcastRules.h"
 #include "run/RotationState.h"
 #include "settings/LoginSettings.h"
 
@@ -81,3 +82,12 @@ struct BroadcastTick
 // error priority, with host, port and reason, then thrown on to the caller; a
 // stop request (StopRequested) is thrown on without a word.
 void runBroadcastTick(const TLoginSettings& login, bool multi, const BroadcastTick& tick);
+
+// The tick's login, for whoever logs in outside a tick: opens the connection,
+// logs in with the settings' password and says so in the log ("Logged in to
+// host:port"). Throws as RconConnection::OpenAndLogin does.
+void logInToConsole(RconConnection& connection, const TLoginSettings& login, TMD5& md5);
+
+// The tick's one line that says why the run ends, at error priority:
+// "Broadcast to host:port failed: " and the failure's sentence.
+void logRunFailure(const TLoginSettings& login, const RunFailure& failure);
