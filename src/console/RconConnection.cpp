@@ -252,7 +252,11 @@ void RconConnection::OpenAndLogin(const QString& password, TMD5& md5)
         const RconWire::SeedLine& seedLine = greeting.seedLine();
 
         d->seed = RconWire::seedFromLine(seedLine.line);
-        md5.MDString(RconWire::digestInput(d->seed, password));
+        {
+            // The password's bytes are wiped as soon as they are digested.
+            const SecretText input = RconWire::digestInput(d->seed, password);
+            md5.MDString(input.bytes());
+        }
         d->digest = md5.OutputString.toLower();
 
         d->client.writeAll(RconWire::loginLine(d->digest), d->timeouts.write);
