@@ -76,7 +76,7 @@ int runDryRun(const QString& passwordFile)
 
         RconConnection connection;
         TMD5 md5;
-        const ConsoleEndpoint endpoint = consoleEndpoint(login);
+        const ConsoleEndpoint& endpoint = settings.endpoint.endpoint();
         connection.setEndpoint(endpoint.host, endpoint.port);
         TickConnection console(
             connection, [&] { logInToConsole(connection, login, md5); },

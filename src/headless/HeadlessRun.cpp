@@ -73,8 +73,9 @@ HeadlessSettings loadHeadlessSettings(const QString& passwordFile)
     checkSettingsFileReadable();
     HeadlessSettings settings;
     settings.login = loadServerSettings();
+    settings.endpoint = CheckedEndpoint(settings.login);
     // A port that can never work is found now rather than at the first tick.
-    consoleEndpoint(settings.login);
+    settings.endpoint.endpoint();
 
     const RunSettings run = loadRunSettings();
     settings.interval = intervalForLabel(run.Interval).value_or(StartupInterval);
@@ -131,7 +132,7 @@ bool HeadlessRun::start()
 // for the first tick.
 void HeadlessRun::logInAtStart()
 {
-    const ConsoleEndpoint endpoint = consoleEndpoint(m_login);
+    const ConsoleEndpoint& endpoint = m_endpoint.endpoint();
     m_connection.setEndpoint(endpoint.host, endpoint.port);
     logInToConsole(m_connection, m_login, m_md5);
 }
@@ -139,6 +140,7 @@ void HeadlessRun::logInAtStart()
 void HeadlessRun::apply(const HeadlessSettings& settings)
 {
     m_login = settings.login;
+    m_endpoint = settings.endpoint;
     m_multi = settings.multi;
     m_skipEmptyServer = settings.skipEmptyServer;
     m_interval = settings.interval;
@@ -222,7 +224,7 @@ void HeadlessRun::tick()
             BroadcastTick tick{m_connection, m_md5, m_rotation, *lines, pass};
             tick.notices = &m_sayNotices;
             tick.skipEmptyServer = m_skipEmptyServer;
-            runBroadcastTick(m_login, m_multi, tick);
+            runBroadcastTick(m_login, m_endpoint, m_multi, tick);
         } catch (...) {
             end(std::current_exception(), {}); // runBroadcastTick has logged the reason
             return;

@@ -29,6 +29,7 @@ class QEventLoop;
 struct HeadlessSettings
 {
     TLoginSettings login;
+    CheckedEndpoint endpoint; // of login, its port checked as the settings were read
     std::chrono::milliseconds interval{StartupInterval};
     bool multi = false;
     bool skipEmptyServer = false;
@@ -84,6 +85,7 @@ private:
     QString m_passwordFile;
     std::chrono::milliseconds m_linePause;
     TLoginSettings m_login;
+    CheckedEndpoint m_endpoint;
     bool m_multi = false;
     bool m_skipEmptyServer = false;
     std::chrono::milliseconds m_interval{StartupInterval};

@@ -223,11 +223,12 @@ QStringList DisplayLineSource::allLines() const
     return lines;
 }
 
-void runBroadcastTick(const TLoginSettings& login, bool multi, const BroadcastTick& tick)
+void runBroadcastTick(const TLoginSettings& login, const CheckedEndpoint& endpoint, bool multi,
+                      const BroadcastTick& tick)
 {
     try {
-        const ConsoleEndpoint endpoint = consoleEndpoint(login);
-        tick.connection.setEndpoint(endpoint.host, endpoint.port);
+        const ConsoleEndpoint& server = endpoint.endpoint();
+        tick.connection.setEndpoint(server.host, server.port);
         if (!tick.connection.Connected() && tick.readyToLogIn && !tick.readyToLogIn())
             return;
         TickConnection console(
