@@ -58,7 +58,7 @@ RconWire::LoginReply modelReply(const QByteArray& rest)
 void checkLogin(const QByteArray& seed)
 {
     TMD5 md5;
-    md5.MDString(RconWire::digestInput(seed, QStringLiteral("password")));
+    md5.MDString(RconWire::digestInput(seed, QStringLiteral("password")).bytes());
     const qsizetype nul = seed.indexOf('\0');
     const QByteArray covered = nul < 0 ? seed + "password" : seed.left(nul);
     if (md5.OutputString.toLatin1() !=

@@ -114,6 +114,8 @@ void TForm1::setDialogs(TForm2* settings, TForm3* info)
 void TForm1::takeSavedLogin(const TLoginSettings& saved, PasswordChange change)
 {
     m_state.LoginSettings = saved;
+    // Should a login come while a run goes on, its next tick goes to it.
+    m_endpoint = CheckedEndpoint(saved);
     if (change == PasswordChange::Keep) {
         // The field held no more than a stand-in for the stored password: the
         // connection asks the store for the real one.

@@ -5,6 +5,7 @@
 
 #include "gui/ProgramState.h"
 #include "gui/TrayIcon.h"
+#include "run/BroadcastRules.h"
 #include "run/SayNotices.h"
 #include "run/SkippedTick.h"
 
@@ -139,6 +140,7 @@ private:
     quint64 m_runGeneration = 0;    // changes at every Start and Stop
     bool m_skipEmptyServer = false; // SkipEmptyServer of the settings file, read at each Start
     SayNotices m_sayNotices;        // lines this run has warned about
+    CheckedEndpoint m_endpoint;     // of the login in use, converted at each Start and Save
     PasswordLoader* m_password = nullptr;
 };
 

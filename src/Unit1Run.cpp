@@ -77,6 +77,9 @@ void TForm1::StartBroadcast()
     m_state.RotationState.LineIndex = 0;
     m_state.RotationState.HoldingForPlayers = false;
     m_sayNotices.clear();
+    // The settings are locked while the run goes on: their port is converted
+    // here (and at a Save), and a port that cannot work fails the first tick.
+    m_endpoint = CheckedEndpoint(m_state.LoginSettings);
     // No control in the window: the admin writes it into the file, and a Start takes it up.
     m_skipEmptyServer = loadRunSettings().SkipEmptyServer;
     // A Start before the window's first idle moment: the password is read from here.
@@ -151,7 +154,7 @@ void TForm1::Timer1Timer()
     tick.skipEmptyServer = m_skipEmptyServer;
 
     try {
-        runBroadcastTick(m_state.LoginSettings, CheckBox1->isChecked(), tick);
+        runBroadcastTick(m_state.LoginSettings, m_endpoint, CheckBox1->isChecked(), tick);
     } catch (const std::exception&) {
         // The box says in the log's words what failed and what to check.
         failurePath(failureSentence(m_state.LoginSettings, runFailureOf(std::current_exception())));

@@ -172,7 +172,7 @@ void TestConfirm::idleDeathIsRetriedOnce()
 
     TickConnection first(console, logIn, [] { return true; });
     first.open();
-    QVERIFY(first.say(QStringLiteral("a")));
+    QVERIFY(first.say(RconWire::sayText(QStringLiteral("a"))));
     QVERIFY(server.waitForEventBlocking(QStringLiteral("say a")));
     // No event loop between here and the next tick: the death goes unnoticed
     // until the tick's first line finds it.
@@ -185,7 +185,8 @@ void TestConfirm::idleDeathIsRetriedOnce()
     TickConnection next(console, logIn, [] { return true; });
     next.open();
     bool sent = false;
-    const auto failure = failureOf([&] { sent = next.say(QStringLiteral("b")); });
+    const auto failure =
+        failureOf([&] { sent = next.say(RconWire::sayText(QStringLiteral("b"))); });
     QVERIFY2(!failure, qPrintable(failure.value_or(QString())));
     QVERIFY(sent);
     QCOMPARE(logins, 2);
@@ -210,7 +211,7 @@ void TestConfirm::freshConnectionIsNotRetried()
         },
         [] { return true; });
     tick.open();
-    QVERIFY(failureOf([&] { tick.say(QStringLiteral("lost")); }));
+    QVERIFY(failureOf([&] { tick.say(RconWire::sayText(QStringLiteral("lost"))); }));
     QCOMPARE(logins, 1);
 }
 
@@ -233,7 +234,7 @@ void TestConfirm::refusedLineIsNotRetriedAndLogged()
 
     const LogCapture log;
     tick.open();
-    const auto failure = failureOf([&] { tick.say(QStringLiteral("refused")); });
+    const auto failure = failureOf([&] { tick.say(RconWire::sayText(QStringLiteral("refused"))); });
     QVERIFY(failure);
     QCOMPARE(logins, 0);
     QVERIFY(server.waitForEvent(QStringLiteral("refused say refused")));
@@ -262,12 +263,12 @@ void TestConfirm::nothingIsSentAgainAfterStop()
     };
     TickConnection first(console, logIn, [] { return true; });
     first.open();
-    QVERIFY(first.say(QStringLiteral("a")));
+    QVERIFY(first.say(RconWire::sayText(QStringLiteral("a"))));
     QVERIFY(server.restart());
 
     TickConnection stopped(console, logIn, [] { return false; }); // Stop came meanwhile
     stopped.open();
-    QVERIFY(!stopped.say(QStringLiteral("b")));
+    QVERIFY(!stopped.say(RconWire::sayText(QStringLiteral("b"))));
     QCOMPARE(logins, 1);
     QTest::qWait(200);
     QCOMPARE(server.events().count(QStringLiteral("login ok")), 1); // the first run's only
@@ -287,13 +288,13 @@ void TestConfirm::deadRetryFails()
     const auto logIn = [&] { console.OpenAndLogin(password, md5); };
     TickConnection first(console, logIn, [] { return true; });
     first.open();
-    QVERIFY(first.say(QStringLiteral("a")));
+    QVERIFY(first.say(RconWire::sayText(QStringLiteral("a"))));
     QVERIFY(server.restart());
     password = QStringLiteral("changed meanwhile");
 
     TickConnection next(console, logIn, [] { return true; });
     next.open();
-    const auto failure = failureOf([&] { next.say(QStringLiteral("b")); });
+    const auto failure = failureOf([&] { next.say(RconWire::sayText(QStringLiteral("b"))); });
     QVERIFY(failure);
     QVERIFY2(failure->contains(QStringLiteral("refused the login")), qPrintable(*failure));
     QCOMPARE(server.says(), QStringList{"a"});

@@ -39,6 +39,8 @@ private slots:
 
     void singleModeRotates();
     void singleModeWithOneLineRepeatsIt();
+    void eachModeSendsTheLineInTheGamesCodePage_data();
+    void eachModeSendsTheLineInTheGamesCodePage();
     void emptyListSendsNothingAndSaysWhy();
     void emptyLineIsCountedButNeverSent();
     void multiModeSendsEveryLineInOrder();
@@ -114,6 +116,49 @@ void TestRun::singleModeRotates()
     tick();
     QVERIFY(m_server->waitForSays(5, 5000));
     QCOMPARE(says().last(), QStringLiteral("first"));
+    QVERIFY(boxes().isEmpty());
+}
+
+void TestRun::eachModeSendsTheLineInTheGamesCodePage_data()
+{
+    QTest::addColumn<bool>("multi");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("sent");
+
+    for (const bool multi : {false, true}) {
+        const auto row = [multi](const char* name, const QString& typed, const QByteArray& sent) {
+            QTest::addRow("%s, %s mode", name, multi ? "multi" : "single")
+                << multi << typed << sent;
+        };
+        row("Latin-1 letters one byte each", QStringLiteral("Gr\u00fc\u00dfe"),
+            QByteArray("Gr\xFC\xDF"
+                       "e"));
+        row("Cyrillic as its look-alike", QStringLiteral("\u0429\u0443\u043a\u0430, \u0401\u0436"),
+            QByteArray("Shchuka, Yozh"));
+        row("euro sign as a look-alike", QStringLiteral("Caf\u00e9 \u20ac 5"),
+            QByteArray("Caf\xE9 EUR 5"));
+        row("combining accent composed first", QStringLiteral("Cafe\u0301"), QByteArray("Caf\xE9"));
+        // One display line, since soft hyphens take no room in the box, but
+        // more bytes than the server takes: cut at 243 bytes with "Server: ".
+        row("cut at the server's limit", QStringLiteral("x") + QString(300, QChar(0x00AD)),
+            QByteArray("x") + QByteArray(234, '\xAD'));
+    }
+}
+
+void TestRun::eachModeSendsTheLineInTheGamesCodePage()
+{
+    QFETCH(bool, multi);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, sent);
+
+    startServer({QStringLiteral("--hex-says")});
+    const ScopedMultiLinePause noPause(0ms);
+    setLines(typed);
+    m_form->CheckBox1->setChecked(multi);
+    m_form->StartBroadcast();
+    tick();
+    QVERIFY(m_server->waitForSays(1, 5000));
+    QCOMPARE(m_server->sayBytes(), QList<QByteArray>{sent});
     QVERIFY(boxes().isEmpty());
 }
 

@@ -19,6 +19,7 @@ class TestRunRules final : public QObject
 private slots:
     void endpoint_data();
     void endpoint();
+    void checkedEndpointIsTheLoginAsItWasTakenUp();
     void intervals_data();
     void intervals();
     void rotationWrapsOnEquality_data();
@@ -67,6 +68,34 @@ void TestRunRules::endpoint()
     const ConsoleEndpoint endpoint = consoleEndpoint(login);
     QCOMPARE(endpoint.host, login.HostIP);
     QCOMPARE(int(endpoint.port), expected);
+}
+
+void TestRunRules::checkedEndpointIsTheLoginAsItWasTakenUp()
+{
+    TLoginSettings login;
+    login.HostIP = QStringLiteral("game.example");
+    login.RconPort = QStringLiteral("4711");
+    const CheckedEndpoint good(login);
+    login.RconPort = QStringLiteral("x");
+    const CheckedEndpoint bad(login);
+    login.HostIP = QStringLiteral("other.example");
+    login.RconPort = QStringLiteral("1");
+
+    // Each holds what the login said when it was made, asked as often as a run asks.
+    for (int tick = 0; tick < 2; ++tick) {
+        QCOMPARE(good.endpoint().host, QStringLiteral("game.example"));
+        QCOMPARE(int(good.endpoint().port), 4711);
+        try {
+            bad.endpoint();
+            QFAIL("a bad port was taken");
+        } catch (const BadSettingsError& error) {
+            QCOMPARE(error.text(), QStringLiteral("'x' is not a valid console port for "
+                                                  "game.example:x; it must be a number from 1 "
+                                                  "to 65535."));
+        }
+    }
+    // Before any settings are read: the defaults.
+    QCOMPARE(int(CheckedEndpoint().endpoint().port), 6711);
 }
 
 void TestRunRules::intervals_data()

@@ -4,23 +4,19 @@
 #include "console/RconConnection.h"
 
 #include "Tmd5.h"
+#include "console/DeadlineRead.h"
 #include "console/RconWire.h"
 #include "io/TcpClient.h"
 #include "text/HostPort.h"
 #include "text/VbError.h"
 
-#include <QDeadlineTimer>
+#include <optional>
 
 namespace {
 
 // Like a greeting (RconWire::MaxGreetingBytes), the one-line answer to the
 // login is short; a peer that sends more without ending it is not a console.
 constexpr qsizetype MaxLoginReplyBytes = 4096;
-
-std::chrono::milliseconds remaining(const QDeadlineTimer& deadline)
-{
-    return std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0));
-}
 
 } // namespace
 
@@ -34,32 +30,32 @@ struct RconConnection::Private
     QString endpoint() const { return hostPortText(client.host(), QString::number(client.port())); }
     RconWire::GreetingReader readGreeting();
     QString refusedLoginReason() const;
+    bool loginReplyComplete(const QByteArray& received) const;
     void awaitLoginReply(QByteArray received);
     void awaitConfirmation();
+    std::optional<QByteArray> queryAnswerIn(const QByteArray& received, const QByteArray& command);
     QByteArray awaitQueryAnswer(const QByteArray& command);
 };
 
 // Reads until the seed line is complete, whatever the chunking.
 RconWire::GreetingReader RconConnection::Private::readGreeting()
 {
-    const QDeadlineTimer deadline(timeouts.greeting);
     RconWire::GreetingReader greeting;
-    for (;;) {
-        QByteArray chunk;
-        try {
-            chunk = client.readChunk(remaining(deadline));
-        } catch (const TcpTimeoutError&) {
+    const DeadlineReadEnds ends{
+        [this] {
             throw TcpTimeoutError(QStringLiteral("%1 did not send its login seed within %2 ms.")
                                       .arg(endpoint())
                                       .arg(timeouts.greeting.count()));
-        }
-        if (chunk.isEmpty())
+        },
+        [this] {
             throw TcpClosedError(
                 QStringLiteral("%1 closed the connection before sending its login seed.")
                     .arg(endpoint()));
+        }};
+    readBeforeDeadline(client, timeouts.greeting, ends, [&](const QByteArray& chunk) {
         switch (greeting.add(chunk)) {
         case RconWire::GreetingReader::Progress::Complete:
-            return greeting;
+            return true;
         case RconWire::GreetingReader::Progress::TooLong:
             throw VbError(QStringLiteral("%1 did not send a login seed; is it a Battlefield 2 "
                                          "remote console?")
@@ -67,7 +63,9 @@ RconWire::GreetingReader RconConnection::Private::readGreeting()
         case RconWire::GreetingReader::Progress::NeedMore:
             break;
         }
-    }
+        return false;
+    });
+    return greeting;
 }
 
 // A seed out of the ordinary is named, since then the password may not be
@@ -93,104 +91,120 @@ QString RconConnection::Private::refusedLoginReason() const
     return QStringLiteral("%1 refused the login; check the console password.").arg(endpoint());
 }
 
+// True once the reply accepts the login; throws when it refuses it or is no
+// console's answer.
+bool RconConnection::Private::loginReplyComplete(const QByteArray& received) const
+{
+    switch (RconWire::classifyLoginReply(received)) {
+    case RconWire::LoginReply::Accepted:
+        return true;
+    case RconWire::LoginReply::Refused:
+        throw LoginRefusedError(refusedLoginReason());
+    case RconWire::LoginReply::Unexpected:
+        throw VbError(QStringLiteral("%1 gave an unexpected answer to the login.").arg(endpoint()));
+    case RconWire::LoginReply::Pending:
+        break;
+    }
+    if (received.size() > MaxLoginReplyBytes)
+        throw VbError(QStringLiteral("%1 gave an unexpected answer to the login.").arg(endpoint()));
+    return false;
+}
+
+// The reply may have come with the greeting already.
 void RconConnection::Private::awaitLoginReply(QByteArray received)
 {
-    const QDeadlineTimer deadline(timeouts.login);
-    for (;;) {
-        switch (RconWire::classifyLoginReply(received)) {
-        case RconWire::LoginReply::Accepted:
-            return;
-        case RconWire::LoginReply::Refused:
-            throw LoginRefusedError(refusedLoginReason());
-        case RconWire::LoginReply::Unexpected:
-            throw VbError(
-                QStringLiteral("%1 gave an unexpected answer to the login.").arg(endpoint()));
-        case RconWire::LoginReply::Pending:
-            break;
-        }
-        if (received.size() > MaxLoginReplyBytes)
-            throw VbError(
-                QStringLiteral("%1 gave an unexpected answer to the login.").arg(endpoint()));
-        QByteArray chunk;
-        try {
-            chunk = client.readChunk(remaining(deadline));
-        } catch (const TcpTimeoutError&) {
+    if (loginReplyComplete(received))
+        return;
+    const DeadlineReadEnds ends{
+        [this] {
             throw TcpTimeoutError(QStringLiteral("%1 did not answer the login within %2 ms.")
                                       .arg(endpoint())
                                       .arg(timeouts.login.count()));
-        }
-        if (chunk.isEmpty())
+        },
+        [this] {
             throw TcpClosedError(
                 QStringLiteral("%1 closed the connection instead of answering the login.")
                     .arg(endpoint()));
+        }};
+    readBeforeDeadline(client, timeouts.login, ends, [&](const QByteArray& chunk) {
         received += chunk;
-    }
+        return loginReplyComplete(received);
+    });
 }
 
 // Reads the answer to the command just sent, up to its 0x04.
 void RconConnection::Private::awaitConfirmation()
 {
-    const QDeadlineTimer deadline(timeouts.answer);
     QByteArray received;
-    for (;;) {
-        QByteArray chunk;
-        try {
-            chunk = client.readChunk(remaining(deadline));
-        } catch (const TcpTimeoutError&) {
+    const DeadlineReadEnds ends{
+        [this] {
             client.close();
             throw RconLineUnconfirmed(QStringLiteral("%1 did not confirm the line within %2 ms.")
                                           .arg(endpoint())
                                           .arg(timeouts.answer.count()));
-        }
-        if (chunk.isEmpty())
+        },
+        [this] {
             throw TcpClosedError(
                 QStringLiteral("%1 closed the connection instead of confirming the line.")
                     .arg(endpoint()));
+        }};
+    readBeforeDeadline(client, timeouts.answer, ends, [&](const QByteArray& chunk) {
         received += chunk;
         const RconWire::CommandAnswer answer = RconWire::readAnswer(received);
         switch (answer.state) {
         case RconWire::CommandAnswer::State::Pending:
-            continue;
+            return false;
         case RconWire::CommandAnswer::State::Empty:
-            return;
+            return true;
         case RconWire::CommandAnswer::State::Text:
         case RconWire::CommandAnswer::State::TooLong:
-            client.close();
-            throw RconLineRefused(QStringLiteral("%1 answered the line with \"%2\".")
-                                      .arg(endpoint(), RconWire::answerForLog(answer.text)));
+            break;
         }
+        client.close();
+        throw RconLineRefused(QStringLiteral("%1 answered the line with \"%2\".")
+                                  .arg(endpoint(), RconWire::answerForLog(answer.text)));
+    });
+}
+
+// The answer to a query once its 0x04 is in the bytes; throws when they are
+// more than any answer can be.
+std::optional<QByteArray> RconConnection::Private::queryAnswerIn(const QByteArray& received,
+                                                                 const QByteArray& command)
+{
+    const qsizetype end = received.indexOf(RconWire::AnswerEnd);
+    if (end >= 0)
+        return received.left(end);
+    if (received.size() > RconWire::MaxQueryAnswerBytes) {
+        client.close();
+        throw RconQueryUnanswered(QStringLiteral("%1 answered %2 with more than %3 bytes.")
+                                      .arg(endpoint(), QString::fromLatin1(command))
+                                      .arg(RconWire::MaxQueryAnswerBytes));
     }
+    return std::nullopt;
 }
 
 // Reads the answer to the query just sent, up to its 0x04.
 QByteArray RconConnection::Private::awaitQueryAnswer(const QByteArray& command)
 {
-    const QDeadlineTimer deadline(timeouts.answer);
     QByteArray received;
-    for (;;) {
-        const qsizetype end = received.indexOf(RconWire::AnswerEnd);
-        if (end >= 0)
-            return received.left(end);
-        if (received.size() > RconWire::MaxQueryAnswerBytes) {
-            client.close();
-            throw RconQueryUnanswered(QStringLiteral("%1 answered %2 with more than %3 bytes.")
-                                          .arg(endpoint(), QString::fromLatin1(command))
-                                          .arg(RconWire::MaxQueryAnswerBytes));
-        }
-        QByteArray chunk;
-        try {
-            chunk = client.readChunk(remaining(deadline));
-        } catch (const TcpTimeoutError&) {
+    std::optional<QByteArray> answer;
+    const DeadlineReadEnds ends{
+        [&] {
             client.close();
             throw RconQueryUnanswered(QStringLiteral("%1 did not answer %2 within %3 ms.")
                                           .arg(endpoint(), QString::fromLatin1(command))
                                           .arg(timeouts.answer.count()));
-        }
-        if (chunk.isEmpty())
+        },
+        [&] {
             throw VbError(QStringLiteral("%1 closed the connection instead of answering %2.")
                               .arg(endpoint(), QString::fromLatin1(command)));
+        }};
+    readBeforeDeadline(client, timeouts.answer, ends, [&](const QByteArray& chunk) {
         received += chunk;
-    }
+        answer = queryAnswerIn(received, command);
+        return answer.has_value();
+    });
+    return *answer;
 }
 
 RconConnection::RconConnection(QObject* parent) : QObject(parent), d(std::make_unique<Private>())
@@ -238,7 +252,11 @@ void RconConnection::OpenAndLogin(const QString& password, TMD5& md5)
         const RconWire::SeedLine& seedLine = greeting.seedLine();
 
         d->seed = RconWire::seedFromLine(seedLine.line);
-        md5.MDString(RconWire::digestInput(d->seed, password));
+        {
+            // The password's bytes are wiped as soon as they are digested.
+            const SecretText input = RconWire::digestInput(d->seed, password);
+            md5.MDString(input.bytes());
+        }
         d->digest = md5.OutputString.toLower();
 
         d->client.writeAll(RconWire::loginLine(d->digest), d->timeouts.write);
@@ -255,6 +273,11 @@ void RconConnection::OpenAndLogin(const QString& password, TMD5& md5)
 }
 
 void RconConnection::Say(const QString& text)
+{
+    Say(RconWire::sayText(text));
+}
+
+void RconConnection::Say(const RconWire::SayText& text)
 {
     // Notice a close that has already arrived, so a line is not "sent" into a
     // connection the server has dropped.

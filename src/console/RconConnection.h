@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "console/RconWire.h"
 #include "text/VbError.h"
 
 #include <QObject>
@@ -89,11 +90,13 @@ public:
     // failure, including a refused login; the connection is then closed.
     void OpenAndLogin(const QString& password, TMD5& md5);
 
-    // Sends one say command for the text in its non-interactive form and waits
-    // for the server's confirmation. Throws RconLineRefused when the server
-    // answers with text, and VbError when the connection is closed, the line
-    // cannot be written or no confirmation comes in time; the connection is then
-    // closed.
+    // Sends one say command for the text, already in the game's code page, in
+    // its non-interactive form and waits for the server's confirmation. Throws
+    // RconLineRefused when the server answers with text, and VbError when the
+    // connection is closed, the line cannot be written or no confirmation comes
+    // in time; the connection is then closed.
+    void Say(const RconWire::SayText& text);
+    // The same for a text not yet encoded: Say(RconWire::sayText(text)).
     void Say(const QString& text);
 
     // Sends "exec <command>" in its non-interactive form and returns the

@@ -41,9 +41,13 @@ QByteArray seedFromLine(const QByteArray& line)
     return line.mid(SeedPrefixLength, SeedLength);
 }
 
-QByteArray digestInput(const QByteArray& seed, const QString& password)
+SecretText digestInput(const QByteArray& seed, const QString& password)
 {
-    return seed + password.toLocal8Bit();
+    const SecretText passwordBytes = SecretText::fromLocal8Bit(password);
+    SecretText input(seed.size() + passwordBytes.size());
+    input.append(seed);
+    input.append(passwordBytes);
+    return input;
 }
 
 SeedBytes seedBytes(const QByteArray& seed)
@@ -69,9 +73,14 @@ SayText sayText(const QString& text)
     return {encoded.bytes, encoded.replaced, encoded.cut};
 }
 
+QByteArray sayLine(const SayText& text)
+{
+    return QByteArray("exec game.sayall \"Server: ") + text.bytes + QByteArray("\"\n");
+}
+
 QByteArray sayLine(const QString& text)
 {
-    return QByteArray("exec game.sayall \"Server: ") + sayText(text).bytes + QByteArray("\"\n");
+    return sayLine(sayText(text));
 }
 
 QByteArray execLine(const QByteArray& command)

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "text/SecretText.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -65,7 +67,9 @@ QByteArray seedFromLine(const QByteArray& line);
 // the password in the local code page. The digest itself stops at the first
 // NUL byte (TMD5::MDString), so a NUL in the seed leaves the rest of the seed
 // and the password out.
-QByteArray digestInput(const QByteArray& seed, const QString& password);
+// The bytes are the password's, so they come in a SecretText: the login
+// digests them and they are wiped when it lets them go.
+SecretText digestInput(const QByteArray& seed, const QString& password);
 
 // What a seed held that a refused login should name: a console that was given
 // the right password and still refused may not digest such a seed as we do.
@@ -100,7 +104,9 @@ struct SayText
 };
 SayText sayText(const QString& text);
 
-// exec game.sayall "Server: <text>" + LF, with the text as sayText() gives it.
+// exec game.sayall "Server: <text>" + LF, with the text's bytes as they are.
+QByteArray sayLine(const SayText& text);
+// The same for a text not yet in the game's code page: sayLine(sayText(text)).
 QByteArray sayLine(const QString& text);
 
 enum class LoginReply

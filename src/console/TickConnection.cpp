@@ -23,7 +23,7 @@ void TickConnection::open()
     m_logIn();
 }
 
-void TickConnection::sayOnce(const QString& text)
+void TickConnection::sayOnce(const RconWire::SayText& text)
 {
     m_lastSentAt = Clock::now();
     m_console.Say(text);
@@ -43,7 +43,7 @@ void TickConnection::logInAgain(bool afterSilence)
     m_logIn();
 }
 
-bool TickConnection::say(const QString& text)
+bool TickConnection::say(const RconWire::SayText& text)
 {
     return withOneRetry([&] { sayOnce(text); });
 }

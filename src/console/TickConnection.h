@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "console/RconWire.h"
+
 #include <QByteArray>
 #include <QString>
 #include <chrono>
@@ -41,10 +43,10 @@ public:
     // Logs in when the connection is closed. Throws on failure.
     void open();
 
-    // Sends one say command and waits for its confirmation. Throws on failure;
-    // returns false, having sent nothing more, when the run was stopped before
-    // the line could be sent again.
-    bool say(const QString& text);
+    // Sends one say command for the text as encoded and waits for its confirmation. Throws on
+    // failure; returns false, having sent nothing more, when the run was stopped before the line
+    // could be sent again.
+    bool say(const RconWire::SayText& text);
 
     // Asks the server "exec <command>" and returns its answer as it came.
     // Throws RconQueryUnanswered when no answer came in time, and as say does
@@ -55,7 +57,7 @@ public:
     Clock::time_point lastSentAt() const { return m_lastSentAt; }
 
 private:
-    void sayOnce(const QString& text);
+    void sayOnce(const RconWire::SayText& text);
     void logInAgain(bool afterSilence);
     // Runs the command once, and again after one new login as the class
     // comment says; false when the run was stopped before it could.

@@ -13,6 +13,7 @@
 #include "io/StopRequest.h"
 #include "layout/MessageLines.h"
 #include "run/BroadcastRules.h"
+#include "run/BroadcastRun.h"
 #include "run/LineFiller.h"
 #include "text/GameCodePage.h"
 
@@ -32,17 +33,21 @@ void printFilledLines(const QStringList& lines, LineFiller& filler)
 {
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString number = QStringLiteral("Line %1: ").arg(i + 1);
+        const QString& typed = lines.at(i);
+        const RconWire::SayText typedText = RconWire::sayText(typed);
         // An empty line is no message: the run never sends it.
-        if (RconWire::sayText(lines.at(i)).bytes.trimmed().isEmpty()) {
+        if (typedText.bytes.trimmed().isEmpty()) {
             print(number + QStringLiteral("empty, not sent"));
             continue;
         }
-        const FilledLine filled = filler.fill(lines.at(i));
+        const FilledLine filled = filler.fill(typed);
         if (filled.stopped)
             throw StopRequested();
         if (filled.line)
             print(number + QStringLiteral("Server: ") +
-                  GameCodePage::shown(RconWire::sayText(*filled.line).bytes));
+                  GameCodePage::shown(*filled.line == typed
+                                          ? typedText.bytes
+                                          : RconWire::sayText(*filled.line).bytes));
         else
             print(number + QStringLiteral("not sent: ") + heldLineReason(*filled.held));
     }
@@ -71,14 +76,10 @@ int runDryRun(const QString& passwordFile)
 
         RconConnection connection;
         TMD5 md5;
-        const ConsoleEndpoint endpoint = consoleEndpoint(login);
+        const ConsoleEndpoint& endpoint = settings.endpoint.endpoint();
         connection.setEndpoint(endpoint.host, endpoint.port);
         TickConnection console(
-            connection,
-            [&] {
-                connection.OpenAndLogin(login.RconPassword, md5);
-                qCInfo(lcRun).noquote() << "Logged in to" << endpointText(login);
-            },
+            connection, [&] { logInToConsole(connection, login, md5); },
             [] { return !StopRequest::requested(); });
         console.open();
         qCInfo(lcRun).noquote() << "Dry run: what players on" << endpointText(login)
@@ -90,15 +91,13 @@ int runDryRun(const QString& passwordFile)
             printWhetherPlayersAreOn(filler);
         connection.Disconnect();
         return ExitStatus::Stopped;
-    } catch (const StopRequested&) {
-        return ExitStatus::Stopped;
     } catch (...) {
-        const RunFailure failure = runFailureOf(std::current_exception());
-        if (!loaded)
-            qCCritical(lcRun).noquote() << "Cannot broadcast:" << failure.reason;
-        else
+        const RunEnd ending = runEndOf(std::current_exception());
+        if (ending.failure && !loaded)
+            qCCritical(lcRun).noquote() << "Cannot broadcast:" << ending.failure->reason;
+        else if (ending.failure)
             qCCritical(lcRun).noquote()
-                << "Dry run on" << endpointText(login) << "failed:" << failure.reason;
-        return ExitStatus::forFailure(failure.kind);
+                << "Dry run on" << endpointText(login) << "failed:" << ending.failure->reason;
+        return ending.status;
     }
 }

@@ -5,6 +5,9 @@
 
 #include "run/BroadcastRules.h"
 
+#include <exception>
+#include <optional>
+
 // How the program without a window ends, for the service manager that runs it:
 // a stop asked for, a wrong command line, a failure that a restart may heal,
 // and two that need the admin first (sysexits.h values, which a unit's
@@ -16,16 +19,16 @@ inline constexpr int ServerUnavailable = 69; // EX_UNAVAILABLE: unreachable, sil
 inline constexpr int LoginRefused = 77;      // EX_NOPERM: the console refused the password
 inline constexpr int BadSettings = 78;       // EX_CONFIG: bad port, unreadable file, no password
 
-inline int forFailure(RunFailureKind kind)
-{
-    switch (kind) {
-    case RunFailureKind::BadSettings:
-        return BadSettings;
-    case RunFailureKind::LoginRefused:
-        return LoginRefused;
-    case RunFailureKind::ServerUnavailable:
-        break;
-    }
-    return ServerUnavailable;
-}
+int forFailure(RunFailureKind kind);
 } // namespace ExitStatus
+
+// How a run without a window ends on what was thrown: a stop request with
+// ExitStatus::Stopped and no failure (it needs no word in the log), anything
+// else with its failure and the status of its kind. The one place that maps
+// the end of the run, its start, its ticks or a dry run, to the exit status.
+struct RunEnd
+{
+    int status = ExitStatus::Stopped;
+    std::optional<RunFailure> failure;
+};
+RunEnd runEndOf(std::exception_ptr thrown);

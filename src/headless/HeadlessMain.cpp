@@ -15,14 +15,8 @@
 #include "service/ServiceLog.h"
 #include "settings/Paths.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-
-#ifdef Q_OS_WIN
-#include <cstdio>
-#include <windows.h>
-#endif
 
 namespace {
 
@@ -40,42 +34,6 @@ bool chooseStartDir(const QString& directory)
     }
     setStartDir(startDirFor(info.absoluteFilePath()));
     return true;
-}
-
-// The program is a Windows (GUI) program, which starts without a console. Run
-// from a console window, it joins that console, so Ctrl+C or closing the
-// window reaches it; its log lines show there unless the output is redirected
-// (a file, a pipe, a service wrapper), which stays where it was sent.
-void useParentConsole()
-{
-#ifdef Q_OS_WIN
-    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-    const bool redirected = err != nullptr && err != INVALID_HANDLE_VALUE;
-    if (!AttachConsole(ATTACH_PARENT_PROCESS) || redirected)
-        return;
-    FILE* ignored = nullptr;
-    freopen_s(&ignored, "CONOUT$", "w", stdout);
-    freopen_s(&ignored, "CONOUT$", "w", stderr);
-#endif
-}
-
-// Qt's offscreen platform on Windows reads fonts from one folder only, its own
-// lib/fonts, which an installation does not have: without the system's fonts
-// the lines would be measured in no font at all and cut where the window never
-// cuts them.
-void useSystemFontsOffscreen()
-{
-#ifdef Q_OS_WIN
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR"))
-        return;
-    QString windows = qEnvironmentVariable("SystemRoot");
-    if (windows.isEmpty())
-        windows = qEnvironmentVariable("WINDIR");
-    if (!windows.isEmpty())
-        qputenv("QT_QPA_FONTDIR",
-                QDir::toNativeSeparators(QDir(windows).filePath(QStringLiteral("Fonts")))
-                    .toLocal8Bit());
-#endif
 }
 
 } // namespace

@@ -73,8 +73,9 @@ HeadlessSettings loadHeadlessSettings(const QString& passwordFile)
     checkSettingsFileReadable();
     HeadlessSettings settings;
     settings.login = loadServerSettings();
+    settings.endpoint = CheckedEndpoint(settings.login);
     // A port that can never work is found now rather than at the first tick.
-    consoleEndpoint(settings.login);
+    settings.endpoint.endpoint();
 
     const RunSettings run = loadRunSettings();
     settings.interval = intervalForLabel(run.Interval).value_or(StartupInterval);
@@ -106,17 +107,19 @@ bool HeadlessRun::start()
     m_watchdog.start();
     try {
         apply(loadHeadlessSettings(m_passwordFile));
-    } catch (const StopRequested&) {
-        finish(ExitStatus::Stopped);
-        return false;
     } catch (...) {
-        const RunFailure failure = runFailureOf(std::current_exception());
-        qCCritical(lcRun).noquote() << "Cannot broadcast:" << failure.reason;
-        finish(ExitStatus::forFailure(failure.kind));
+        end(std::current_exception(), [](const RunFailure& failure) {
+            qCCritical(lcRun).noquote() << "Cannot broadcast:" << failure.reason;
+        });
         return false;
     }
-    if (!logInAtStart())
+    try {
+        logInAtStart();
+    } catch (...) {
+        end(std::current_exception(),
+            [this](const RunFailure& failure) { logRunFailure(m_login, failure); });
         return false;
+    }
     // As the window's Start: from the first line, the first tick one interval later.
     m_timer.start(m_interval);
     ServiceNotify::send(QByteArrayLiteral("READY=1\nSTATUS=Broadcasting to ") +
@@ -127,28 +130,17 @@ bool HeadlessRun::start()
 // A wrong password or an unreachable server is found while the service manager
 // still waits for the start, not one interval later. The connection stays open
 // for the first tick.
-bool HeadlessRun::logInAtStart()
+void HeadlessRun::logInAtStart()
 {
-    try {
-        const ConsoleEndpoint endpoint = consoleEndpoint(m_login);
-        m_connection.setEndpoint(endpoint.host, endpoint.port);
-        m_connection.OpenAndLogin(m_login.RconPassword, m_md5);
-        qCInfo(lcRun).noquote() << "Logged in to" << endpointText(m_login);
-        return true;
-    } catch (const StopRequested&) {
-        finish(ExitStatus::Stopped);
-    } catch (...) {
-        const RunFailure failure = runFailureOf(std::current_exception());
-        qCCritical(lcRun).noquote() << "Broadcast to" << endpointText(m_login)
-                                    << "failed:" << failureSentence(m_login, failure);
-        finish(ExitStatus::forFailure(failure.kind));
-    }
-    return false;
+    const ConsoleEndpoint& endpoint = m_endpoint.endpoint();
+    m_connection.setEndpoint(endpoint.host, endpoint.port);
+    logInToConsole(m_connection, m_login, m_md5);
 }
 
 void HeadlessRun::apply(const HeadlessSettings& settings)
 {
     m_login = settings.login;
+    m_endpoint = settings.endpoint;
     m_multi = settings.multi;
     m_skipEmptyServer = settings.skipEmptyServer;
     m_interval = settings.interval;
@@ -232,13 +224,9 @@ void HeadlessRun::tick()
             BroadcastTick tick{m_connection, m_md5, m_rotation, *lines, pass};
             tick.notices = &m_sayNotices;
             tick.skipEmptyServer = m_skipEmptyServer;
-            runBroadcastTick(m_login, m_multi, tick);
-        } catch (const StopRequested&) {
-            finish(ExitStatus::Stopped);
-            return;
+            runBroadcastTick(m_login, m_endpoint, m_multi, tick);
         } catch (...) {
-            // runBroadcastTick has logged the reason.
-            finish(ExitStatus::forFailure(runFailureOf(std::current_exception()).kind));
+            end(std::current_exception(), {}); // runBroadcastTick has logged the reason
             return;
         }
     }
@@ -266,6 +254,14 @@ void HeadlessRun::pauseAfterLine(TickConnection::Clock::time_point lineSentAt)
 bool HeadlessRun::passMustEnd() const
 {
     return m_stopRequested || m_pending || m_finished || StopRequest::requested();
+}
+
+void HeadlessRun::end(std::exception_ptr thrown, const std::function<void(const RunFailure&)>& log)
+{
+    const RunEnd ending = runEndOf(std::move(thrown));
+    if (ending.failure && log)
+        log(*ending.failure);
+    finish(ending.status);
 }
 
 void HeadlessRun::finish(int status)

@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <chrono>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -27,6 +29,7 @@ class QEventLoop;
 struct HeadlessSettings
 {
     TLoginSettings login;
+    CheckedEndpoint endpoint; // of login, its port checked as the settings were read
     std::chrono::milliseconds interval{StartupInterval};
     bool multi = false;
     bool skipEmptyServer = false;
@@ -69,7 +72,10 @@ public:
 
 private:
     void apply(const HeadlessSettings& settings);
-    bool logInAtStart();
+    void logInAtStart();
+    // Ends the run on what was thrown (RunEnd): a failure is logged with log,
+    // when given; a stop needs no word.
+    void end(std::exception_ptr thrown, const std::function<void(const RunFailure&)>& log);
     void takePendingSettings();
     void tick();
     void pauseAfterLine(TickConnection::Clock::time_point lineSentAt);
@@ -79,6 +85,7 @@ private:
     QString m_passwordFile;
     std::chrono::milliseconds m_linePause;
     TLoginSettings m_login;
+    CheckedEndpoint m_endpoint;
     bool m_multi = false;
     bool m_skipEmptyServer = false;
     std::chrono::milliseconds m_interval{StartupInterval};

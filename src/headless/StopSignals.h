@@ -26,7 +26,8 @@ signals:
     void reloadRequested();
 
 private:
-    void readSignals();
+    void readSignals(); // the event loop's end of the signal handler's socket pair
+    void reloadUnlessStopping();
 
     QSocketNotifier* m_notifier = nullptr;
 };

@@ -10,15 +10,28 @@
 
 #include <limits>
 
-ConsoleEndpoint consoleEndpoint(const TLoginSettings& login)
+CheckedEndpoint::CheckedEndpoint(const TLoginSettings& login)
 {
     const std::optional<qint32> port = integerFromText(login.RconPort);
     if (!port || *port < 1 || *port > 65535)
-        throw BadSettingsError(
+        m_problem =
             QStringLiteral(
                 "'%1' is not a valid console port for %2; it must be a number from 1 to 65535.")
-                .arg(login.RconPort, endpointText(login)));
-    return {login.HostIP, static_cast<quint16>(*port)};
+                .arg(login.RconPort, endpointText(login));
+    else
+        m_endpoint = ConsoleEndpoint{login.HostIP, static_cast<quint16>(*port)};
+}
+
+const ConsoleEndpoint& CheckedEndpoint::endpoint() const
+{
+    if (!m_endpoint)
+        throw BadSettingsError(m_problem);
+    return *m_endpoint;
+}
+
+ConsoleEndpoint consoleEndpoint(const TLoginSettings& login)
+{
+    return CheckedEndpoint(login).endpoint();
 }
 
 QString endpointText(const TLoginSettings& login)

@@ -40,9 +40,27 @@ struct ConsoleEndpoint
     quint16 port = 0;
 };
 
-// The endpoint of the login settings. The port text is converted as the
-// settings file's integers are (integerFromText); a text that is not a number
-// or lies outside 1-65535 throws BadSettingsError naming it.
+// The endpoint of the login settings, converted once when a run takes them up
+// and carried by it to every login: the port text converted as the settings
+// file's integers are (integerFromText), or why it cannot work (not a number,
+// or outside 1-65535). The window's run reports that at its first tick, as it
+// reports every failure of a tick; the run without a window refuses such
+// settings when it reads them.
+class CheckedEndpoint
+{
+public:
+    CheckedEndpoint() : CheckedEndpoint(TLoginSettings{}) {}
+    explicit CheckedEndpoint(const TLoginSettings& login);
+
+    // The endpoint; throws BadSettingsError naming the port text when it cannot work.
+    const ConsoleEndpoint& endpoint() const;
+
+private:
+    std::optional<ConsoleEndpoint> m_endpoint;
+    QString m_problem;
+};
+
+// CheckedEndpoint(login).endpoint().
 ConsoleEndpoint consoleEndpoint(const TLoginSettings& login);
 
 // "host:port" as the settings give them, for log lines: also for a port that

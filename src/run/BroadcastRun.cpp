@@ -73,10 +73,20 @@ void logHeld(const BroadcastTick& tick, const HeldLine& held)
 }
 
 // A line that would show players nothing but "Server: ".
-bool isBlank(const QString& typed)
+bool isBlank(const RconWire::SayText& text)
 {
-    return RconWire::sayText(typed).bytes.trimmed().isEmpty();
+    return text.bytes.trimmed().isEmpty();
 }
+
+// A display line and its bytes in the game's code page, encoded once: when
+// filling its placeholders changes nothing, these bytes are what goes out.
+struct TypedLine
+{
+    explicit TypedLine(QString line) : text(std::move(line)), encoded(RconWire::sayText(text)) {}
+
+    QString text;
+    RconWire::SayText encoded;
+};
 
 enum class LineOutcome
 {
@@ -87,8 +97,9 @@ enum class LineOutcome
 
 // Fills in and sends the line at the rotation's index.
 LineOutcome sendLine(const BroadcastTick& tick, TickConnection& console, LineFiller& filler,
-                     const QString& typed)
+                     const TypedLine& typedLine)
 {
+    const QString& typed = typedLine.text;
     const FilledLine filled = filler.fill(typed);
     if (filled.stopped)
         return LineOutcome::Stopped;
@@ -99,10 +110,12 @@ LineOutcome sendLine(const BroadcastTick& tick, TickConnection& console, LineFil
     }
     tick.rotation.CurrentLine = *filled.line;
     // The code page, the look-alikes and the cut apply to the line as filled in.
-    const RconWire::SayText sent = RconWire::sayText(tick.rotation.CurrentLine);
+    const RconWire::SayText sent = tick.rotation.CurrentLine == typed
+                                       ? typedLine.encoded
+                                       : RconWire::sayText(tick.rotation.CurrentLine);
     if (sent.replaced || sent.cut)
         warnChanged(tick, typed, sent);
-    if (!console.say(tick.rotation.CurrentLine))
+    if (!console.say(sent))
         return LineOutcome::Stopped;
     logLine(tick.rotation, sent);
     return LineOutcome::Sent;
@@ -111,9 +124,9 @@ LineOutcome sendLine(const BroadcastTick& tick, TickConnection& console, LineFil
 void sendNextLine(const BroadcastTick& tick, TickConnection& console, LineFiller& filler)
 {
     tick.rotation.LineCount = tick.lines.lineCount();
-    const QString typed = tick.lines.lineAt(tick.rotation.LineIndex);
-    if (isBlank(typed)) {
-        tick.rotation.CurrentLine = typed;
+    const TypedLine typed(tick.lines.lineAt(tick.rotation.LineIndex));
+    if (isBlank(typed.encoded)) {
+        tick.rotation.CurrentLine = typed.text;
         qCInfo(lcRun).nospace() << "Line " << lineNumber(tick.rotation) << " of "
                                 << tick.rotation.LineCount << " is empty: nothing sent";
         advanceRotation(tick.rotation);
@@ -141,10 +154,10 @@ void runMultiPass(const BroadcastTick& tick, TickConnection& console, LineFiller
             qCInfo(lcRun).nospace() << blanks << " empty lines of " << count << " not sent";
     });
     for (qint32 pass = 0; pass < count; ++pass) {
-        const QString typed = lineAt(tick.rotation.LineIndex);
+        const TypedLine typed(lineAt(tick.rotation.LineIndex));
         // An empty line takes no pause either; a stop still ends a long run of them.
-        if (isBlank(typed)) {
-            tick.rotation.CurrentLine = typed;
+        if (isBlank(typed.encoded)) {
+            tick.rotation.CurrentLine = typed.text;
             ++blanks;
             if (tick.pass.stopRequested())
                 return;
@@ -210,19 +223,16 @@ QStringList DisplayLineSource::allLines() const
     return lines;
 }
 
-void runBroadcastTick(const TLoginSettings& login, bool multi, const BroadcastTick& tick)
+void runBroadcastTick(const TLoginSettings& login, const CheckedEndpoint& endpoint, bool multi,
+                      const BroadcastTick& tick)
 {
     try {
-        const ConsoleEndpoint endpoint = consoleEndpoint(login);
-        tick.connection.setEndpoint(endpoint.host, endpoint.port);
+        const ConsoleEndpoint& server = endpoint.endpoint();
+        tick.connection.setEndpoint(server.host, server.port);
         if (!tick.connection.Connected() && tick.readyToLogIn && !tick.readyToLogIn())
             return;
         TickConnection console(
-            tick.connection,
-            [&] {
-                tick.connection.OpenAndLogin(login.RconPassword, tick.md5);
-                qCInfo(lcRun).noquote() << "Logged in to" << endpointText(login);
-            },
+            tick.connection, [&] { logInToConsole(tick.connection, login, tick.md5); },
             [&] { return !tick.pass.stopRequested(); });
         console.open();
         // A stop that came while the login blocked: no line goes out after it.
@@ -246,9 +256,19 @@ void runBroadcastTick(const TLoginSettings& login, bool multi, const BroadcastTi
         throw; // not a failure: the program is stopping
     } catch (...) {
         // The one line that says why the run ends.
-        const RunFailure failure = runFailureOf(std::current_exception());
-        qCCritical(lcRun).noquote() << "Broadcast to" << endpointText(login)
-                                    << "failed:" << failureSentence(login, failure);
+        logRunFailure(login, runFailureOf(std::current_exception()));
         throw;
     }
+}
+
+void logInToConsole(RconConnection& connection, const TLoginSettings& login, TMD5& md5)
+{
+    connection.OpenAndLogin(login.RconPassword, md5);
+    qCInfo(lcRun).noquote() << "Logged in to" << endpointText(login);
+}
+
+void logRunFailure(const TLoginSettings& login, const RunFailure& failure)
+{
+    qCCritical(lcRun).noquote() << "Broadcast to" << endpointText(login)
+                                << "failed:" << failureSentence(login, failure);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "console/TickConnection.h"
+#include "run/BroadcastRules.h"
 #include "run/RotationState.h"
 #include "settings/LoginSettings.h"
 
@@ -63,7 +64,7 @@ struct BroadcastTick
 };
 
 // One tick of a run, the same for the window and the program without one: set
-// the endpoint, log in when not connected, then send the line due (single
+// the checked endpoint, log in when not connected, then send the line due (single
 // mode) or every line with the pause after each (multi mode), each confirmed by
 // the server (with the one new login of TickConnection when a connection kept
 // since the last tick turns out dead), moving the rotation on. A line's
@@ -80,4 +81,16 @@ struct BroadcastTick
 // counts it all the same. A failure is logged once, at
 // error priority, with host, port and reason, then thrown on to the caller; a
 // stop request (StopRequested) is thrown on without a word.
-void runBroadcastTick(const TLoginSettings& login, bool multi, const BroadcastTick& tick);
+// The connection goes to the endpoint the run checked when it took up the
+// login settings; their texts name the server in the log.
+void runBroadcastTick(const TLoginSettings& login, const CheckedEndpoint& endpoint, bool multi,
+                      const BroadcastTick& tick);
+
+// The tick's login, for whoever logs in outside a tick: opens the connection,
+// logs in with the settings' password and says so in the log ("Logged in to
+// host:port"). Throws as RconConnection::OpenAndLogin does.
+void logInToConsole(RconConnection& connection, const TLoginSettings& login, TMD5& md5);
+
+// The tick's one line that says why the run ends, at error priority:
+// "Broadcast to host:port failed: " and the failure's sentence.
+void logRunFailure(const TLoginSettings& login, const RunFailure& failure);

@@ -21,7 +21,7 @@ inline QString rconPort()
 struct TLoginSettings
 {
     QString HostIP = Defaults::hostIP();
-    QString RconPort = Defaults::rconPort(); // text as typed; converted at each tick
+    QString RconPort = Defaults::rconPort(); // text as typed; a run converts it once
     QString RconPassword;
 
     bool operator==(const TLoginSettings&) const = default;

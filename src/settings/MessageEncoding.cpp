@@ -11,24 +11,11 @@
 #include <optional>
 #include <utility>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
-
 namespace {
 
 const QByteArray Utf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
 const QByteArray Utf16LeBom = QByteArrayLiteral("\xFF\xFE");
 const QByteArray Utf16BeBom = QByteArrayLiteral("\xFE\xFF");
-
-bool ansiCodePageIsUtf8()
-{
-#ifdef Q_OS_WIN
-    return GetACP() == CP_UTF8;
-#else
-    return true; // the system's 8-bit encoding is UTF-8 on every Unix
-#endif
-}
 
 // The file's own byte-order mark is taken off before decoding; a second one
 // after it is a character of the text (U+FEFF) and must not be dropped too,

@@ -21,6 +21,11 @@ enum class MessageEncoding
     AnsiCodePage, // Windows only: the system's ANSI code page
 };
 
+// Whether the system's 8-bit encoding is UTF-8: always on Linux and macOS, on
+// Windows when the ANSI code page is set to it (MessageEncoding_unix.cpp,
+// MessageEncoding_win.cpp).
+bool ansiCodePageIsUtf8();
+
 // A new file's encoding: UTF-8 on Linux and macOS, the ANSI code page on
 // Windows (where that is UTF-8, plain UTF-8).
 MessageEncoding newMessageFileEncoding();
