@@ -7,11 +7,11 @@
 #include "console/RconConnection.h"
 #include "gui/MessageBox.h"
 #include "gui/MultiLinePause.h"
+#include "gui/PasswordLoader.h"
 #include "gui/TestSeams.h"
 #include "layout/MessageLayout.h"
 #include "run/BroadcastRules.h"
 #include "run/BroadcastRun.h"
-#include "settings/PasswordLoader.h"
 #include "settings/SettingsFile.h"
 #include "text/VbError.h"
 

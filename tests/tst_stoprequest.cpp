@@ -13,10 +13,10 @@
 #include "PracticeConsole.h"
 #include "Tmd5.h"
 #include "console/RconConnection.h"
-#include "io/HostLookup.h"
-#include "io/StopRequest.h"
-#include "io/TcpClient.h"
-#include "service/ServiceNotify.h"
+#include "net/HostLookup.h"
+#include "net/TcpClient.h"
+#include "system/ServiceNotify.h"
+#include "system/StopRequest.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

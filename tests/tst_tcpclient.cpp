@@ -9,8 +9,8 @@
 #include "PracticeConsole.h"
 #include "Tmd5.h"
 #include "console/RconConnection.h"
-#include "io/HostLookup.h"
-#include "io/TcpClient.h"
+#include "net/HostLookup.h"
+#include "net/TcpClient.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,7 +5,7 @@
 
 #include "Tmd5.h"
 #include "console/RconWire.h"
-#include "io/TcpClient.h"
+#include "net/TcpClient.h"
 #include "text/HostPort.h"
 #include "text/VbError.h"
 

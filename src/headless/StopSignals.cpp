@@ -3,7 +3,7 @@
 
 #include "headless/StopSignals.h"
 
-#include "io/StopRequest.h"
+#include "system/StopRequest.h"
 
 #include <QSocketNotifier>
 #include <csignal>

@@ -1,0 +1,323 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "net/TcpClient.h"
+
+#include "net/HostLookup.h"
+#include "net/SocketOptions.h"
+#include "net/SocketWait.h"
+#include "system/StopRequest.h"
+#include "system/WaitHeartbeat.h"
+#include "text/HostPort.h"
+
+#include <QDeadlineTimer>
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <algorithm>
+#include <climits>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <pthread.h>
+#endif
+
+namespace {
+
+// Qt's waits take whole milliseconds, and 0 would mean "do not wait at all".
+int waitMs(const QDeadlineTimer& deadline)
+{
+    return static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 1, INT_MAX));
+}
+
+// One piece of a wait: short enough that a stop is seen within PollInterval.
+int sliceMs(const QDeadlineTimer& deadline)
+{
+    return std::min<int>(waitMs(deadline), int(StopRequest::PollInterval.count()));
+}
+
+// Between two pieces of a wait: the program is still at work.
+bool stopRequestedBetweenPieces()
+{
+    WaitHeartbeat::beat();
+    return StopRequest::requested();
+}
+
+QDeadlineTimer deadlineAfter(std::chrono::milliseconds limit)
+{
+    return QDeadlineTimer(std::max<qint64>(limit.count(), 0));
+}
+
+QList<QHostAddress> resolve(const QString& host, const QDeadlineTimer& deadline)
+{
+    QHostAddress literal;
+    if (literal.setAddress(host))
+        return {literal};
+    try {
+        return lookUpHost(host, deadline);
+    } catch (const HostLookupTimeout& error) {
+        throw TcpLookupTimeout(error.text());
+    } catch (const VbError& error) {
+        throw TcpConnectError(error.text());
+    }
+}
+
+#ifdef Q_OS_UNIX
+// Qt writes to sockets with plain write(), so writing into a connection the
+// server has reset raises SIGPIPE, whose default action ends the program
+// without a word. Qt 6.4 happens to set SIGPIPE to "ignore" for the whole
+// process at its first socket write, but nothing stops other code from setting
+// it back. So while one of our writes runs, the signal is blocked for this
+// thread, and one that the write raised is taken off again before the block is
+// lifted. No process-wide setting is changed.
+class SigpipeSuppressor
+{
+public:
+    SigpipeSuppressor()
+    {
+        sigemptyset(&m_sigpipe);
+        sigaddset(&m_sigpipe, SIGPIPE);
+        m_alreadyPending = isPending();
+        pthread_sigmask(SIG_BLOCK, &m_sigpipe, &m_previousMask);
+    }
+    ~SigpipeSuppressor()
+    {
+        if (!m_alreadyPending && isPending()) {
+            int taken = 0;
+            sigwait(&m_sigpipe, &taken); // returns at once: the signal is pending
+        }
+        pthread_sigmask(SIG_SETMASK, &m_previousMask, nullptr);
+    }
+    SigpipeSuppressor(const SigpipeSuppressor&) = delete;
+    SigpipeSuppressor& operator=(const SigpipeSuppressor&) = delete;
+
+private:
+    static bool isPending()
+    {
+        sigset_t pending;
+        sigemptyset(&pending);
+        sigpending(&pending);
+        return sigismember(&pending, SIGPIPE) == 1;
+    }
+
+    sigset_t m_sigpipe;
+    sigset_t m_previousMask;
+    bool m_alreadyPending = false;
+};
+#else
+// No SIGPIPE on this platform.
+class SigpipeSuppressor
+{
+};
+#endif
+
+} // namespace
+
+TcpClient::TcpClient(QObject* parent) : QObject(parent), m_socket(new QTcpSocket(this))
+{
+    connect(m_socket, &QTcpSocket::readyRead, this, [this] {
+        if (m_discard)
+            dropReceived();
+    });
+}
+
+TcpClient::~TcpClient() = default;
+
+void TcpClient::setEndpoint(const QString& host, quint16 port)
+{
+    m_host = host;
+    m_port = port;
+}
+
+QString TcpClient::host() const
+{
+    return m_host;
+}
+
+quint16 TcpClient::port() const
+{
+    return m_port;
+}
+
+bool TcpClient::connected() const
+{
+    return m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+QString TcpClient::endpointText() const
+{
+    return hostPortText(m_host, QString::number(m_port));
+}
+
+void TcpClient::connectToServer(std::chrono::milliseconds limit)
+{
+    close();
+    m_discard = false;
+
+    const QString host = m_host.trimmed();
+    if (host.isEmpty())
+        throw TcpConnectError(QStringLiteral("No server address is set."));
+
+    const QDeadlineTimer deadline = deadlineAfter(limit);
+    // A name can stand for several addresses (localhost: ::1 and 127.0.0.1);
+    // try each in turn, as long as time is left.
+    QString lastError;
+    for (const QHostAddress& address : resolve(host, deadline)) {
+        StopRequest::throwIfRequested();
+        const ConnectAttempt attempt = connectInPieces(address, m_port, deadline, sliceMs(deadline),
+                                                       stopRequestedBetweenPieces);
+        if (attempt.outcome == ConnectAttempt::Outcome::Stopped)
+            throw StopRequested();
+        if (attempt.outcome == ConnectAttempt::Outcome::Connected &&
+            m_socket->setSocketDescriptor(attempt.descriptor)) {
+            // Each command line should leave at once, not wait for the last one's ACK.
+            m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            // Keeps a router's mapping alive between ticks and notices a dead path
+            // before the next tick sends into it.
+            setKeepAlive(m_socket->socketDescriptor());
+            return;
+        }
+        if (attempt.outcome == ConnectAttempt::Outcome::Connected) {
+            lastError = m_socket->errorString();
+            closeSocketDescriptor(attempt.descriptor);
+            m_socket->abort();
+        } else {
+            lastError = attempt.error;
+        }
+        if (deadline.hasExpired())
+            break;
+    }
+    throw TcpConnectError(
+        QStringLiteral("Could not connect to %1 (%2).").arg(endpointText(), lastError));
+}
+
+bool TcpClient::waitForReadyRead(const QDeadlineTimer& deadline)
+{
+    for (;;) {
+        if (stopRequestedBetweenPieces())
+            throw StopRequested();
+        if (m_socket->waitForReadyRead(sliceMs(deadline)))
+            return true;
+        if (!connected() || m_socket->error() != QAbstractSocket::SocketTimeoutError ||
+            deadline.hasExpired())
+            return false;
+    }
+}
+
+QByteArray TcpClient::readChunk(std::chrono::milliseconds limit)
+{
+    Q_ASSERT(!m_discard);
+    if (m_socket->bytesAvailable() == 0) {
+        if (!connected())
+            return {};
+        if (!waitForReadyRead(deadlineAfter(limit))) {
+            if (m_socket->bytesAvailable() == 0) {
+                switch (m_socket->error()) {
+                case QAbstractSocket::SocketTimeoutError:
+                    if (connected())
+                        throw TcpTimeoutError(QStringLiteral("%1 sent nothing for %2 ms.")
+                                                  .arg(endpointText())
+                                                  .arg(limit.count()));
+                    break;
+                case QAbstractSocket::RemoteHostClosedError:
+                    break;
+                default: {
+                    const QString reason = m_socket->errorString();
+                    close();
+                    throw TcpClosedError(QStringLiteral("Receiving from %1 failed (%2).")
+                                             .arg(endpointText(), reason));
+                }
+                }
+                close();
+                return {};
+            }
+        }
+    }
+    return m_socket->read(MaxChunk);
+}
+
+void TcpClient::writeAll(const QByteArray& data, std::chrono::milliseconds limit)
+{
+    if (!connected())
+        throw TcpClosedError(QStringLiteral("The connection to %1 is closed.").arg(endpointText()));
+
+    // Nothing goes out once the program is stopping.
+    StopRequest::throwIfRequested();
+    const QDeadlineTimer deadline = deadlineAfter(limit);
+    [[maybe_unused]] const SigpipeSuppressor noSigpipe; // nothing to do where there is no SIGPIPE
+    if (m_socket->write(data) != data.size()) {
+        const QString reason = m_socket->errorString();
+        close();
+        throw TcpClosedError(
+            QStringLiteral("Sending to %1 failed (%2).").arg(endpointText(), reason));
+    }
+    // Hand over what the system takes at once; wait only for the rest.
+    m_socket->flush();
+    while (m_socket->bytesToWrite() > 0) {
+        if (stopRequestedBetweenPieces()) {
+            // The rest of the line must not go out after the stop.
+            close();
+            throw StopRequested();
+        }
+        if (m_socket->waitForBytesWritten(sliceMs(deadline)))
+            continue;
+        if (connected() && m_socket->error() == QAbstractSocket::SocketTimeoutError &&
+            !deadline.hasExpired())
+            continue;
+        const bool timedOut =
+            m_socket->error() == QAbstractSocket::SocketTimeoutError && connected();
+        const QString reason = m_socket->errorString();
+        close();
+        if (timedOut)
+            throw TcpTimeoutError(QStringLiteral("%1 did not take our data within %2 ms.")
+                                      .arg(endpointText())
+                                      .arg(limit.count()));
+        throw TcpClosedError(
+            QStringLiteral("Sending to %1 failed (%2).").arg(endpointText(), reason));
+    }
+}
+
+void TcpClient::close()
+{
+    // abort() rather than disconnectFromHost(): nothing we still hold unsent is
+    // worth waiting for, and the socket must be closed when this returns.
+    if (m_socket->state() != QAbstractSocket::UnconnectedState)
+        m_socket->abort();
+}
+
+void TcpClient::setDiscardReplies(bool discard)
+{
+    m_discard = discard;
+    if (m_discard)
+        dropReceived();
+}
+
+bool TcpClient::discardsReplies() const
+{
+    return m_discard;
+}
+
+void TcpClient::takeInPending()
+{
+    // Each look takes what is there without waiting; a server that keeps
+    // sending cannot hold us here for ever.
+    constexpr int MaxLooks = 64;
+    for (int look = 0; look < MaxLooks && connected(); ++look) {
+        if (!m_socket->waitForReadyRead(0))
+            break;
+    }
+}
+
+qintptr TcpClient::socketDescriptor() const
+{
+    return m_socket->socketDescriptor();
+}
+
+qint64 TcpClient::bufferedBytes() const
+{
+    return m_socket->bytesAvailable();
+}
+
+void TcpClient::dropReceived()
+{
+    m_socket->skip(m_socket->bytesAvailable());
+}
