@@ -4,6 +4,7 @@
 #include "console/RconConnection.h"
 
 #include "Tmd5.h"
+#include "console/ProgramStop.h"
 #include "console/RconWire.h"
 #include "net/TcpClient.h"
 #include "text/HostPort.h"
@@ -26,7 +27,7 @@ std::chrono::milliseconds remaining(const QDeadlineTimer& deadline)
 
 struct RconConnection::Private
 {
-    TcpClient client;
+    TcpClient client{programStopCheck()};
     ConsoleTimeouts timeouts;
     QByteArray seed;
     QString digest;

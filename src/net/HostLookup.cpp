@@ -4,14 +4,13 @@
 #include "net/HostLookup.h"
 
 #include "seams/TestSeams.h"
-#include "system/StopRequest.h"
-#include "system/WaitHeartbeat.h"
 
 #include <QUrl>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -115,7 +114,8 @@ const std::shared_ptr<Worker>& theWorker()
 
 } // namespace
 
-QList<QHostAddress> lookUpHost(const QString& host, const QDeadlineTimer& deadline)
+QList<QHostAddress> lookUpHost(const QString& host, const QDeadlineTimer& deadline,
+                               const StopCheck& stop)
 {
     const QByteArray ascii = QUrl::toAce(host);
     if (ascii.isEmpty())
@@ -142,24 +142,29 @@ QList<QHostAddress> lookUpHost(const QString& host, const QDeadlineTimer& deadli
                            std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0));
         // In short pieces, so that a stop is seen while the resolver stalls.
         while (!job->done) {
-            // Not while holding the lock the resolver thread needs.
+            // Not while holding the lock the resolver thread needs; what the
+            // check throws goes on once the job is given up.
             lock.unlock();
-            WaitHeartbeat::beat();
+            std::exception_ptr stopping;
+            try {
+                stop();
+            } catch (...) {
+                stopping = std::current_exception();
+            }
             lock.lock();
             if (job->done)
-                break;
-            const bool stopping = StopRequest::requested();
+                break; // a stop is seen by the caller's next check
             const auto now = std::chrono::steady_clock::now();
             if (stopping || now >= until) {
                 job->abandoned = true;
                 std::erase(worker->queue, job);
                 if (stopping)
-                    throw StopRequested();
+                    std::rethrow_exception(stopping);
                 throw HostLookupTimeout(
                     QStringLiteral("Looking up the server address \"%1\" took too long.")
                         .arg(host));
             }
-            worker->changed.wait_until(lock, std::min(until, now + StopRequest::PollInterval),
+            worker->changed.wait_until(lock, std::min(until, now + stop.slice),
                                        [&] { return job->done; });
         }
     }

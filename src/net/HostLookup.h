@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "net/StopCheck.h"
 #include "text/VbError.h"
 
 #include <QDeadlineTimer>
@@ -36,5 +37,6 @@ public:
 // still inside the resolver when the program ends touches nothing torn down.
 //
 // Throws HostLookupTimeout when the deadline passes, VbError when the name is not
-// found, StopRequested within StopRequest::PollInterval of a stop request.
-QList<QHostAddress> lookUpHost(const QString& host, const QDeadlineTimer& deadline);
+// found, and what the stop check throws within one slice of its throwing.
+QList<QHostAddress> lookUpHost(const QString& host, const QDeadlineTimer& deadline,
+                               const StopCheck& stop);

@@ -137,9 +137,9 @@ bool toSystemAddress(const QHostAddress& address, quint16 port, sockaddr_storage
 } // namespace
 
 ConnectAttempt connectInPieces(const QHostAddress& address, quint16 port,
-                               const QDeadlineTimer& deadline, int sliceMs,
-                               const std::function<bool()>& stopRequested)
+                               const QDeadlineTimer& deadline, const StopCheck& stop)
 {
+    const int sliceMs = int(stop.slice.count());
     ConnectAttempt attempt;
     sockaddr_storage storage;
     socklen_t length = 0;
@@ -160,10 +160,11 @@ ConnectAttempt connectInPieces(const QHostAddress& address, quint16 port,
             return attempt;
         }
         for (;;) {
-            if (stopRequested()) {
+            try {
+                stop();
+            } catch (...) {
                 closeSocket(socket);
-                attempt.outcome = ConnectAttempt::Outcome::Stopped;
-                return attempt;
+                throw;
             }
             const qint64 left = deadline.remainingTime();
             if (left == 0) {

@@ -6,8 +6,6 @@
 #include "net/HostLookup.h"
 #include "net/SocketOptions.h"
 #include "net/SocketWait.h"
-#include "system/StopRequest.h"
-#include "system/WaitHeartbeat.h"
 #include "text/HostPort.h"
 
 #include <QDeadlineTimer>
@@ -29,17 +27,10 @@ int waitMs(const QDeadlineTimer& deadline)
     return static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 1, INT_MAX));
 }
 
-// One piece of a wait: short enough that a stop is seen within PollInterval.
-int sliceMs(const QDeadlineTimer& deadline)
+// One piece of a wait: short enough that a stop is seen within the check's slice.
+int sliceMs(const QDeadlineTimer& deadline, const StopCheck& stop)
 {
-    return std::min<int>(waitMs(deadline), int(StopRequest::PollInterval.count()));
-}
-
-// Between two pieces of a wait: the program is still at work.
-bool stopRequestedBetweenPieces()
-{
-    WaitHeartbeat::beat();
-    return StopRequest::requested();
+    return std::min<int>(waitMs(deadline), int(stop.slice.count()));
 }
 
 QDeadlineTimer deadlineAfter(std::chrono::milliseconds limit)
@@ -47,13 +38,14 @@ QDeadlineTimer deadlineAfter(std::chrono::milliseconds limit)
     return QDeadlineTimer(std::max<qint64>(limit.count(), 0));
 }
 
-QList<QHostAddress> resolve(const QString& host, const QDeadlineTimer& deadline)
+QList<QHostAddress> resolve(const QString& host, const QDeadlineTimer& deadline,
+                            const StopCheck& stop)
 {
     QHostAddress literal;
     if (literal.setAddress(host))
         return {literal};
     try {
-        return lookUpHost(host, deadline);
+        return lookUpHost(host, deadline, stop);
     } catch (const HostLookupTimeout& error) {
         throw TcpLookupTimeout(error.text());
     } catch (const VbError& error) {
@@ -112,7 +104,8 @@ class SigpipeSuppressor
 
 } // namespace
 
-TcpClient::TcpClient(QObject* parent) : QObject(parent), m_socket(new QTcpSocket(this))
+TcpClient::TcpClient(StopCheck stop, QObject* parent)
+    : QObject(parent), m_socket(new QTcpSocket(this)), m_stop(std::move(stop))
 {
     connect(m_socket, &QTcpSocket::readyRead, this, [this] {
         if (m_discard)
@@ -161,12 +154,9 @@ void TcpClient::connectToServer(std::chrono::milliseconds limit)
     // A name can stand for several addresses (localhost: ::1 and 127.0.0.1);
     // try each in turn, as long as time is left.
     QString lastError;
-    for (const QHostAddress& address : resolve(host, deadline)) {
-        StopRequest::throwIfRequested();
-        const ConnectAttempt attempt = connectInPieces(address, m_port, deadline, sliceMs(deadline),
-                                                       stopRequestedBetweenPieces);
-        if (attempt.outcome == ConnectAttempt::Outcome::Stopped)
-            throw StopRequested();
+    for (const QHostAddress& address : resolve(host, deadline, m_stop)) {
+        m_stop();
+        const ConnectAttempt attempt = connectInPieces(address, m_port, deadline, m_stop);
         if (attempt.outcome == ConnectAttempt::Outcome::Connected &&
             m_socket->setSocketDescriptor(attempt.descriptor)) {
             // Each command line should leave at once, not wait for the last one's ACK.
@@ -193,9 +183,8 @@ void TcpClient::connectToServer(std::chrono::milliseconds limit)
 bool TcpClient::waitForReadyRead(const QDeadlineTimer& deadline)
 {
     for (;;) {
-        if (stopRequestedBetweenPieces())
-            throw StopRequested();
-        if (m_socket->waitForReadyRead(sliceMs(deadline)))
+        m_stop();
+        if (m_socket->waitForReadyRead(sliceMs(deadline, m_stop)))
             return true;
         if (!connected() || m_socket->error() != QAbstractSocket::SocketTimeoutError ||
             deadline.hasExpired())
@@ -241,7 +230,7 @@ void TcpClient::writeAll(const QByteArray& data, std::chrono::milliseconds limit
         throw TcpClosedError(QStringLiteral("The connection to %1 is closed.").arg(endpointText()));
 
     // Nothing goes out once the program is stopping.
-    StopRequest::throwIfRequested();
+    m_stop();
     const QDeadlineTimer deadline = deadlineAfter(limit);
     [[maybe_unused]] const SigpipeSuppressor noSigpipe; // nothing to do where there is no SIGPIPE
     if (m_socket->write(data) != data.size()) {
@@ -253,12 +242,14 @@ void TcpClient::writeAll(const QByteArray& data, std::chrono::milliseconds limit
     // Hand over what the system takes at once; wait only for the rest.
     m_socket->flush();
     while (m_socket->bytesToWrite() > 0) {
-        if (stopRequestedBetweenPieces()) {
+        try {
+            m_stop();
+        } catch (...) {
             // The rest of the line must not go out after the stop.
             close();
-            throw StopRequested();
+            throw;
         }
-        if (m_socket->waitForBytesWritten(sliceMs(deadline)))
+        if (m_socket->waitForBytesWritten(sliceMs(deadline, m_stop)))
             continue;
         if (connected() && m_socket->error() == QAbstractSocket::SocketTimeoutError &&
             !deadline.hasExpired())

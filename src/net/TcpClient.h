@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "net/StopCheck.h"
 #include "text/VbError.h"
 
 #include <QObject>
@@ -45,8 +46,8 @@ public:
 // A small blocking TCP client: every operation waits on the calling thread
 // (without running the event loop) and is bounded by a time limit, and every
 // failure throws VbError with a readable text. Every wait also ends within
-// StopRequest::PollInterval of a stop request, with StopRequested; nothing is
-// written once the request is made.
+// one slice of the stop check it was made with, with whatever the check throws;
+// nothing is written once the check has thrown.
 //
 // For a connection that stays open for weeks, it can also drop whatever the
 // server sends whenever the event loop runs (setDiscardReplies), so unread
@@ -57,7 +58,7 @@ class TcpClient : public QObject
 public:
     static constexpr qint64 MaxChunk = 32768; // the most one readChunk returns
 
-    explicit TcpClient(QObject* parent = nullptr);
+    explicit TcpClient(StopCheck stop, QObject* parent = nullptr);
     ~TcpClient() override;
 
     void setEndpoint(const QString& host, quint16 port);
@@ -110,4 +111,5 @@ private:
     QString m_host;
     quint16 m_port = 0;
     bool m_discard = false;
+    StopCheck m_stop;
 };

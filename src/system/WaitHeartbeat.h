@@ -9,9 +9,10 @@
 // lookup, connect, greeting, login, a line leaving our buffer, the
 // confirmation) holds the event loop for up to its time limit, and a slow
 // server that still answers can chain many of them. Each such wait calls
-// beat() between its pieces, at least every StopRequest::PollInterval, so
-// whoever must hear that the program still works (the service manager's
-// watchdog, system/ServiceWatchdog.h) hears it during the wait too.
+// beat() between its pieces (through the console's stop check,
+// console/ProgramStop.h), at least every StopRequest::PollInterval, so whoever
+// must hear that the program still works (the service manager's watchdog,
+// system/ServiceWatchdog.h) hears it during the wait too.
 //
 // On the thread that waits, which is the event loop's.
 namespace WaitHeartbeat {
