@@ -7,10 +7,8 @@
 #include <QString>
 
 // Reads a file the user may have replaced by anything: only a regular file is
-// read, and only up to a limit. A FIFO would block the program before any window
-// shows; a device such as /dev/zero would never end. Opening never blocks, and
-// the checks are made on the file that was opened, not on its name, so nothing
-// can be swapped in between.
+// read, and only up to a limit (the rules of files/BoundedRead.h), with the
+// refusal worded for the message and the profile file.
 struct RegularFileRead
 {
     enum class Status

@@ -1,14 +1,16 @@
 // SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "files/WindowsFile.h"
+#include "files/BoundedRead.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 #include <windows.h>
 
-namespace WindowsFile {
-
+// On Windows' own file API: GetFileType tells a file on disk from a pipe or a
+// device (NUL, CON, COM1: names that exist in every folder), which would block
+// a read or never end; the handle's attributes tell a directory or a link.
 namespace {
 
 // A handle closed when it goes out of scope.
@@ -30,30 +32,43 @@ private:
     HANDLE m_handle;
 };
 
-Outcome failed(DWORD error)
+BoundedRead ofKind(BoundedRead::Kind kind)
 {
-    Outcome outcome;
-    outcome.kind = Kind::Failed;
-    outcome.error = qt_error_string(int(error));
-    return outcome;
+    BoundedRead result;
+    result.kind = kind;
+    return result;
 }
 
-Outcome ofKind(Kind kind)
+BoundedRead failed(BoundedRead::Step step, DWORD error)
 {
-    Outcome outcome;
-    outcome.kind = kind;
-    return outcome;
+    BoundedRead result = ofKind(BoundedRead::Kind::Failed);
+    result.failedStep = step;
+    result.error = qt_error_string(int(error));
+    return result;
+}
+
+BoundedRead tooLarge()
+{
+    BoundedRead result = ofKind(BoundedRead::Kind::Regular);
+    result.tooLarge = true;
+    return result;
 }
 
 } // namespace
 
-Outcome read(const QString& path, qint64 maxSize, bool followLinks)
+BoundedRead readBounded(const QString& path, const BoundedReadRules& rules)
 {
+    // A shortcut is a file of its own to the system; not followed, it is told
+    // by its name, as a link.
+    if (!rules.followFinalLink && QFileInfo(path).isShortcut())
+        return ofKind(BoundedRead::Kind::Shortcut);
+    // The owner and the access list are not judged here (see the header).
+    const qint64 maxSize = rules.maxBytes;
     const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
     // Backup semantics let a directory be opened, so that it is told as one
     // rather than as a refusal to open; others may go on writing or deleting.
     DWORD flags = FILE_FLAG_BACKUP_SEMANTICS;
-    if (!followLinks)
+    if (!rules.followFinalLink)
         flags |= FILE_FLAG_OPEN_REPARSE_POINT;
     const Handle file(CreateFileW(name.c_str(), GENERIC_READ,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -61,36 +76,35 @@ Outcome read(const QString& path, qint64 maxSize, bool followLinks)
     if (!file.valid()) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-            return ofKind(Kind::Missing);
-        return failed(error);
+            return {};
+        return failed(BoundedRead::Step::Open, error);
     }
 
     switch (GetFileType(file.get())) {
     case FILE_TYPE_DISK:
         break;
     case FILE_TYPE_PIPE:
-        return ofKind(Kind::Pipe);
+        return ofKind(BoundedRead::Kind::NamedPipe);
     case FILE_TYPE_CHAR:
-        return ofKind(Kind::Device);
+        return ofKind(BoundedRead::Kind::Device);
     default:
-        return ofKind(Kind::Other);
+        return ofKind(BoundedRead::Kind::Other);
     }
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(file.get(), &info))
-        return failed(GetLastError());
+        return failed(BoundedRead::Step::Examine, GetLastError());
     if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        return ofKind(Kind::Link);
+        return ofKind(BoundedRead::Kind::Link);
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        return ofKind(Kind::Directory);
+        return ofKind(BoundedRead::Kind::Directory);
 
-    Outcome outcome;
-    outcome.kind = Kind::Regular;
-    outcome.size = qint64((quint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
-    if (outcome.size > maxSize)
-        return outcome;
+    const qint64 size = qint64((quint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+    if (size > maxSize)
+        return tooLarge();
+    BoundedRead outcome = ofKind(BoundedRead::Kind::Regular);
     // Room for one byte more than the file has, to see its end, and never more
     // than one byte past the limit, to see a file that grew while it is read.
-    qint64 capacity = outcome.size + 1;
+    qint64 capacity = size + 1;
     outcome.bytes.resize(capacity);
     qint64 total = 0;
     for (;;) {
@@ -103,13 +117,13 @@ Outcome read(const QString& path, qint64 maxSize, bool followLinks)
         const DWORD want = DWORD(std::min<qint64>(capacity - total, 1 << 20));
         DWORD got = 0;
         if (!ReadFile(file.get(), outcome.bytes.data() + total, want, &got, nullptr))
-            return failed(GetLastError());
+            return failed(BoundedRead::Step::Read, GetLastError());
         if (got == 0)
             break;
         total += got;
     }
+    if (total > maxSize)
+        return tooLarge();
     outcome.bytes.truncate(total);
     return outcome;
 }
-
-} // namespace WindowsFile
