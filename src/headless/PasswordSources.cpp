@@ -3,6 +3,7 @@
 
 #include "headless/PasswordSources.h"
 
+#include "secrets/DesktopSecretStore.h"
 #include "secrets/PasswordStore.h"
 #include "secrets/SecretFile.h"
 #include "secrets/SecretStore.h"

@@ -16,57 +16,7 @@
 #include <system_error>
 #include <thread>
 
-#ifdef Q_OS_WIN
-// clang-format off
-#include <winsock2.h>
-#include <ws2tcpip.h>
-// clang-format on
-#else
-#include <netdb.h>
-#include <sys/socket.h>
-#include <sys/types.h>
-#endif
-
 namespace {
-
-HostLookupAnswer systemLookup(const std::string& name)
-{
-#ifdef Q_OS_WIN
-    // Counted per call and process-wide; the worker may well be the first to need it.
-    static const bool socketsReady = [] {
-        WSADATA data;
-        return ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
-    }();
-    if (!socketsReady)
-        return {{}, "the system's sockets are not available"};
-#endif
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    const int status = ::getaddrinfo(name.c_str(), nullptr, &hints, &found);
-    if (status != 0) {
-#ifdef Q_OS_WIN
-        return {{}, "error " + std::to_string(status)};
-#else
-        return {{}, ::gai_strerror(status)};
-#endif
-    }
-    HostLookupAnswer answer;
-    for (const addrinfo* entry = found; entry; entry = entry->ai_next) {
-        char text[NI_MAXHOST] = {};
-        if (::getnameinfo(entry->ai_addr, static_cast<socklen_t>(entry->ai_addrlen), text,
-                          sizeof(text), nullptr, 0, NI_NUMERICHOST) != 0)
-            continue;
-        if (std::find(answer.addresses.begin(), answer.addresses.end(), text) ==
-            answer.addresses.end())
-            answer.addresses.emplace_back(text);
-    }
-    ::freeaddrinfo(found);
-    if (answer.addresses.empty())
-        answer.error = "no address";
-    return answer;
-}
 
 struct Job
 {
@@ -96,7 +46,7 @@ void work(const std::shared_ptr<Worker> worker)
         worker->queue.pop_front();
         if (job->abandoned)
             continue;
-        const BlockingHostLookup lookup = worker->lookup ? worker->lookup : systemLookup;
+        const BlockingHostLookup lookup = worker->lookup ? worker->lookup : systemHostLookup;
         lock.unlock();
         HostLookupAnswer answer = lookup(job->name);
         lock.lock();

@@ -20,6 +20,11 @@ struct HostLookupAnswer
     std::string error;
 };
 
+// The system resolver's answer for a host name (getaddrinfo), the addresses as
+// numeric texts; it blocks for as long as the resolver takes. One file per
+// system: HostLookup_unix.cpp, HostLookup_win.cpp.
+HostLookupAnswer systemHostLookup(const std::string& name);
+
 // The lookup did not answer before its deadline.
 class HostLookupTimeout : public VbError
 {

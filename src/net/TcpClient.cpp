@@ -4,6 +4,7 @@
 #include "net/TcpClient.h"
 
 #include "net/HostLookup.h"
+#include "net/SigpipeSuppressor.h"
 #include "net/SocketOptions.h"
 #include "net/SocketWait.h"
 #include "text/HostPort.h"
@@ -13,11 +14,6 @@
 #include <QTcpSocket>
 #include <algorithm>
 #include <climits>
-
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <pthread.h>
-#endif
 
 namespace {
 
@@ -52,55 +48,6 @@ QList<QHostAddress> resolve(const QString& host, const QDeadlineTimer& deadline,
         throw TcpConnectError(error.text());
     }
 }
-
-#ifdef Q_OS_UNIX
-// Qt writes to sockets with plain write(), so writing into a connection the
-// server has reset raises SIGPIPE, whose default action ends the program
-// without a word. Qt 6.4 happens to set SIGPIPE to "ignore" for the whole
-// process at its first socket write, but nothing stops other code from setting
-// it back. So while one of our writes runs, the signal is blocked for this
-// thread, and one that the write raised is taken off again before the block is
-// lifted. No process-wide setting is changed.
-class SigpipeSuppressor
-{
-public:
-    SigpipeSuppressor()
-    {
-        sigemptyset(&m_sigpipe);
-        sigaddset(&m_sigpipe, SIGPIPE);
-        m_alreadyPending = isPending();
-        pthread_sigmask(SIG_BLOCK, &m_sigpipe, &m_previousMask);
-    }
-    ~SigpipeSuppressor()
-    {
-        if (!m_alreadyPending && isPending()) {
-            int taken = 0;
-            sigwait(&m_sigpipe, &taken); // returns at once: the signal is pending
-        }
-        pthread_sigmask(SIG_SETMASK, &m_previousMask, nullptr);
-    }
-    SigpipeSuppressor(const SigpipeSuppressor&) = delete;
-    SigpipeSuppressor& operator=(const SigpipeSuppressor&) = delete;
-
-private:
-    static bool isPending()
-    {
-        sigset_t pending;
-        sigemptyset(&pending);
-        sigpending(&pending);
-        return sigismember(&pending, SIGPIPE) == 1;
-    }
-
-    sigset_t m_sigpipe;
-    sigset_t m_previousMask;
-    bool m_alreadyPending = false;
-};
-#else
-// No SIGPIPE on this platform.
-class SigpipeSuppressor
-{
-};
-#endif
 
 } // namespace
 
@@ -232,7 +179,7 @@ void TcpClient::writeAll(const QByteArray& data, std::chrono::milliseconds limit
     // Nothing goes out once the program is stopping.
     m_stop();
     const QDeadlineTimer deadline = deadlineAfter(limit);
-    [[maybe_unused]] const SigpipeSuppressor noSigpipe; // nothing to do where there is no SIGPIPE
+    [[maybe_unused]] const SigpipeSuppressor noSigpipe;
     if (m_socket->write(data) != data.size()) {
         const QString reason = m_socket->errorString();
         close();

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "secrets/DesktopSecretStore.h"
 #include "secrets/KeyringLock.h"
-#include "secrets/SecretStore.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -97,11 +97,16 @@ std::optional<KeyringLockState> keyringLocked(std::chrono::milliseconds timeLimi
 
 } // namespace
 
-KeychainSecretStore::KeychainSecretStore(QString service, std::chrono::milliseconds timeLimit)
+bool secretStoreReachable()
+{
+    return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
+}
+
+DesktopSecretStore::DesktopSecretStore(QString service, std::chrono::milliseconds timeLimit)
     : m_service(std::move(service)), m_timeLimit(timeLimit)
 {}
 
-void KeychainSecretStore::startRead(const QString& key, QObject* context, ReadCallback done)
+void DesktopSecretStore::startRead(const QString& key, QObject* context, ReadCallback done)
 {
     auto* job = newJob<QKeychain::ReadPasswordJob>(m_service, key);
     QObject::connect(
@@ -122,7 +127,7 @@ void KeychainSecretStore::startRead(const QString& key, QObject* context, ReadCa
     job->start();
 }
 
-SecretStore::ReadResult KeychainSecretStore::read(const QString& key)
+SecretStore::ReadResult DesktopSecretStore::read(const QString& key)
 {
     QElapsedTimer clock;
     clock.start();
@@ -141,7 +146,7 @@ SecretStore::ReadResult KeychainSecretStore::read(const QString& key)
     return result;
 }
 
-bool KeychainSecretStore::write(const QString& key, const QString& secret)
+bool DesktopSecretStore::write(const QString& key, const QString& secret)
 {
     auto* job = newJob<QKeychain::WritePasswordJob>(m_service, key);
     job->setTextData(secret);
@@ -150,7 +155,7 @@ bool KeychainSecretStore::write(const QString& key, const QString& secret)
     return outcome.finished && outcome.error == QKeychain::NoError;
 }
 
-bool KeychainSecretStore::remove(const QString& key)
+bool DesktopSecretStore::remove(const QString& key)
 {
     const JobOutcome outcome =
         runJob(newJob<QKeychain::DeletePasswordJob>(m_service, key), m_timeLimit);

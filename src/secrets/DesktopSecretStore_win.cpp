@@ -10,7 +10,7 @@
 // The Credential Manager answers at once from this user's logon session, so
 // there is nothing to wait for and no time limit to run out.
 
-#include "secrets/SecretStore.h"
+#include "secrets/DesktopSecretStore.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -87,11 +87,16 @@ SecretStore::ReadResult readCredential(const std::wstring& target)
 
 } // namespace
 
-KeychainSecretStore::KeychainSecretStore(QString service, std::chrono::milliseconds timeLimit)
+bool secretStoreReachable()
+{
+    return true;
+}
+
+DesktopSecretStore::DesktopSecretStore(QString service, std::chrono::milliseconds timeLimit)
     : m_service(std::move(service)), m_timeLimit(timeLimit)
 {}
 
-void KeychainSecretStore::startRead(const QString& key, QObject* context, ReadCallback done)
+void DesktopSecretStore::startRead(const QString& key, QObject* context, ReadCallback done)
 {
     const ReadResult result = readCredential(targetName(m_service, key));
     // The answer arrives from the event loop, as from a store that takes its
@@ -100,13 +105,13 @@ void KeychainSecretStore::startRead(const QString& key, QObject* context, ReadCa
         context, [result, done = std::move(done)] { done(result); }, Qt::QueuedConnection);
 }
 
-SecretStore::ReadResult KeychainSecretStore::read(const QString& key)
+SecretStore::ReadResult DesktopSecretStore::read(const QString& key)
 {
     m_lastCallTimedOut = false;
     return readCredential(targetName(m_service, key));
 }
 
-bool KeychainSecretStore::write(const QString& key, const QString& secret)
+bool DesktopSecretStore::write(const QString& key, const QString& secret)
 {
     m_lastCallTimedOut = false;
     std::wstring target = targetName(m_service, key);
@@ -129,7 +134,7 @@ bool KeychainSecretStore::write(const QString& key, const QString& secret)
     return CredWriteW(&credential, 0) != FALSE;
 }
 
-bool KeychainSecretStore::remove(const QString& key)
+bool DesktopSecretStore::remove(const QString& key)
 {
     m_lastCallTimedOut = false;
     if (CredDeleteW(targetName(m_service, key).c_str(), CRED_TYPE_GENERIC, 0))

@@ -4,6 +4,7 @@
 #include "secrets/PasswordStore.h"
 
 #include "seams/TestSeams.h"
+#include "secrets/DesktopSecretStore.h"
 #include "secrets/SecretStore.h"
 #include "text/HostPort.h"
 
@@ -23,7 +24,7 @@ SecretStore& passwordStore()
 {
     if (SecretStore* store = storeInPlace())
         return *store;
-    static KeychainSecretStore desktopStore(QStringLiteral("Vaskel-Bellcast"));
+    static DesktopSecretStore desktopStore(QStringLiteral("Vaskel-Bellcast"));
     return desktopStore;
 }
 

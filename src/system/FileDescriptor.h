@@ -3,14 +3,12 @@
 
 #pragma once
 
-#include <QtGlobal>
-
-#ifdef Q_OS_UNIX
 #include <unistd.h>
 
 // A POSIX file descriptor, closed when it goes out of scope; -1 holds nothing.
 // The file readers open with flags QFile cannot give (O_NONBLOCK, O_NOFOLLOW)
 // and judge the opened file with fstat, so they hold the descriptor themselves.
+// POSIX only: included by the unix files alone.
 class FileDescriptor
 {
 public:
@@ -27,4 +25,3 @@ public:
 private:
     int m_fd;
 };
-#endif

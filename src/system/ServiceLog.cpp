@@ -6,11 +6,6 @@
 #include <QList>
 #include <QtGlobal>
 
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 namespace {
 
 const QString LevelWord = QStringLiteral("%{if-warning}warning: %{endif}"
@@ -47,34 +42,10 @@ bool journalStreamNames(const QByteArray& journalStream, quint64 device, quint64
     return deviceOk && inodeOk && namedDevice == device && namedInode == inode;
 }
 
-bool stderrIsJournal()
-{
-#ifdef Q_OS_UNIX
-    const QByteArray journalStream = qgetenv("JOURNAL_STREAM");
-    if (journalStream.isEmpty())
-        return false;
-    struct stat status = {};
-    if (::fstat(STDERR_FILENO, &status) != 0)
-        return false;
-    return journalStreamNames(journalStream, quint64(status.st_dev), quint64(status.st_ino));
-#else
-    return false;
-#endif
-}
-
 void installServiceLogFormat()
 {
     const bool toJournal = stderrIsJournal();
-#ifdef Q_OS_WIN
-    // A Windows program without a console window gives Qt's log lines to the
-    // debugger alone; this log belongs on stderr, a console or a file alike.
-    const bool forceStderr = true;
-#else
-    // A Qt built with its own journal writer would otherwise send the lines
-    // there with the priority text still in front.
-    const bool forceStderr = toJournal;
-#endif
-    if (forceStderr && !qEnvironmentVariableIsSet("QT_FORCE_STDERR_LOGGING"))
+    if (serviceLogForcesStderr(toJournal) && !qEnvironmentVariableIsSet("QT_FORCE_STDERR_LOGGING"))
         qputenv("QT_FORCE_STDERR_LOGGING", "1");
     qSetMessagePattern(serviceLogPattern(toJournal));
 }

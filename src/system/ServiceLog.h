@@ -28,4 +28,7 @@ QString serviceLogPattern(bool toJournal);
 // "<device>:<inode>" of the stream it connected, and a child that inherited the
 // variable but not the stream must not take it for the journal.
 bool stderrIsJournal();
+
+// Whether Qt must be told to write its log lines to stderr (QT_FORCE_STDERR_LOGGING).
+bool serviceLogForcesStderr(bool toJournal);
 bool journalStreamNames(const QByteArray& journalStream, quint64 device, quint64 inode);

@@ -4,27 +4,15 @@
 #include "system/StopRequest.h"
 
 #include "seams/TestSeams.h"
+#include "system/StopWake.h"
 
 #include <QTimer>
 #include <atomic>
-
-#ifdef Q_OS_UNIX
-#include <QSocketNotifier>
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
 std::atomic<bool> stopFlag{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the flag is set in a signal handler");
-
-#ifdef Q_OS_UNIX
-// The write end of the pipe a StopWatcher watches; -1 while there is none.
-std::atomic<int> wakeFd{-1};
-static_assert(std::atomic<int>::is_always_lock_free, "read in a signal handler");
-#endif
 
 } // namespace
 
@@ -33,15 +21,7 @@ namespace StopRequest {
 void request() noexcept
 {
     stopFlag.store(true);
-#ifdef Q_OS_UNIX
-    const int fd = wakeFd.load();
-    if (fd >= 0) {
-        const int savedErrno = errno;
-        const char byte = 's';
-        [[maybe_unused]] const auto written = ::write(fd, &byte, 1);
-        errno = savedErrno;
-    }
-#endif
+    StopWake::wake();
 }
 
 bool requested() noexcept
@@ -62,41 +42,18 @@ void clearForTests() noexcept
 
 } // namespace StopRequest
 
-// POSIX: a pipe the request writes into, watched by the event loop. Elsewhere
-// the request cannot reach the loop by itself, so the loop looks at the flag
-// every PollInterval.
+// The request wakes the loop where the system lets it (system/StopWake.h);
+// elsewhere the loop looks at the flag every PollInterval.
 struct StopWatcher::Private
 {
-#ifdef Q_OS_UNIX
-    int fds[2] = {-1, -1};
-    QSocketNotifier* notifier = nullptr;
-#endif
+    std::unique_ptr<StopWake> wake;
     QTimer poll;
 };
 
 StopWatcher::StopWatcher(QObject* parent) : QObject(parent), d(std::make_unique<Private>())
 {
-#ifdef Q_OS_UNIX
-    if (::pipe(d->fds) == 0) {
-        for (int fd : d->fds) {
-            ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-            // A burst of requests must never block the one who makes them.
-            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-        }
-        d->notifier = new QSocketNotifier(d->fds[0], QSocketNotifier::Read, this);
-        connect(d->notifier, &QSocketNotifier::activated, this, [this] {
-            char bytes[64];
-            while (::read(d->fds[0], bytes, sizeof bytes) > 0) {
-            }
-            check();
-        });
-        wakeFd.store(d->fds[1]);
-    }
-#endif
-#ifdef Q_OS_UNIX
-    if (!d->notifier)
-#endif
-    {
+    d->wake = std::make_unique<StopWake>(this, [this] { check(); });
+    if (!d->wake->listening()) {
         connect(&d->poll, &QTimer::timeout, this, &StopWatcher::check);
         d->poll.start(StopRequest::PollInterval);
     }
@@ -104,18 +61,7 @@ StopWatcher::StopWatcher(QObject* parent) : QObject(parent), d(std::make_unique<
     QTimer::singleShot(0, this, &StopWatcher::check);
 }
 
-StopWatcher::~StopWatcher()
-{
-#ifdef Q_OS_UNIX
-    if (d->notifier) {
-        int expected = d->fds[1];
-        wakeFd.compare_exchange_strong(expected, -1);
-        delete d->notifier;
-        ::close(d->fds[0]);
-        ::close(d->fds[1]);
-    }
-#endif
-}
+StopWatcher::~StopWatcher() = default;
 
 void StopWatcher::check()
 {

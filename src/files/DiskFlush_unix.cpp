@@ -2,45 +2,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "files/DiskFlush.h"
+#include "system/FileDescriptor.h"
 
 #include <QFile>
 #include <QtGlobal>
-
-#ifdef Q_OS_WIN
-#include <io.h>
-#include <qt_windows.h>
-#else
-#include "system/FileDescriptor.h"
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
-#endif
 
 namespace DiskFlush {
-
-#ifdef Q_OS_WIN
-
-QString flushFile(int handle)
-{
-    // Qt hands out a C run-time descriptor made over the file's Windows handle.
-    const auto file = reinterpret_cast<HANDLE>(::_get_osfhandle(handle));
-    if (file == INVALID_HANDLE_VALUE)
-        return QStringLiteral("the file is not open");
-    if (!::FlushFileBuffers(file))
-        return qt_error_string(int(::GetLastError()));
-    return {};
-}
-
-QString flushDirectory(const QString& path)
-{
-    // NTFS journals a rename itself; a directory handle cannot be flushed.
-    Q_UNUSED(path);
-    return {};
-}
-
-#else
 
 namespace {
 
@@ -48,6 +19,7 @@ int flushDescriptor(int fd)
 {
     int result;
     do {
+        // The strongest flush each unix has.
 #if defined(Q_OS_DARWIN)
         // fsync() on macOS leaves the data in the drive's own cache; F_FULLFSYNC
         // does not, where the file system supports it.
@@ -91,7 +63,5 @@ QString flushDirectory(const QString& path)
         return {};
     return error ? reasonOf(error) : QString();
 }
-
-#endif
 
 } // namespace DiskFlush

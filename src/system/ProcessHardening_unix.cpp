@@ -1,18 +1,15 @@
 // SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "system/Logging.h"
 #include "system/ProcessHardening.h"
 
-#include "system/Logging.h"
-
 #include <QtGlobal>
-
-#ifdef Q_OS_UNIX
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
-#ifdef Q_OS_LINUX
+#ifdef Q_OS_LINUX // one step more than other unixes have
 #include <sys/prctl.h>
 #endif
 
@@ -42,13 +39,3 @@ void hardenProcess()
         warnFailed("mark the process non-dumpable");
 #endif
 }
-
-#else
-
-void hardenProcess()
-{
-    // Windows has no SIGXFSZ (a write past a quota fails with an error code),
-    // and no core size limit: crash dumps are the system's Error Reporting's.
-}
-
-#endif
