@@ -3,7 +3,6 @@
 
 #include "secrets/KeyringLock.h"
 
-#ifdef VB_SECRET_SERVICE_LOCK_CHECK
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -55,16 +54,3 @@ void askWhetherKeyringLocked(QObject* context, std::function<void(KeyringLockSta
                          done(lockStateOf(*watcher));
                      });
 }
-
-#else
-
-#include <QMetaObject>
-
-void askWhetherKeyringLocked(QObject* context, std::function<void(KeyringLockState)> done)
-{
-    QMetaObject::invokeMethod(
-        context, [done = std::move(done)] { done(KeyringLockState::Unlocked); },
-        Qt::QueuedConnection);
-}
-
-#endif
