@@ -23,7 +23,4 @@ struct StopCheck
         if (throwIfStopping)
             throwIfStopping();
     }
-
-    // For callers with nothing to stop them (tools, tests of the client itself).
-    static StopCheck never() { return {}; }
 };
