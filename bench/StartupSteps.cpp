@@ -17,9 +17,9 @@
 #include "Unit3.h"
 #include "gui/Application.h"
 #include "gui/ProgramTitle.h"
-#include "io/SecretStore.h"
+#include "secrets/DesktopSecretStore.h"
 #include "secrets/HelperProcessSecretStore.h"
-#include "settings/PasswordStore.h"
+#include "secrets/PasswordStore.h"
 #include "settings/SettingsFile.h"
 
 #include <QCoreApplication>
@@ -141,7 +141,7 @@ int runStartupSteps(int argc, char* argv[])
             .arg(Bench::ms(passwordReadMs, 1)));
     // The same question asked in this process, as the window did before: the
     // store's libraries load at this first use.
-    KeychainSecretStore inProcess(QStringLiteral("Vaskel-Bellcast"));
+    DesktopSecretStore inProcess(QStringLiteral("Vaskel-Bellcast"));
     const double askedMs = Bench::nowMs();
     [[maybe_unused]] const SecretStore::ReadResult answer =
         inProcess.read(passwordEntryKey(settings.HostIP, settings.RconPort));

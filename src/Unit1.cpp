@@ -16,12 +16,12 @@
 #include "gui/Browser.h"
 #include "gui/Look.h"
 #include "gui/MenuBarKeys.h"
+#include "gui/PasswordLoader.h"
 #include "gui/PopupRowHeight.h"
 #include "gui/ProgramTitle.h"
 #include "run/BroadcastRules.h"
 #include "settings/IntervalChoices.h"
 #include "settings/MessageFile.h"
-#include "settings/PasswordLoader.h"
 #include "settings/SettingsFile.h"
 #include "text/VbError.h"
 

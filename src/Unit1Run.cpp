@@ -7,11 +7,12 @@
 #include "console/RconConnection.h"
 #include "gui/MessageBox.h"
 #include "gui/MultiLinePause.h"
+#include "gui/PasswordLoader.h"
 #include "gui/TestSeams.h"
 #include "layout/MessageLayout.h"
 #include "run/BroadcastRules.h"
 #include "run/BroadcastRun.h"
-#include "settings/PasswordLoader.h"
+#include "secrets/DesktopSecretStore.h"
 #include "settings/SettingsFile.h"
 #include "text/VbError.h"
 
@@ -35,7 +36,7 @@ const QString FailureText = QStringLiteral("Connection failure - Check Settings"
 
 std::chrono::milliseconds& passwordWait()
 {
-    static std::chrono::milliseconds limit = KeychainSecretStore::DefaultTimeLimit;
+    static std::chrono::milliseconds limit = DesktopSecretStore::DefaultTimeLimit;
     return limit;
 }
 

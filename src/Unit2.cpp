@@ -6,7 +6,7 @@
 #include "gui/Application.h"
 #include "gui/Look.h"
 #include "gui/MessageBox.h"
-#include "settings/PasswordLoader.h"
+#include "gui/PasswordLoader.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

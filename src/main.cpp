@@ -14,12 +14,12 @@
 #include "headless/CommandLine.h"
 #include "headless/ExitStatus.h"
 #include "headless/HeadlessMain.h"
-#include "io/LogWriter.h"
-#include "io/ProcessHardening.h"
 #include "secrets/SecretHelperMain.h"
 #include "secrets/WindowPasswordStore.h"
-#include "service/ServiceLog.h"
 #include "settings/Paths.h"
+#include "system/LogWriter.h"
+#include "system/ProcessHardening.h"
+#include "system/ServiceLog.h"
 
 #include <QCoreApplication>
 #include <cstdio>

@@ -12,7 +12,7 @@
 
 #include "CoreSeams.h"
 #include "headless/StopSignals.h"
-#include "io/StopRequest.h"
+#include "system/StopRequest.h"
 
 #include <QElapsedTimer>
 #include <QTest>

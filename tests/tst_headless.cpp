@@ -16,7 +16,7 @@
 #include "Unit1.h"
 #include "gui/MultiLinePause.h"
 #include "layout/MessageLayout.h"
-#include "settings/PasswordStore.h"
+#include "secrets/PasswordStore.h"
 
 #include <QElapsedTimer>
 #include <QPlainTextEdit>

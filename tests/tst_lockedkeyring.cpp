@@ -7,10 +7,10 @@
 #include "TestMain.h"
 #include "Unit1.h"
 #include "Unit2.h"
-#include "io/SecretStore.h"
+#include "gui/PasswordLoader.h"
 #include "secrets/HelperProcessSecretStore.h"
-#include "settings/PasswordLoader.h"
-#include "settings/PasswordStore.h"
+#include "secrets/PasswordStore.h"
+#include "secrets/SecretStore.h"
 #include "settings/Paths.h"
 #include "settings/SettingsFile.h"
 

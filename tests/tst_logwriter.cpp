@@ -1,13 +1,13 @@
 // SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The log's own writer (io/LogWriter.h) in this test process: what reaches
+// The log's own writer (system/LogWriter.h) in this test process: what reaches
 // stderr when it is a file, and on Windows when it is a console window, read
 // back from the window's screen.
 
 #include "TempStartDir.h"
-#include "io/LogWriter.h"
-#include "io/Logging.h"
+#include "system/LogWriter.h"
+#include "system/Logging.h"
 
 #include <QFile>
 #include <QTest>

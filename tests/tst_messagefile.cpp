@@ -6,7 +6,7 @@
 #include "SystemErrorText.h"
 #include "TempStartDir.h"
 #include "TestMain.h"
-#include "io/AtomicFile.h"
+#include "files/AtomicFile.h"
 #include "settings/MessageFile.h"
 #include "settings/Paths.h"
 #include "text/VbError.h"

@@ -4,8 +4,9 @@
 #include "CoreSeams.h"
 #include "FakeSecretStore.h"
 #include "TempStartDir.h"
-#include "io/SecretStore.h"
-#include "settings/PasswordStore.h"
+#include "secrets/DesktopSecretStore.h"
+#include "secrets/PasswordStore.h"
+#include "secrets/SecretStore.h"
 #include "settings/Paths.h"
 #include "settings/SettingsFile.h"
 #include "text/VbError.h"
@@ -193,7 +194,7 @@ void TestPassword::theNotRememberedTextIsPlain()
 
 void TestPassword::theProgramHasItsOwnEntry()
 {
-    const auto* store = dynamic_cast<KeychainSecretStore*>(&passwordStore());
+    const auto* store = dynamic_cast<DesktopSecretStore*>(&passwordStore());
     QVERIFY(store);
     QCOMPARE(store->service(), QStringLiteral("Vaskel-Bellcast"));
     QCOMPARE(passwordEntryKey(QStringLiteral("h"), QStringLiteral("1")),
@@ -211,7 +212,7 @@ void TestPassword::realStoreRoundTrip()
     if (!secretStoreReachable())
         QSKIP("no session bus: run inside tools/with-test-session.sh to use the real secret store");
 
-    KeychainSecretStore store(TestService);
+    DesktopSecretStore store(TestService);
     QVERIFY(store.remove(testKey()));
     QCOMPARE(store.read(testKey()).status, SecretStore::Status::NotFound);
 
@@ -237,7 +238,7 @@ void TestPassword::realStoreThroughTheSettings()
         QSKIP("no session bus: run inside tools/with-test-session.sh to use the real secret store");
 
     TempStartDir dir;
-    KeychainSecretStore store(TestService);
+    DesktopSecretStore store(TestService);
     QVERIFY(store.remove(settingsKey()));
     ScopedPasswordStore useStore(store);
     writeBytes(SettingsPath(), "[Login]\r\nHost-IP=h\r\nPassword=legacy pw\r\n");
@@ -264,7 +265,7 @@ void TestPassword::realStoreCallsMayNest()
 
     // A timer that fires while a call waits, and uses the store itself: both
     // calls must finish with their own answers.
-    KeychainSecretStore store(TestService);
+    DesktopSecretStore store(TestService);
     QVERIFY(store.write(testKey(), QStringLiteral("before")));
     bool innerStored = false;
     QTimer::singleShot(0, this,
@@ -290,7 +291,7 @@ void TestPassword::credentialManagerEntryPerServer()
 #else
     // What other Windows tools see: one generic credential per server, named
     // after the service and the entry, holding the password as UTF-16 text.
-    KeychainSecretStore store(TestService);
+    DesktopSecretStore store(TestService);
     const QString first = passwordEntryKey(QStringLiteral("Game.Example"), QStringLiteral("4711"));
     const QString second = passwordEntryKey(QStringLiteral("::1"), QStringLiteral("4711"));
     const QString secret = QString::fromUtf8("p\xC3\xA4ss \xE2\x82\xAC");
@@ -325,7 +326,7 @@ void TestPassword::noStoreReachable_data()
     QTest::addColumn<int>("limitMs");
     QTest::addColumn<bool>("expectTimeout");
 
-    const int defaultLimit = int(KeychainSecretStore::DefaultTimeLimit.count());
+    const int defaultLimit = int(DesktopSecretStore::DefaultTimeLimit.count());
     QTest::newRow("bus address points nowhere")
         << "unix:path=<dir>/no-bus" << defaultLimit << false;
     QTest::newRow("no bus address, no display") << "<none>" << defaultLimit << false;
@@ -395,7 +396,7 @@ void TestPassword::noStoreChild()
     const bool expectTimeout = qEnvironmentVariableIntValue(ChildExpectTimeoutVariable) != 0;
 
     setStartDir(dirPath);
-    KeychainSecretStore store(TestService, limit);
+    DesktopSecretStore store(TestService, limit);
     ScopedPasswordStore useStore(store);
     writeBytes(SettingsPath(), "[Login]\r\nHost-IP=h\r\nPassword=legacy pw\r\n");
 

@@ -4,9 +4,10 @@
 #include "CoreSeams.h"
 #include "FileSizeLimit.h"
 #include "TempStartDir.h"
-#include "io/AtomicFile.h"
-#include "io/SecretStore.h"
-#include "settings/PasswordStore.h"
+#include "files/AtomicFile.h"
+#include "secrets/DesktopSecretStore.h"
+#include "secrets/PasswordStore.h"
+#include "secrets/SecretStore.h"
 #include "settings/Paths.h"
 #include "settings/SettingsFile.h"
 #include "text/VbError.h"
@@ -36,7 +37,7 @@ private slots:
     void aFailedRenamePutsTheStoreBack();
 
 private:
-    std::unique_ptr<KeychainSecretStore> m_store;
+    std::unique_ptr<DesktopSecretStore> m_store;
     std::unique_ptr<ScopedPasswordStore> m_useStore;
     QStringList m_keysUsed;
 };
@@ -63,7 +64,7 @@ void TestPasswordEntries::init()
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         QSKIP("no session bus: run inside tools/with-test-session.sh to use the real secret store");
     // A service of this process alone, so test programs side by side do not meet.
-    m_store = std::make_unique<KeychainSecretStore>(
+    m_store = std::make_unique<DesktopSecretStore>(
         QStringLiteral("Vaskel-Bellcast-test-entries-%1").arg(QCoreApplication::applicationPid()));
     m_useStore = std::make_unique<ScopedPasswordStore>(*m_store);
     m_keysUsed.clear();

@@ -9,9 +9,10 @@
 #include "TestMain.h"
 #include "Unit1.h"
 #include "Unit2.h"
-#include "io/SecretStore.h"
-#include "settings/PasswordLoader.h"
-#include "settings/PasswordStore.h"
+#include "gui/PasswordLoader.h"
+#include "secrets/DesktopSecretStore.h"
+#include "secrets/PasswordStore.h"
+#include "secrets/SecretStore.h"
 #include "settings/Paths.h"
 #include "settings/SettingsFile.h"
 
@@ -49,7 +50,7 @@ private:
 
     QTemporaryDir m_relayDir;
     BusRelay m_relay;
-    std::unique_ptr<KeychainSecretStore> m_store;
+    std::unique_ptr<DesktopSecretStore> m_store;
     std::unique_ptr<ScopedPasswordStore> m_useStore;
     std::unique_ptr<PracticeConsole> m_server;
     QStringList m_entries;
@@ -78,7 +79,7 @@ void TestPasswordLoader::init()
 {
     resetStoreUnreadableNotice();
     m_relay.release();
-    useStoreWithLimit(KeychainSecretStore::DefaultTimeLimit);
+    useStoreWithLimit(DesktopSecretStore::DefaultTimeLimit);
     m_server = std::make_unique<PracticeConsole>();
     QVERIFY(m_server->start({}, Password));
     m_entries = {entryFor(m_server->port())};
@@ -99,7 +100,7 @@ void TestPasswordLoader::cleanup()
 void TestPasswordLoader::useStoreWithLimit(std::chrono::milliseconds limit)
 {
     m_useStore.reset();
-    m_store = std::make_unique<KeychainSecretStore>(
+    m_store = std::make_unique<DesktopSecretStore>(
         QStringLiteral("Vaskel-Bellcast-test-loader-%1").arg(QCoreApplication::applicationPid()),
         limit);
     m_useStore = std::make_unique<ScopedPasswordStore>(*m_store);
@@ -279,7 +280,7 @@ void TestPasswordLoader::theDialogLeavesAPasswordItCouldNotRead()
     QVERIFY(!saveWhenTheStoreIsBack.leftOpen());
     QCOMPARE(shown, QString());
     QCOMPARE(boxes.texts, QStringList{storeUnreadableText()});
-    useStoreWithLimit(KeychainSecretStore::DefaultTimeLimit);
+    useStoreWithLimit(DesktopSecretStore::DefaultTimeLimit);
     const SecretStore::ReadResult after = m_store->read(m_entries[0]);
     QCOMPARE(after.status, SecretStore::Status::Found);
     QCOMPARE(after.secret, stored);

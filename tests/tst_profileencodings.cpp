@@ -8,7 +8,7 @@
 // file's own encoding, never appended to as if the file were one long line.
 
 #include "TempStartDir.h"
-#include "io/ProfileFile.h"
+#include "settings/ProfileFile.h"
 
 #include <QTest>
 

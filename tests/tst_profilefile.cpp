@@ -3,7 +3,7 @@
 
 #include "SystemErrorText.h"
 #include "TempStartDir.h"
-#include "io/ProfileFile.h"
+#include "settings/ProfileFile.h"
 #include "text/VbError.h"
 
 #include <QTest>

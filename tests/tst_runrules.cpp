@@ -7,7 +7,7 @@
 // sentence that tells the admin what failed and what to check.
 
 #include "console/RconConnection.h"
-#include "io/TcpClient.h"
+#include "net/TcpClient.h"
 #include "run/BroadcastRules.h"
 
 #include <QTest>

@@ -6,9 +6,9 @@
 #include "PracticeConsole.h"
 #include "TestMain.h"
 #include "Unit1.h"
-#include "io/SecretStore.h"
+#include "secrets/DesktopSecretStore.h"
 #include "secrets/HelperProcessSecretStore.h"
-#include "settings/PasswordStore.h"
+#include "secrets/PasswordStore.h"
 #include "settings/Paths.h"
 
 #include <QFile>
@@ -42,7 +42,7 @@ private:
     QString newEntry();
 
     // The desktop store in this process, where the program's helper looks.
-    KeychainSecretStore m_desktop{QStringLiteral("Vaskel-Bellcast")};
+    DesktopSecretStore m_desktop{QStringLiteral("Vaskel-Bellcast")};
     QStringList m_entries;
     QTemporaryDir m_scratch;
 };

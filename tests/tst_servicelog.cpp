@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "TempStartDir.h"
-#include "io/Logging.h"
-#include "service/ServiceLog.h"
+#include "system/Logging.h"
+#include "system/ServiceLog.h"
 
 #include <QRegularExpression>
 #include <QTest>

@@ -8,8 +8,8 @@
 #include "TestMain.h"
 #include "Unit1.h"
 #include "Unit2.h"
-#include "settings/PasswordLoader.h"
-#include "settings/PasswordStore.h"
+#include "gui/PasswordLoader.h"
+#include "secrets/PasswordStore.h"
 #include "settings/Paths.h"
 #include "settings/SettingsFile.h"
 

@@ -8,8 +8,8 @@
 #include "MainWindowFixture.h"
 #include "TestMain.h"
 #include "Unit2.h"
-#include "io/SecretStore.h"
-#include "settings/PasswordStore.h"
+#include "secrets/PasswordStore.h"
+#include "secrets/SecretStore.h"
 #include "settings/SettingsFile.h"
 
 #include <QHash>

@@ -8,9 +8,10 @@
 #include "TestMain.h"
 #include "Unit1.h"
 #include "Unit2.h"
-#include "io/SecretStore.h"
-#include "settings/PasswordLoader.h"
-#include "settings/PasswordStore.h"
+#include "gui/PasswordLoader.h"
+#include "secrets/DesktopSecretStore.h"
+#include "secrets/PasswordStore.h"
+#include "secrets/SecretStore.h"
 #include "settings/Paths.h"
 #include "settings/SettingsFile.h"
 
@@ -63,7 +64,7 @@ void TestSettingsDialogFirstRun::firstRunSaveKeepsPasswordOutOfFile()
     // The desktop's own store, under an entry of this test process alone.
     if (!secretStoreReachable())
         QSKIP("no session bus: run inside tools/with-test-session.sh to use the real secret store");
-    KeychainSecretStore desktopStore(
+    DesktopSecretStore desktopStore(
         QStringLiteral("Vaskel-Bellcast-test-dialog-%1").arg(QCoreApplication::applicationPid()));
     const QString entry = passwordEntryKey(defaultLoginFields()[0], defaultLoginFields()[1]);
     QVERIFY(desktopStore.remove(entry));

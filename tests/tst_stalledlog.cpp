@@ -14,7 +14,7 @@
 #include "StalledPipe.h"
 #include "TempStartDir.h"
 #include "TestMain.h"
-#include "io/LogWriter.h"
+#include "system/LogWriter.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>

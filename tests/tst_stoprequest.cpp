@@ -12,11 +12,12 @@
 #include "CoreSeams.h"
 #include "PracticeConsole.h"
 #include "Tmd5.h"
+#include "console/ProgramStop.h"
 #include "console/RconConnection.h"
-#include "io/HostLookup.h"
-#include "io/StopRequest.h"
-#include "io/TcpClient.h"
-#include "service/ServiceNotify.h"
+#include "net/HostLookup.h"
+#include "net/TcpClient.h"
+#include "system/ServiceNotify.h"
+#include "system/StopRequest.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -189,7 +190,7 @@ void TestStopRequest::connectWaitEndsOnStop()
     const quint16 port = ntohs(address.sin_port);
     std::vector<std::unique_ptr<TcpClient>> fillers;
     for (int i = 0; i < 4; ++i) {
-        fillers.push_back(std::make_unique<TcpClient>());
+        fillers.push_back(std::make_unique<TcpClient>(programStopCheck()));
         fillers.back()->setEndpoint(QStringLiteral("127.0.0.1"), port);
         try {
             fillers.back()->connectToServer(300ms);
@@ -197,7 +198,7 @@ void TestStopRequest::connectWaitEndsOnStop()
             break; // the queue is full
         }
     }
-    TcpClient client;
+    TcpClient client{programStopCheck()};
     client.setEndpoint(QStringLiteral("127.0.0.1"), port);
     const StopLater stop;
     QVERIFY(endsWithStop([&] { client.connectToServer(LongLimit); }));
@@ -219,8 +220,10 @@ void TestStopRequest::lookupWaitEndsOnStop()
     });
     {
         const StopLater stop;
-        QVERIFY(endsWithStop(
-            [] { lookUpHost(QStringLiteral("stalled.example"), QDeadlineTimer(60000)); }));
+        QVERIFY(endsWithStop([] {
+            lookUpHost(QStringLiteral("stalled.example"), QDeadlineTimer(60000),
+                       programStopCheck());
+        }));
     }
     released = true;
     // The worker leaves the stalled lookup before the next test needs it.

@@ -8,9 +8,10 @@
 #include "CoreSeams.h"
 #include "PracticeConsole.h"
 #include "Tmd5.h"
+#include "console/ProgramStop.h"
 #include "console/RconConnection.h"
-#include "io/HostLookup.h"
-#include "io/TcpClient.h"
+#include "net/HostLookup.h"
+#include "net/TcpClient.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -94,7 +95,7 @@ int exitDuringLookup(int argc, char* argv[], int lookupMs)
             std::this_thread::sleep_for(std::chrono::milliseconds(lookupMs));
             return HostLookupAnswer{{"127.0.0.1"}, {}};
         });
-        TcpClient client;
+        TcpClient client{programStopCheck()};
         client.setEndpoint(QStringLiteral("stalled.example"), 4711);
         try {
             client.connectToServer(100ms);
@@ -127,7 +128,7 @@ void TestTcpClient::readChunkReportsACloseOnce()
 {
     PracticeConsole server;
     QVERIFY(server.start({"--greeting-chunks", "1"}));
-    TcpClient client;
+    TcpClient client{programStopCheck()};
     client.setEndpoint(server.host(), server.port());
     client.connectToServer(5s);
     client.writeAll("not a login\n", 5s); // makes the server close
@@ -155,7 +156,7 @@ void TestTcpClient::readChunkTimesOutWithoutClosing()
 {
     PracticeConsole server;
     QVERIFY(server.start({"--no-greeting"}));
-    TcpClient client;
+    TcpClient client{programStopCheck()};
     client.setEndpoint(server.host(), server.port());
     client.connectToServer(5s);
 
@@ -176,7 +177,7 @@ void TestTcpClient::discardModeDropsRepliesAndNoticesClose()
 {
     PracticeConsole server;
     QVERIFY(server.start({"--greeting-chunks", "1"}));
-    TcpClient client;
+    TcpClient client{programStopCheck()};
     client.setEndpoint(server.host(), server.port());
     client.connectToServer(5s);
     QVERIFY(!client.discardsReplies());
@@ -208,7 +209,7 @@ void TestTcpClient::writesIntoAClosedConnectionRaiseNoSigpipe()
 
     // Writing twice into a connection the server has closed: the first write
     // draws the server's reset, the second then fails with EPIPE.
-    TcpClient client;
+    TcpClient client{programStopCheck()};
     client.setEndpoint(server.host(), server.port());
     client.connectToServer(5s);
     client.writeAll("not a login\n", 5s); // the server closes on a line before the login
@@ -250,7 +251,7 @@ void TestTcpClient::keepAliveIsSetOnTheConnection()
 #else
     PracticeConsole server;
     QVERIFY(server.start());
-    TcpClient client;
+    TcpClient client{programStopCheck()};
     client.setEndpoint(server.host(), server.port());
     client.connectToServer(5s);
     const int fd = static_cast<int>(client.socketDescriptor());
@@ -273,7 +274,7 @@ void TestTcpClient::timedOutLookupsLeaveNoThreadBehind()
     if (threadCount() < 0)
         QSKIP("This system does not list a process's threads.");
     StalledResolver resolver;
-    TcpClient client;
+    TcpClient client{programStopCheck()};
     client.setEndpoint(QStringLiteral("stalled.example"), 4711);
 
     const int before = threadCount();

@@ -11,8 +11,8 @@
 #include "MessageBoxRecorder.h"
 #include "TempStartDir.h"
 #include "TestMain.h"
+#include "files/DirectoryClaim.h"
 #include "gui/WindowClaim.h"
-#include "io/DirectoryClaim.h"
 
 #include <QFile>
 #include <QProcess>

@@ -3,7 +3,7 @@
 
 #include "console/DeadlineRead.h"
 
-#include "io/TcpClient.h"
+#include "net/TcpClient.h"
 
 #include <QDeadlineTimer>
 #include <algorithm>

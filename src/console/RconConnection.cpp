@@ -5,8 +5,9 @@
 
 #include "Tmd5.h"
 #include "console/DeadlineRead.h"
+#include "console/ProgramStop.h"
 #include "console/RconWire.h"
-#include "io/TcpClient.h"
+#include "net/TcpClient.h"
 #include "text/HostPort.h"
 #include "text/VbError.h"
 
@@ -22,7 +23,7 @@ constexpr qsizetype MaxLoginReplyBytes = 4096;
 
 struct RconConnection::Private
 {
-    TcpClient client;
+    TcpClient client{programStopCheck()};
     ConsoleTimeouts timeouts;
     QByteArray seed;
     QString digest;

@@ -4,7 +4,7 @@
 #include "console/TickConnection.h"
 
 #include "console/RconConnection.h"
-#include "io/Logging.h"
+#include "system/Logging.h"
 #include "text/VbError.h"
 
 #include <QScopeGuard>

@@ -4,7 +4,7 @@
 #include "gui/WindowClaim.h"
 
 #include "gui/MessageBox.h"
-#include "io/Logging.h"
+#include "system/Logging.h"
 
 #include <QDir>
 

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "io/DirectoryClaim.h"
+#include "files/DirectoryClaim.h"
 
 #include <QString>
 

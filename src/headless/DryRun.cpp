@@ -9,12 +9,12 @@
 #include "console/TickConnection.h"
 #include "headless/ExitStatus.h"
 #include "headless/HeadlessRun.h"
-#include "io/Logging.h"
-#include "io/StopRequest.h"
 #include "layout/MessageLines.h"
 #include "run/BroadcastRules.h"
 #include "run/BroadcastRun.h"
 #include "run/LineFiller.h"
+#include "system/Logging.h"
+#include "system/StopRequest.h"
 #include "text/GameCodePage.h"
 
 #include <cstdio>

@@ -3,7 +3,7 @@
 
 #include "headless/ExitStatus.h"
 
-#include "io/StopRequest.h"
+#include "system/StopRequest.h"
 
 int ExitStatus::forFailure(RunFailureKind kind)
 {

@@ -3,17 +3,17 @@
 
 #include "headless/HeadlessMain.h"
 
+#include "files/DirectoryClaim.h"
 #include "headless/CommandLine.h"
 #include "headless/DryRun.h"
 #include "headless/ExitStatus.h"
 #include "headless/HeadlessRun.h"
 #include "headless/StopSignals.h"
-#include "io/DirectoryClaim.h"
-#include "io/Logging.h"
-#include "io/StopRequest.h"
 #include "run/BroadcastRules.h"
-#include "service/ServiceLog.h"
 #include "settings/Paths.h"
+#include "system/Logging.h"
+#include "system/ServiceLog.h"
+#include "system/StopRequest.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

@@ -4,16 +4,16 @@
 #include "headless/HeadlessRun.h"
 
 #include "headless/ExitStatus.h"
-#include "io/Logging.h"
-#include "io/StopRequest.h"
+#include "headless/PasswordSources.h"
 #include "run/BroadcastRules.h"
 #include "run/BroadcastRun.h"
 #include "run/SkippedTick.h"
-#include "service/PasswordSources.h"
-#include "service/ServiceNotify.h"
 #include "settings/MessageFile.h"
 #include "settings/Paths.h"
 #include "settings/SettingsFile.h"
+#include "system/Logging.h"
+#include "system/ServiceNotify.h"
+#include "system/StopRequest.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -10,8 +10,8 @@
 #include "run/BroadcastRules.h"
 #include "run/RotationState.h"
 #include "run/SayNotices.h"
-#include "service/ServiceWatchdog.h"
 #include "settings/LoginSettings.h"
+#include "system/ServiceWatchdog.h"
 
 #include <QObject>
 #include <QPointer>

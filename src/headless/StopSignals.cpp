@@ -3,7 +3,7 @@
 
 #include "headless/StopSignals.h"
 
-#include "io/StopRequest.h"
+#include "system/StopRequest.h"
 
 // The platform's half of the class is StopSignals_unix.cpp or StopSignals_win.cpp.
 

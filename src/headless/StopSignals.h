@@ -8,7 +8,7 @@
 class QSocketNotifier;
 
 // The signals a service manager sends. SIGTERM and SIGINT are handed to the
-// program's one stop request (io/StopRequest.h), which every blocking step and
+// program's one stop request (system/StopRequest.h), which every blocking step and
 // the event loop watch. SIGHUP asks to read the files again: a signal handler may
 // do almost nothing, so it only writes into a socket pair whose other end the
 // event loop watches, and reloadRequested() follows there. On systems without

@@ -5,7 +5,7 @@
 // signal's number into a socket pair whose other end the event loop watches.
 
 #include "headless/StopSignals.h"
-#include "io/StopRequest.h"
+#include "system/StopRequest.h"
 
 #include <QSocketNotifier>
 #include <cerrno>

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "headless/StopSignals.h"
-#include "io/StopRequest.h"
+#include "system/StopRequest.h"
 
 #include <windows.h>
 

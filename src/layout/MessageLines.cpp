@@ -3,9 +3,9 @@
 
 #include "layout/MessageLines.h"
 
-#include "io/StopRequest.h"
 #include "layout/MessageLayout.h"
 #include "run/LineBytes.h"
+#include "system/StopRequest.h"
 
 #include <QFontMetricsF>
 #include <QHash>

@@ -4,7 +4,7 @@
 #include "run/BroadcastRules.h"
 
 #include "console/RconConnection.h"
-#include "io/TcpClient.h"
+#include "net/TcpClient.h"
 #include "text/HostPort.h"
 #include "text/IntegerText.h"
 

@@ -5,11 +5,11 @@
 
 #include "console/RconConnection.h"
 #include "console/RconWire.h"
-#include "io/Logging.h"
-#include "io/StopRequest.h"
 #include "run/BroadcastRules.h"
 #include "run/LineFiller.h"
 #include "run/SayNotices.h"
+#include "system/Logging.h"
+#include "system/StopRequest.h"
 #include "text/GameCodePage.h"
 
 #include <QDebug>

@@ -3,7 +3,7 @@
 
 #include "run/SkippedTick.h"
 
-#include "io/Logging.h"
+#include "system/Logging.h"
 
 void logSkippedTick(TickSkipCause cause, const TRotationState& rotation)
 {

@@ -3,8 +3,8 @@
 
 #include "secrets/HelperProcessSecretStore.h"
 
-#include "io/Logging.h"
 #include "secrets/SecretHelperExchange.h"
+#include "system/Logging.h"
 
 #include <QEventLoop>
 #include <QProcess>

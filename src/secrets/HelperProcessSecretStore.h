@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "io/SecretStore.h"
+#include "secrets/DesktopSecretStore.h"
 #include "secrets/SecretHelperExchange.h"
 
 #include <QStringList>
@@ -30,7 +30,7 @@ public:
     // program started with leadingArguments and then the operation's switch.
     explicit HelperProcessSecretStore(
         QString program, QStringList leadingArguments = {},
-        std::chrono::milliseconds timeLimit = KeychainSecretStore::DefaultTimeLimit);
+        std::chrono::milliseconds timeLimit = DesktopSecretStore::DefaultTimeLimit);
 
     void startRead(const QString& key, QObject* context, ReadCallback done) override;
     ReadResult read(const QString& key) override;

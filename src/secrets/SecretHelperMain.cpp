@@ -3,9 +3,9 @@
 
 #include "secrets/SecretHelperMain.h"
 
-#include "io/Logging.h"
-#include "io/SecretStore.h"
-#include "settings/PasswordStore.h"
+#include "secrets/PasswordStore.h"
+#include "secrets/SecretStore.h"
+#include "system/Logging.h"
 
 #include <QCoreApplication>
 #include <QFile>

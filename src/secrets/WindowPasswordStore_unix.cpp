@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "secrets/HelperProcessSecretStore.h"
+#include "secrets/PasswordStore.h"
 #include "secrets/WindowPasswordStore.h"
-#include "settings/PasswordStore.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

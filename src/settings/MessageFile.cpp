@@ -3,10 +3,10 @@
 
 #include "settings/MessageFile.h"
 
-#include "io/AtomicFile.h"
-#include "io/Logging.h"
-#include "io/RegularFile.h"
+#include "files/AtomicFile.h"
+#include "files/RegularFile.h"
 #include "settings/Paths.h"
+#include "system/Logging.h"
 #include "text/VbError.h"
 
 #include <QFileInfo>

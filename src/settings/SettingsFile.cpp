@@ -3,12 +3,12 @@
 
 #include "settings/SettingsFile.h"
 
-#include "io/AtomicFile.h"
-#include "io/Logging.h"
-#include "io/ProfileFile.h"
-#include "io/SecretStore.h"
-#include "settings/PasswordStore.h"
+#include "files/AtomicFile.h"
+#include "secrets/PasswordStore.h"
+#include "secrets/SecretStore.h"
 #include "settings/Paths.h"
+#include "settings/ProfileFile.h"
+#include "system/Logging.h"
 
 #include <QFileInfo>
 

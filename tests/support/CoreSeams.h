@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "io/HostLookup.h"
+#include "net/HostLookup.h"
 #include "seams/TestSeams.h"
 #include "settings/Paths.h"
 

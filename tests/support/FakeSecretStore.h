@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "io/SecretStore.h"
+#include "secrets/SecretStore.h"
 
 #include <QMetaObject>
 #include <QObject>

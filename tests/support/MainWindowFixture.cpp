@@ -7,7 +7,7 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "gui/MultiLinePause.h"
-#include "settings/PasswordLoader.h"
+#include "gui/PasswordLoader.h"
 
 #include <QApplication>
 #include <QSignalSpy>

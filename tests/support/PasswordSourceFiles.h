@@ -8,10 +8,10 @@
 // files of every kind made in a temporary directory.
 
 #include "TempStartDir.h"
-#include "io/SecretStore.h"
-#include "service/PasswordSources.h"
+#include "headless/PasswordSources.h"
+#include "secrets/PasswordStore.h"
+#include "secrets/SecretStore.h"
 #include "settings/LoginSettings.h"
-#include "settings/PasswordStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 
 #include "PracticeOptions.h"
 
-#include "service/SecretFile.h"
+#include "secrets/SecretFile.h"
 
 #include <QCommandLineParser>
 #include <algorithm>

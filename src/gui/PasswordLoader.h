@@ -1,0 +1,72 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "secrets/SecretStore.h"
+#include "settings/LoginSettings.h"
+
+#include <QObject>
+#include <chrono>
+#include <optional>
+
+// Reads the console password of the login in use from the secret store, in
+// the background, so the main window never waits for the store to show itself
+// (a locked keyring may keep the answer back for as long as its unlock prompt
+// is open). The answer comes as passwordRead(); the loader keeps no settings of
+// its own beyond the login it was asked for.
+//
+// The owner says which login lacks its password (expect()) and when the login in
+// use holds its password already (settle(): the settings dialog saved one); an
+// answer for a login that is no longer wanted is dropped. The store answers
+// through the event loop, so a read under way lets timers and other events in.
+class PasswordLoader final : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // The login now in use lacks its password: the next start() reads it.
+    void expect(const TLoginSettings& login);
+    // The login now in use holds its password: nothing more is read for it.
+    void settle();
+    // Starts reading the password, unless it is known, not wanted, or already being read.
+    void start();
+    // Waits for the read (started here when none is under way) at most the time
+    // limit. True when the login's password may be used: the store's answer,
+    // the legacy key of a store that cannot be reached, or a password that was
+    // set by other means.
+    bool waitForPassword(std::chrono::milliseconds limit);
+
+    // Whether login is the one last expected, its password read or to be read
+    // here; any other login holds its own password.
+    bool expects(const TLoginSettings& login) const { return m_wanted && *m_wanted == login; }
+    bool isReading() const { return m_reading; }
+    // True when the login's password is the store's answer or was set by other means.
+    bool isKnown() const { return !m_wanted || m_known; }
+    // The last answer: Unreachable also after a wait that ran out of time.
+    SecretStore::Status lastStatus() const { return m_lastStatus; }
+
+signals:
+    // The password of the login last expected (as it was given to expect()):
+    // the store's answer, or the fallback (the legacy key or empty) when the
+    // store could not be read.
+    void passwordRead(const TLoginSettings& login, const QString& password);
+    void answered(SecretStore::Status status);
+
+private:
+    void takeAnswer(const TLoginSettings& askedFor, const SecretStore::ReadResult& answer);
+
+    std::optional<TLoginSettings> m_wanted; // the login whose password is being read
+    bool m_known = false;
+    bool m_fallbackUsable = false;
+    bool m_reading = false;
+    bool m_answered = false; // the wanted login's own answer came during a wait
+    SecretStore::Status m_lastStatus = SecretStore::Status::NotFound;
+};
+
+// Whether the user is still to be told that the password storage could not be
+// read: true once per run of the program.
+bool takeStoreUnreadableNotice();
+// Said once, plainly, when the stored password could not be read.
+QString storeUnreadableText();

@@ -1,0 +1,34 @@
+// SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The look of the program's log lines on stderr, one line per message:
+//
+//   vaskel.console: warning: 127.0.0.1:6711 refused the connection
+//
+// the category, then "warning:", "error:" or "fatal:" where the message is one,
+// then the text. When stderr is the systemd journal, which stamps every line
+// itself, no time of our own goes in front; the line starts with the syslog
+// priority instead ("<4>"), which the journal takes off and keeps as the
+// entry's priority, so `journalctl -p warning` finds the failures. Anywhere
+// else (a terminal, a file, the desktop session's log) each line starts with
+// the local date and time.
+//
+// QT_MESSAGE_PATTERN, when set, still wins, as everywhere in Qt.
+void installServiceLogFormat();
+
+// The message pattern for either place.
+QString serviceLogPattern(bool toJournal);
+
+// Whether stderr is the journal: the service manager sets JOURNAL_STREAM to
+// "<device>:<inode>" of the stream it connected, and a child that inherited the
+// variable but not the stream must not take it for the journal.
+bool stderrIsJournal();
+
+// Whether Qt must be told to write its log lines to stderr (QT_FORCE_STDERR_LOGGING).
+bool serviceLogForcesStderr(bool toJournal);
+bool journalStreamNames(const QByteArray& journalStream, quint64 device, quint64 inode);
