@@ -92,7 +92,7 @@ TForm1::TForm1(ProgramState& state, QWidget* parent) : QMainWindow(parent), m_st
     connect(m_password, &PasswordLoader::passwordRead, this,
             [this](const TLoginSettings& login, const QString& password) {
                 // A login set since it was asked for holds its own password.
-                if (m_state.LoginSettings == login)
+                if (sameServer(m_state.LoginSettings, login))
                     m_state.LoginSettings.RconPassword = password;
             });
     MD51 = new TMD5(this);

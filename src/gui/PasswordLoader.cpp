@@ -24,7 +24,8 @@ bool& storeNoticeDue()
 
 void PasswordLoader::expect(const TLoginSettings& login)
 {
-    m_wanted = login;
+    // The server alone: the password, once read, is kept by the owner only.
+    m_wanted = TLoginSettings{login.HostIP, login.RconPort, {}};
     m_known = false;
     m_fallbackUsable = false;
 }
@@ -53,14 +54,13 @@ void PasswordLoader::takeAnswer(const TLoginSettings& askedFor,
     m_lastStatus = answer.status;
     if (!m_wanted) {
         // Set by other means meanwhile (saved in the dialog): they hold their password.
-    } else if (askedFor != *m_wanted) {
+    } else if (!sameServer(askedFor, *m_wanted)) {
         // Another server is wanted now: this answer is not its password.
         start();
     } else {
         const QString password = passwordFromAnswer(answer);
         m_known = answer.status != SecretStore::Status::Unreachable;
         m_fallbackUsable = !m_known && !password.isEmpty();
-        m_wanted->RconPassword = password;
         m_answered = true;
         if (!m_known)
             qCWarning(lcSettings, "the password storage could not be read; tried again later");

@@ -38,9 +38,12 @@ public:
     // set by other means.
     bool waitForPassword(std::chrono::milliseconds limit);
 
-    // Whether login is the one last expected, its password read or to be read
-    // here; any other login holds its own password.
-    bool expects(const TLoginSettings& login) const { return m_wanted && *m_wanted == login; }
+    // Whether login's server is the one last expected, its password read or to
+    // be read here; any other login holds its own password.
+    bool expects(const TLoginSettings& login) const
+    {
+        return m_wanted && sameServer(*m_wanted, login);
+    }
     bool isReading() const { return m_reading; }
     // True when the login's password is the store's answer or was set by other means.
     bool isKnown() const { return !m_wanted || m_known; }
@@ -48,7 +51,8 @@ public:
     SecretStore::Status lastStatus() const { return m_lastStatus; }
 
 signals:
-    // The password of the login last expected (as it was given to expect()):
+    // The password of the server last expected (its login as given to expect(),
+    // without a password: the loader keeps none):
     // the store's answer, or the fallback (the legacy key or empty) when the
     // store could not be read.
     void passwordRead(const TLoginSettings& login, const QString& password);
@@ -57,7 +61,7 @@ signals:
 private:
     void takeAnswer(const TLoginSettings& askedFor, const SecretStore::ReadResult& answer);
 
-    std::optional<TLoginSettings> m_wanted; // the login whose password is being read
+    std::optional<TLoginSettings> m_wanted; // the server whose password is being read
     bool m_known = false;
     bool m_fallbackUsable = false;
     bool m_reading = false;

@@ -26,3 +26,9 @@ struct TLoginSettings
 
     bool operator==(const TLoginSettings&) const = default;
 };
+
+// Whether two logins are those of one server: the same entry in the secret store.
+inline bool sameServer(const TLoginSettings& a, const TLoginSettings& b)
+{
+    return a.HostIP == b.HostIP && a.RconPort == b.RconPort;
+}
