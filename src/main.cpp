@@ -9,6 +9,7 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "gui/Application.h"
+#include "gui/FontDatabaseWarmUp.h"
 #include "gui/ProgramTitle.h"
 #include "gui/WindowClaim.h"
 #include "headless/CommandLine.h"
@@ -30,6 +31,8 @@ int runDesktop(int& argc, char** argv)
 {
     // A start from the desktop menu often has the journal as its stderr.
     installServiceLogFormat();
+    // Loaded beside the application object's connection to the display.
+    FontDatabaseWarmUp fonts;
     Application app(argc, argv);
     Application::setTitle(programTitle());
     Application::setWindowIcon(programIcon());
@@ -44,6 +47,7 @@ int runDesktop(int& argc, char** argv)
     if (!claimWindowDirectory(claim, StartDir()))
         return 0;
 
+    fonts.wait();
     try {
         // The dialogs belong to the main window: closing one while the main window is
         // hidden in the tray then never counts as the last window closing.
