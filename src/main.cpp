@@ -9,6 +9,7 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "gui/Application.h"
+#include "gui/ArtworkAhead.h"
 #include "gui/FontDatabaseWarmUp.h"
 #include "gui/ProgramTitle.h"
 #include "gui/WindowClaim.h"
@@ -23,7 +24,10 @@
 #include "system/ServiceLog.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -34,6 +38,11 @@ int runDesktop(int& argc, char** argv)
     // Loaded beside the application object's connection to the display.
     FontDatabaseWarmUp fonts;
     Application app(argc, argv);
+    // The main window's pictures, decoded while its controls are made (1x screens).
+    std::optional<ArtworkAhead> pictures;
+    if (QGuiApplication::primaryScreen() &&
+        QGuiApplication::primaryScreen()->devicePixelRatio() == 1.0)
+        pictures.emplace(QStringList{QStringLiteral("main-background"), QStringLiteral("banner")});
     Application::setTitle(programTitle());
     Application::setWindowIcon(programIcon());
     // Ties the windows to the installed desktop entry and its icon.
