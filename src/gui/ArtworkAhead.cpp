@@ -4,6 +4,7 @@
 #include "gui/ArtworkAhead.h"
 
 #include <QImageReader>
+#include <system_error>
 
 namespace {
 
@@ -20,10 +21,16 @@ ArtworkAhead::ArtworkAhead(const QStringList& names)
     // The hash gets its entries here, so the thread only fills them in.
     for (const QString& name : names)
         m_images.insert(name, QImage());
-    m_decoder = std::thread([this] {
-        for (auto entry = m_images.begin(); entry != m_images.end(); ++entry)
-            entry.value() = QImageReader(QStringLiteral(":/art/%1.png").arg(entry.key())).read();
-    });
+    try {
+        m_decoder = std::thread([this] {
+            for (auto entry = m_images.begin(); entry != m_images.end(); ++entry)
+                entry.value() =
+                    QImageReader(QStringLiteral(":/art/%1.png").arg(entry.key())).read();
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the window decodes its pictures itself, as ever.
+        return;
+    }
     current() = this;
 }
 

@@ -4,13 +4,20 @@
 #include "gui/FontDatabaseWarmUp.h"
 
 #include <fontconfig/fontconfig.h>
+#include <system_error>
 
 // Parsing the configuration files and mapping the font caches takes several
 // milliseconds, all of it otherwise on the window's thread at its first font.
 // Qt's font database asks for the same default configuration (FcInit), which
 // fontconfig keeps once per process and hands out safely to any thread.
-FontDatabaseWarmUp::FontDatabaseWarmUp() : m_loader([] { FcInit(); })
-{}
+FontDatabaseWarmUp::FontDatabaseWarmUp()
+{
+    try {
+        m_loader = std::thread([] { FcInit(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the first font loads it on the window's thread, as ever.
+    }
+}
 
 FontDatabaseWarmUp::~FontDatabaseWarmUp()
 {
