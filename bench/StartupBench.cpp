@@ -158,10 +158,12 @@ int runStartup(int runs, const QString& platform)
          QStringLiteral(VB_BARE_CONTROLS_WINDOW),
          {}},
         {QStringLiteral("empty window"), QStringLiteral(VB_MINIMAL_WINDOW), {}}};
-    // Another build of the program to set beside this one (a change measured
-    // before it is kept): its figures are printed with the others.
-    const QString before = qEnvironmentVariable("VB_BENCH_BEFORE");
-    if (!before.isEmpty())
+    // Other builds of the program to set beside this one (a change measured
+    // before it is kept; several, separated as in PATH, for experiments with one
+    // thing switched off each): their figures are printed with the others.
+    const QStringList others =
+        qEnvironmentVariable("VB_BENCH_BEFORE").split(QDir::listSeparator(), Qt::SkipEmptyParts);
+    for (const QString& before : others)
         programs.append({QStringLiteral("VaskelBellcast before (%1)").arg(before), before, {}});
     // One start of each first that is not counted: it loads the libraries into the page cache.
     for (int run = -1; run < runs; ++run) {

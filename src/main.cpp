@@ -9,6 +9,8 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "gui/Application.h"
+#include "gui/ArtworkAhead.h"
+#include "gui/FontDatabaseWarmUp.h"
 #include "gui/ProgramTitle.h"
 #include "gui/WindowClaim.h"
 #include "headless/CommandLine.h"
@@ -22,7 +24,10 @@
 #include "system/ServiceLog.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -30,7 +35,14 @@ int runDesktop(int& argc, char** argv)
 {
     // A start from the desktop menu often has the journal as its stderr.
     installServiceLogFormat();
+    // Loaded beside the application object's connection to the display.
+    FontDatabaseWarmUp fonts;
     Application app(argc, argv);
+    // The main window's pictures, decoded while its controls are made (1x screens).
+    std::optional<ArtworkAhead> pictures;
+    if (QGuiApplication::primaryScreen() &&
+        QGuiApplication::primaryScreen()->devicePixelRatio() == 1.0)
+        pictures.emplace(QStringList{QStringLiteral("main-background"), QStringLiteral("banner")});
     Application::setTitle(programTitle());
     Application::setWindowIcon(programIcon());
     // Ties the windows to the installed desktop entry and its icon.
@@ -44,6 +56,7 @@ int runDesktop(int& argc, char** argv)
     if (!claimWindowDirectory(claim, StartDir()))
         return 0;
 
+    fonts.wait();
     try {
         // The dialogs belong to the main window: closing one while the main window is
         // hidden in the tray then never counts as the last window closing.

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <chrono>
+#include <cstdlib>
 
 namespace {
 
@@ -81,6 +82,10 @@ private:
         m_shownMs = nowMs();
         m_shownKib = residentKib();
         QCoreApplication::instance()->removeEventFilter(this);
+        // For profiling the start alone (perf stat, perf record): the process
+        // ends at once, before anything the program does after its first frame.
+        if (qEnvironmentVariableIsSet("VB_STARTUP_PROBE_EXIT_AT_SHOWN"))
+            std::_Exit(0);
         QTimer::singleShot(m_settleMs, Qt::PreciseTimer, this, &StartupProbe::settled);
     }
 

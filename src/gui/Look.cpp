@@ -3,6 +3,8 @@
 
 #include "gui/Look.h"
 
+#include "gui/ArtworkAhead.h"
+
 #include <QDialog>
 #include <QIcon>
 #include <QLabel>
@@ -53,6 +55,12 @@ void makeSilverField(QWidget* field)
 
 QPixmap artwork(const QString& name, const QSize& size, qreal devicePixelRatio)
 {
+    // Decoded ahead only at a ratio of 1, where the icon below takes the file itself.
+    if (devicePixelRatio == 1.0) {
+        QImage ahead = ArtworkAhead::take(name);
+        if (ahead.size() == size)
+            return QPixmap::fromImage(std::move(ahead));
+    }
     return QIcon(QStringLiteral(":/art/%1.png").arg(name)).pixmap(size, devicePixelRatio);
 }
 
