@@ -69,11 +69,20 @@ private slots:
 
 private:
     QString dir() const { return m_dir->path(); }
+    // The claim is whole once its lock file names the window's process: the file
+    // is made first and written after, and a window killed in between leaves a
+    // lock that names nobody.
     bool waitForClaim(RealWindow& window)
     {
-        return window.process().waitForStarted(10000) &&
-               QTest::qWaitFor([&] { return QFile::exists(DirectoryClaim::lockPath(dir())); },
-                               20000);
+        if (!window.process().waitForStarted(10000))
+            return false;
+        const QByteArray pid = QByteArray::number(window.process().processId());
+        return QTest::qWaitFor(
+            [&] {
+                QFile lock(DirectoryClaim::lockPath(dir()));
+                return lock.open(QIODevice::ReadOnly) && lock.readLine().trimmed() == pid;
+            },
+            20000);
     }
 
     std::unique_ptr<TempStartDir> m_dir;
