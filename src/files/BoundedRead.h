@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <utility>
 
 // The one read of a file the user may have replaced by anything, shared by the
 // message file, the profile file and the password file. A FIFO would block the
@@ -58,6 +59,27 @@ struct BoundedRead
     uint owner = 0; // ForeignOwner: the file's owner id
     uint user = 0;  // ForeignOwner: the id the program runs as
     uint mode = 0;  // OpenToOthers: the file's permission bits
+
+    // The outcomes as each system's read makes them.
+    static BoundedRead of(Kind kind)
+    {
+        BoundedRead result;
+        result.kind = kind;
+        return result;
+    }
+    static BoundedRead failedAt(Step step, QString systemMessage)
+    {
+        BoundedRead result = of(Kind::Failed);
+        result.failedStep = step;
+        result.error = std::move(systemMessage);
+        return result;
+    }
+    static BoundedRead overLimit()
+    {
+        BoundedRead result = of(Kind::Regular);
+        result.tooLarge = true;
+        return result;
+    }
 };
 
 BoundedRead readBounded(const QString& path, const BoundedReadRules& rules);

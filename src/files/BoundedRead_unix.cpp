@@ -14,19 +14,9 @@
 
 namespace {
 
-BoundedRead ofKind(BoundedRead::Kind kind)
-{
-    BoundedRead result;
-    result.kind = kind;
-    return result;
-}
-
 BoundedRead failed(BoundedRead::Step step, int error)
 {
-    BoundedRead result = ofKind(BoundedRead::Kind::Failed);
-    result.failedStep = step;
-    result.error = QString::fromLocal8Bit(std::strerror(error));
-    return result;
+    return BoundedRead::failedAt(step, QString::fromLocal8Bit(std::strerror(error)));
 }
 
 BoundedRead::Kind kindOf(mode_t mode)
@@ -42,13 +32,6 @@ BoundedRead::Kind kindOf(mode_t mode)
     if (S_ISSOCK(mode))
         return BoundedRead::Kind::Socket;
     return BoundedRead::Kind::Other;
-}
-
-BoundedRead tooLarge()
-{
-    BoundedRead result = ofKind(BoundedRead::Kind::Regular);
-    result.tooLarge = true;
-    return result;
 }
 
 } // namespace
@@ -67,31 +50,31 @@ BoundedRead readBounded(const QString& path, const BoundedReadRules& rules)
         if (error == ENOENT)
             return {};
         if (error == ELOOP && !rules.followFinalLink)
-            return ofKind(BoundedRead::Kind::Link);
+            return BoundedRead::of(BoundedRead::Kind::Link);
         return failed(BoundedRead::Step::Open, error);
     }
     struct stat status = {};
     if (::fstat(file.get(), &status) != 0)
         return failed(BoundedRead::Step::Examine, errno);
     if (const BoundedRead::Kind kind = kindOf(status.st_mode); kind != BoundedRead::Kind::Regular)
-        return ofKind(kind);
+        return BoundedRead::of(kind);
     if (rules.ownerOnly) {
         if (status.st_uid != ::geteuid()) {
-            BoundedRead result = ofKind(BoundedRead::Kind::ForeignOwner);
+            BoundedRead result = BoundedRead::of(BoundedRead::Kind::ForeignOwner);
             result.owner = status.st_uid;
             result.user = ::geteuid();
             return result;
         }
         if (status.st_mode & (S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH)) {
-            BoundedRead result = ofKind(BoundedRead::Kind::OpenToOthers);
+            BoundedRead result = BoundedRead::of(BoundedRead::Kind::OpenToOthers);
             result.mode = status.st_mode & 07777;
             return result;
         }
     }
     if (status.st_size > rules.maxBytes)
-        return tooLarge();
+        return BoundedRead::overLimit();
 
-    BoundedRead result = ofKind(BoundedRead::Kind::Regular);
+    BoundedRead result = BoundedRead::of(BoundedRead::Kind::Regular);
     // Room for one byte more than the file has, to see the end, and never more
     // than one byte past the limit, to see a file that grew while it is read.
     qint64 capacity = std::min<qint64>(status.st_size, rules.maxBytes) + 1;
@@ -115,7 +98,7 @@ BoundedRead readBounded(const QString& path, const BoundedReadRules& rules)
         total += got;
     }
     if (total > rules.maxBytes)
-        return tooLarge();
+        return BoundedRead::overLimit();
     result.bytes.truncate(total);
     return result;
 }

@@ -32,26 +32,9 @@ private:
     HANDLE m_handle;
 };
 
-BoundedRead ofKind(BoundedRead::Kind kind)
-{
-    BoundedRead result;
-    result.kind = kind;
-    return result;
-}
-
 BoundedRead failed(BoundedRead::Step step, DWORD error)
 {
-    BoundedRead result = ofKind(BoundedRead::Kind::Failed);
-    result.failedStep = step;
-    result.error = qt_error_string(int(error));
-    return result;
-}
-
-BoundedRead tooLarge()
-{
-    BoundedRead result = ofKind(BoundedRead::Kind::Regular);
-    result.tooLarge = true;
-    return result;
+    return BoundedRead::failedAt(step, qt_error_string(int(error)));
 }
 
 } // namespace
@@ -61,7 +44,7 @@ BoundedRead readBounded(const QString& path, const BoundedReadRules& rules)
     // A shortcut is a file of its own to the system; not followed, it is told
     // by its name, as a link.
     if (!rules.followFinalLink && QFileInfo(path).isShortcut())
-        return ofKind(BoundedRead::Kind::Shortcut);
+        return BoundedRead::of(BoundedRead::Kind::Shortcut);
     // The owner and the access list are not judged here (see the header).
     const qint64 maxSize = rules.maxBytes;
     const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
@@ -84,24 +67,24 @@ BoundedRead readBounded(const QString& path, const BoundedReadRules& rules)
     case FILE_TYPE_DISK:
         break;
     case FILE_TYPE_PIPE:
-        return ofKind(BoundedRead::Kind::NamedPipe);
+        return BoundedRead::of(BoundedRead::Kind::NamedPipe);
     case FILE_TYPE_CHAR:
-        return ofKind(BoundedRead::Kind::Device);
+        return BoundedRead::of(BoundedRead::Kind::Device);
     default:
-        return ofKind(BoundedRead::Kind::Other);
+        return BoundedRead::of(BoundedRead::Kind::Other);
     }
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(file.get(), &info))
         return failed(BoundedRead::Step::Examine, GetLastError());
     if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        return ofKind(BoundedRead::Kind::Link);
+        return BoundedRead::of(BoundedRead::Kind::Link);
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        return ofKind(BoundedRead::Kind::Directory);
+        return BoundedRead::of(BoundedRead::Kind::Directory);
 
     const qint64 size = qint64((quint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
     if (size > maxSize)
-        return tooLarge();
-    BoundedRead outcome = ofKind(BoundedRead::Kind::Regular);
+        return BoundedRead::overLimit();
+    BoundedRead outcome = BoundedRead::of(BoundedRead::Kind::Regular);
     // Room for one byte more than the file has, to see its end, and never more
     // than one byte past the limit, to see a file that grew while it is read.
     qint64 capacity = size + 1;
@@ -123,7 +106,7 @@ BoundedRead readBounded(const QString& path, const BoundedReadRules& rules)
         total += got;
     }
     if (total > maxSize)
-        return tooLarge();
+        return BoundedRead::overLimit();
     outcome.bytes.truncate(total);
     return outcome;
 }
