@@ -259,20 +259,32 @@ void TestPlaceholderRun::unansweredQueryHoldsOneLineBack()
 void TestPlaceholderRun::filledLineIsCutAndEncodedAsTyped()
 {
     // The server's name is bytes in the game's code page: they go out as they
-    // came (a control byte as a blank), and the 243-byte cut counts the line
-    // as filled in.
+    // came (a control byte as a blank), and the line is cut into display lines
+    // as filled in, where the box would cut the filled text: after the blank
+    // in front of the long name, and within it. Nothing is lost to the cut.
     const QString name = QStringLiteral("Jäger\x01") + QString(200, u'N');
     startServer({"--hex-says", "--server-name", name});
     setLines(QStringLiteral("€ {server} ") + QString(50, u'x'));
     m_form->StartBroadcast();
-    tick();
-    QVERIFY(m_server->waitForSays(1));
-    const QByteArray sent = m_server->sayBytes().constFirst();
-    QCOMPARE(sent.size(), 235); // 243 between the quotes, "Server: " included
+    const QByteArray filled = "EUR J\xe4ger " + QByteArray(200, 'N') + ' ' + QByteArray(50, 'x');
+    QByteArray sent;
+    for (int part = 1; sent.size() < filled.size() && part <= 20; ++part) {
+        tick();
+        QVERIFY(m_server->waitForSays(part));
+        sent += m_server->sayBytes().constLast();
+        QVERIFY(m_server->sayBytes().constLast().size() < 235);
+    }
+    QCOMPARE(m_server->sayBytes().constFirst(), QByteArray("EUR "));
+    QVERIFY(m_server->sayBytes().size() > 2);
     // The look-alike of the typed text, the name's bytes as they came with its
-    // control byte as a blank, and the typed rest cut where the bytes run out.
-    QCOMPARE(sent, QByteArray("EUR J\xe4ger " + QByteArray(200, 'N') + ' ' + QByteArray(24, 'x')));
+    // control byte as a blank, and the typed rest whole.
+    QCOMPARE(sent, filled);
     expectNoFailure();
+    // After the last part, the rotation is back at the message's start: filled anew.
+    const int saidBefore = int(m_server->sayBytes().size());
+    tick();
+    QVERIFY(m_server->waitForSays(saidBefore + 1));
+    QCOMPARE(m_server->sayBytes().constLast(), QByteArray("EUR "));
 }
 
 void TestPlaceholderRun::connectionLostDuringQueryIsAFailure()

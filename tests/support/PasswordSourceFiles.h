@@ -9,6 +9,7 @@
 
 #include "TempStartDir.h"
 #include "headless/PasswordSources.h"
+#include "settings/SettingsFile.h"
 #include "secrets/PasswordStore.h"
 #include "secrets/SecretStore.h"
 #include "settings/LoginSettings.h"
@@ -132,7 +133,7 @@ inline PasswordSourceResult findWithFile(const QString& passwordFile)
 {
     const ScopedEnvironment noBus("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
     const ScopedEnvironment noCredentials("CREDENTIALS_DIRECTORY", std::nullopt);
-    return findServicePassword(passwordFile, TLoginSettings());
+    return findServicePassword(passwordFile, TLoginSettings(), readLegacyPassword());
 }
 
 } // namespace PasswordSourceTest
