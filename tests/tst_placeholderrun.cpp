@@ -7,6 +7,7 @@
 // its line alone, and the server's rules applied to the line as filled in.
 
 #include "GuiSeams.h"
+#include "MemoLines.h"
 #include "PracticeConsole.h"
 #include "RunLogRecorder.h"
 #include "RunTestBase.h"
@@ -33,6 +34,8 @@ private slots:
     void errorAnswerHoldsOneLineBack();
     void unansweredQueryHoldsOneLineBack();
     void filledLineIsCutAndEncodedAsTyped();
+    void wrapNeverSplitsAPlaceholder_data();
+    void wrapNeverSplitsAPlaceholder();
     void connectionLostDuringQueryIsAFailure();
     void deadKeptConnectionAtAQueryLogsInAgain();
 
@@ -285,6 +288,44 @@ void TestPlaceholderRun::filledLineIsCutAndEncodedAsTyped()
     tick();
     QVERIFY(m_server->waitForSays(saidBefore + 1));
     QCOMPARE(m_server->sayBytes().constLast(), QByteArray("EUR "));
+}
+
+void TestPlaceholderRun::wrapNeverSplitsAPlaceholder_data()
+{
+    QTest::addColumn<bool>("multi");
+    QTest::newRow("single") << false;
+    QTest::newRow("multi") << true;
+}
+
+void TestPlaceholderRun::wrapNeverSplitsAPlaceholder()
+{
+    // As typed, the box wraps this line inside {nextmap}; the line goes out
+    // filled, cut where the box cuts the filled text.
+    QFETCH(bool, multi);
+    const ScopedMultiLinePause noPause(0ms);
+    startServer({"--maps", "strike_at_karkand,dalian_plant", "--current-map", "0"});
+    const QString typed = QString(58, u'e') + QStringLiteral("{nextmap}");
+    setLines(typed);
+    const QStringList typedLines = memoDisplayLines(*m_form->Memo1);
+    QCOMPARE(typedLines.size(), 2);
+    QVERIFY2(!typedLines.constFirst().endsWith(u'}') && !typedLines.constLast().startsWith(u'{'),
+             qPrintable(typedLines.join(u'|')));
+    // The box's own cut of the filled text.
+    setLines(QString(58, u'e') + QStringLiteral("Dalian Plant"));
+    const QStringList filledLines = memoDisplayLines(*m_form->Memo1);
+    QCOMPARE(filledLines.size(), 2);
+    setLines(typed);
+
+    m_form->CheckBox1->setChecked(multi);
+    m_form->StartBroadcast();
+    tick();
+    if (!multi)
+        tick();
+    QVERIFY(m_server->waitForSays(2));
+    QCOMPARE(says(), filledLines);
+    // Each query once for the whole message.
+    QCOMPARE(m_server->queries(), (QStringList{"maplist.list", "admin.nextLevel"}));
+    expectNoFailure();
 }
 
 void TestPlaceholderRun::connectionLostDuringQueryIsAFailure()

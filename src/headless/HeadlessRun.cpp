@@ -69,11 +69,9 @@ void HeadlessRun::apply(RunPlan plan)
     m_run->start();
     const RunPlan& in = m_run->plan();
     qCInfo(lcRun).noquote().nospace()
-        << "Broadcasting " << in.messages().lineCount() << " lines to "
-        << endpointText(in.login()) << " every " << in.interval().count() << " ms, "
-        << modeName(in.multi()) << " mode"
-        << (in.skipEmptyServer() ? ", nothing while nobody is on" : "") << ", from "
-        << StartDir();
+        << "Broadcasting " << in.messages().lineCount() << " lines to " << endpointText(in.login())
+        << " every " << in.interval().count() << " ms, " << modeName(in.multi()) << " mode"
+        << (in.skipEmptyServer() ? ", nothing while nobody is on" : "") << ", from " << StartDir();
 }
 
 void HeadlessRun::requestStop()

@@ -157,7 +157,7 @@ private:
 namespace {
 
 // Lays the blocks of text out, appending their lines and messages.
-template<typename OnMessage>
+template <typename OnMessage>
 void layOutBlocks(const QString& text, std::vector<MessageLine>& lines, OnMessage onMessage)
 {
     BlockLayout layout;

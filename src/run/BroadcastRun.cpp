@@ -52,22 +52,22 @@ enum class LineOutcome
 class Tick
 {
 public:
-    Tick(const RunPlan& plan, TRotationState& rotation, SayNotices& notices,
-         const TickHooks& hooks, TickConnection& console, LineFiller& filler)
-        : m_plan(plan),
-          m_lines(plan.messages()),
-          m_rotation(rotation),
-          m_notices(notices),
-          m_hooks(hooks),
-          m_console(console),
-          m_filler(filler)
+    Tick(const RunPlan& plan, TRotationState& rotation, SayNotices& notices, const TickHooks& hooks,
+         TickConnection& console, LineFiller& filler)
+        : m_plan(plan), m_lines(plan.messages()), m_rotation(rotation), m_notices(notices),
+          m_hooks(hooks), m_console(console), m_filler(filler)
     {}
 
     bool playersAreOn();
     void sendNextLine();
     void runMultiPass();
+    // Fills the message and sends its display lines with the pause after each,
+    // counting the blank ones; false when the run must end before the next line.
+    bool sendMessage(qint32 message, qint64& blanks);
 
 private:
+    // Pauses after the line that went out; false when the pass must end.
+    bool pauseGoesOn();
     // A display line of a message without placeholders, as the box shows it.
     LineOutcome sendTyped(const QString& text);
     // One display line of a filled message; typed is the message as typed.
@@ -103,7 +103,8 @@ private:
 
 QString Tick::lineLabel() const
 {
-    QString label = QStringLiteral("Line %1 of %2").arg(qint64(m_rotation.LineIndex) + 1)
+    QString label = QStringLiteral("Line %1 of %2")
+                        .arg(qint64(m_rotation.LineIndex) + 1)
                         .arg(m_rotation.LineCount);
     if (m_parts > 1)
         label += QStringLiteral(" (part %1 of %2)").arg(m_part + 1).arg(m_parts);
@@ -118,8 +119,7 @@ void Tick::logLine(const RconWire::SayText& sent) const
 }
 
 // What players see differs from what the user typed: say so, with both texts.
-void Tick::warnChanged(const QString& warnKey, const QString& typed,
-                       const RconWire::SayText& sent)
+void Tick::warnChanged(const QString& warnKey, const QString& typed, const RconWire::SayText& sent)
 {
     if (!m_notices.firstTime(warnKey))
         return;
@@ -141,8 +141,8 @@ void Tick::logHeld(const HeldLine& held)
 {
     // A display line never holds a line feed, so these keys are no line's.
     if (m_notices.firstTime(u'\n' + held.cause))
-        qCWarning(lcRun).nospace().noquote() << lineLabel() << " not sent: "
-                                             << heldLineReason(held) << ".";
+        qCWarning(lcRun).nospace().noquote()
+            << lineLabel() << " not sent: " << heldLineReason(held) << ".";
     else
         qCInfo(lcRun).nospace().noquote()
             << lineLabel() << " not sent: " << held.placeholder << " could not be filled.";
@@ -278,8 +278,8 @@ void Tick::sendNextLine()
     }
     m_part = m_rotation.NextPart;
     m_parts = qint32(m_rotation.MessageParts.size());
-    const LineOutcome outcome = sendFilled(m_lines.messageText(line.message), m_part,
-                                           m_rotation.MessageParts.at(m_part));
+    const LineOutcome outcome =
+        sendFilled(m_lines.messageText(line.message), m_part, m_rotation.MessageParts.at(m_part));
     if (outcome == LineOutcome::Stopped)
         return;
     if (outcome == LineOutcome::Blank)
@@ -309,12 +309,6 @@ void Tick::runMultiPass()
         if (blanks > 0)
             qCInfo(lcRun).nospace() << blanks << " empty lines of " << count << " not sent";
     });
-    // Pauses after the line that went out; false when the pass must end.
-    const auto pauseGoesOn = [&] {
-        m_hooks.pauseAfterLine(m_console.lastSentAt());
-        // A stop during the pause ends the pass quietly; whoever stopped it may be gone.
-        return !m_hooks.stopRequested();
-    };
     for (qint32 covered = 0; covered < count;) {
         const DisplayLine line = lineAt(m_rotation.LineIndex);
         if (!isFilledMessage(line)) {
@@ -345,34 +339,44 @@ void Tick::runMultiPass()
         // The map may change during a pass: each message asks the server anew.
         if (covered > 0)
             m_filler.forget();
-        bool stopped = false;
-        const std::optional<QStringList> parts = fillMessage(line.message, stopped);
-        if (stopped)
+        if (!sendMessage(line.message, blanks))
             return;
-        if (!parts) {
-            if (!pauseGoesOn())
-                return;
-        } else {
-            const QString typed = m_lines.messageText(line.message);
-            m_parts = qint32(parts->size());
-            for (m_part = 0; m_part < m_parts; ++m_part) {
-                const LineOutcome outcome = sendFilled(typed, m_part, parts->at(m_part));
-                if (outcome == LineOutcome::Stopped)
-                    return;
-                if (outcome == LineOutcome::Blank) {
-                    ++blanks;
-                    if (m_hooks.stopRequested())
-                        return;
-                } else if (!pauseGoesOn()) {
-                    return;
-                }
-            }
-            m_part = 0;
-            m_parts = 0;
-        }
         moveOn(messageLines);
         covered += messageLines;
     }
+}
+
+bool Tick::pauseGoesOn()
+{
+    m_hooks.pauseAfterLine(m_console.lastSentAt());
+    // A stop during the pause ends the pass quietly; whoever stopped it may be gone.
+    return !m_hooks.stopRequested();
+}
+
+bool Tick::sendMessage(qint32 message, qint64& blanks)
+{
+    bool stopped = false;
+    const std::optional<QStringList> parts = fillMessage(message, stopped);
+    if (stopped)
+        return false;
+    if (!parts)
+        return pauseGoesOn();
+    const QString typed = m_lines.messageText(message);
+    m_parts = qint32(parts->size());
+    const auto noPart = qScopeGuard([this] { m_part = m_parts = 0; });
+    for (m_part = 0; m_part < m_parts; ++m_part) {
+        const LineOutcome outcome = sendFilled(typed, m_part, parts->at(m_part));
+        if (outcome == LineOutcome::Stopped)
+            return false;
+        if (outcome == LineOutcome::Blank) {
+            ++blanks;
+            if (m_hooks.stopRequested())
+                return false;
+        } else if (!pauseGoesOn()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // SkipEmptyServer: whether the tick may send, from the server's player list.
@@ -414,10 +418,7 @@ bool Tick::playersAreOn()
 
 BroadcastRun::BroadcastRun(RunPlan plan, TRotationState& rotation, RconConnection& connection,
                            TMD5& md5, LineFiller::Clock clock)
-    : m_plan(std::move(plan)),
-      m_rotation(rotation),
-      m_connection(connection),
-      m_md5(md5),
+    : m_plan(std::move(plan)), m_rotation(rotation), m_connection(connection), m_md5(md5),
       m_clock(std::move(clock))
 {}
 
@@ -440,6 +441,24 @@ void BroadcastRun::logIn()
 }
 
 void BroadcastRun::tick(const TickHooks& hooks)
+{
+    onConsole(hooks, [this](Tick& tick) {
+        if (m_plan.multi())
+            tick.runMultiPass();
+        else
+            tick.sendNextLine();
+    });
+}
+
+void BroadcastRun::sendMessage(qint32 message, const TickHooks& hooks)
+{
+    onConsole(hooks, [message](Tick& tick) {
+        qint64 blanks = 0;
+        tick.sendMessage(message, blanks);
+    });
+}
+
+template <typename Send> void BroadcastRun::onConsole(const TickHooks& hooks, const Send& send)
 {
     try {
         // A port that cannot work fails the tick before anything else.
@@ -464,10 +483,7 @@ void BroadcastRun::tick(const TickHooks& hooks)
         Tick tick(m_plan, m_rotation, m_notices, hooks, console, filler);
         if (m_plan.skipEmptyServer() && !tick.playersAreOn())
             return;
-        if (m_plan.multi())
-            tick.runMultiPass();
-        else
-            tick.sendNextLine();
+        send(tick);
     } catch (const StopRequested&) {
         throw; // not a failure: the program is stopping
     } catch (...) {
@@ -484,8 +500,7 @@ RunPreview BroadcastRun::preview(const TickHooks& hooks)
         m_connection, [this] { logIn(); }, [&] { return !hooks.stopRequested(); });
     console.open();
     LineFiller filler(
-        [&console](const QByteArray& command) { return askConsole(console, command); },
-        m_clock);
+        [&console](const QByteArray& command) { return askConsole(console, command); }, m_clock);
     const MessageList& lines = m_plan.messages();
     QList<LinePreview> previews;
     const auto shown = [](const QString& text) {

@@ -103,6 +103,11 @@ public:
     // One tick, as the class comment says.
     void tick(const TickHooks& hooks);
 
+    // One message on its own, outside the rotation: logged in and checked for
+    // players as a tick is, filled, and its display lines sent with the pause
+    // after each, as a multi-mode pass sends a message. The rotation stays.
+    void sendMessage(qint32 message, const TickHooks& hooks);
+
     // Logs in when not connected, and fills every message as a multi-mode pass
     // would, sending nothing. Throws as a tick does, without logging.
     RunPreview preview(const TickHooks& hooks);
@@ -112,6 +117,8 @@ public:
     void logFailure(const RunFailure& failure) const;
 
 private:
+    template <typename Send> void onConsole(const TickHooks& hooks, const Send& send);
+
     RunPlan m_plan;
     TRotationState& m_rotation;
     RconConnection& m_connection;

@@ -21,15 +21,13 @@ public:
 
 RunPlan::RunPlan(const TLoginSettings& login, std::chrono::milliseconds interval, bool multi,
                  bool skipEmptyServer, std::shared_ptr<const MessageList> messages)
-    : m_login(login),
-      m_endpoint(login),
-      m_interval(interval),
-      m_multi(multi),
+    : m_login(login), m_endpoint(login), m_interval(interval), m_multi(multi),
       m_skipEmptyServer(skipEmptyServer),
       m_messages(messages ? std::move(messages) : std::make_shared<NoMessages>())
 {}
 
-RunPlan::RunPlan() : RunPlan(TLoginSettings{}, StartupInterval, false, false, nullptr) {}
+RunPlan::RunPlan() : RunPlan(TLoginSettings{}, StartupInterval, false, false, nullptr)
+{}
 
 void RunPlan::setLogin(const TLoginSettings& login)
 {

@@ -9,10 +9,10 @@
 
 #include "TempStartDir.h"
 #include "headless/PasswordSources.h"
-#include "settings/SettingsFile.h"
 #include "secrets/PasswordStore.h"
 #include "secrets/SecretStore.h"
 #include "settings/LoginSettings.h"
+#include "settings/SettingsFile.h"
 
 #include <QDir>
 #include <QFile>
