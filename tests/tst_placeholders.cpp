@@ -1,12 +1,14 @@
 // SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Placeholders in message lines and the server answers that fill them, as pure
-// text rules: what a line holds, which queries it needs, how each answer reads.
+// Placeholders in message lines and the server answers that fill them: what a
+// line holds, which queries the line filler asks for it, how each answer reads.
 
+#include "run/LineFiller.h"
 #include "text/LinePlaceholders.h"
 #include "text/ServerAnswers.h"
 
+#include <QHash>
 #include <QTest>
 
 namespace {
@@ -20,12 +22,26 @@ QString filledWithNames(const QString& line)
     });
 }
 
-QStringList commandsOf(const QList<ServerQuery>& queries)
+// The commands the line filler asks to fill the line, in order, each answered
+// as a server answers it.
+QStringList commandsAskedFor(const QString& line)
 {
-    QStringList commands;
-    for (const ServerQuery query : queries)
-        commands += QString::fromLatin1(queryCommand(query));
-    return commands;
+    const QHash<QByteArray, QByteArray> answers{
+        {"sv.serverName", "Base\n"},
+        {"maplist.list", "0: \"strike_at_karkand\" gpm_cq 16\n"},
+        {"maplist.currentMap", "0\n"},
+        {"admin.nextLevel", "0\n"},
+        {"admin.listPlayers", ""},
+        {"sv.maxPlayers", "16\n"},
+    };
+    QStringList asked;
+    LineFiller filler([&](const QByteArray& command) {
+        asked += QString::fromLatin1(command);
+        return QueryAnswer{QueryAnswer::State::Answered, answers.value(command), {}};
+    });
+    if (!filler.fill(line).line)
+        asked += QStringLiteral("(not filled)");
+    return asked;
 }
 
 } // namespace
@@ -134,7 +150,7 @@ void TestPlaceholders::queriesAreThoseTheLineNeeds()
 {
     QFETCH(QString, line);
     QFETCH(QStringList, commands);
-    QCOMPARE(commandsOf(queriesForLine(parseLine(line))), commands);
+    QCOMPARE(commandsAskedFor(line), commands);
 }
 
 void TestPlaceholders::serverNames_data()

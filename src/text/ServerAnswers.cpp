@@ -83,40 +83,6 @@ QByteArray queryCommand(ServerQuery query)
     return {};
 }
 
-QList<ServerQuery> queriesFor(Placeholder placeholder)
-{
-    switch (placeholder) {
-    case Placeholder::Server:
-        return {ServerQuery::ServerName};
-    case Placeholder::Map:
-        return {ServerQuery::MapList, ServerQuery::CurrentMap};
-    case Placeholder::NextMap:
-        return {ServerQuery::MapList, ServerQuery::NextMap};
-    case Placeholder::Players:
-        return {ServerQuery::PlayerList};
-    case Placeholder::MaxPlayers:
-        return {ServerQuery::MaxPlayers};
-    case Placeholder::Time:
-    case Placeholder::Date:
-        return {};
-    }
-    return {};
-}
-
-QList<ServerQuery> queriesForLine(const QList<LinePart>& parts)
-{
-    QList<ServerQuery> queries;
-    for (const LinePart& part : parts) {
-        if (!part.placeholder)
-            continue;
-        for (const ServerQuery query : queriesFor(*part.placeholder)) {
-            if (!queries.contains(query))
-                queries.append(query);
-        }
-    }
-    return queries;
-}
-
 namespace ServerAnswers {
 
 std::optional<QByteArray> serverName(const QByteArray& answer)

@@ -26,13 +26,6 @@ enum class ServerQuery
 // The command as it follows "exec ".
 QByteArray queryCommand(ServerQuery query);
 
-// What the server must be asked to fill the placeholder, in the order to ask;
-// nothing for the clock's.
-QList<ServerQuery> queriesFor(Placeholder placeholder);
-
-// Each query a line needs, once, in the order of first need.
-QList<ServerQuery> queriesForLine(const QList<LinePart>& parts);
-
 // The answers read; nothing when an answer is not of its command's form (an
 // error text such as "rcon: unknown command", a word where a number is due).
 namespace ServerAnswers {
