@@ -123,6 +123,7 @@ private:
 
     void takeSavedLogin(const TLoginSettings& saved, PasswordChange change);
     bool loginPasswordReady();
+    void logInAtStart();
     void failurePath(const QString& reason);
     void applyIntervalChoice();
     void setEditingEnabled(bool enabled);

@@ -87,6 +87,34 @@ void TForm1::StartBroadcast()
     startStartupPasswordRead();
     // Nothing is sent at start: the first tick comes one full interval later.
     Timer1->start();
+    // Start tells at once whether the login works, as the service does at its
+    // start: once the window shows the run (the caption "Stop" painted), it
+    // logs in, and the first tick sends on that connection.
+    const quint64 generation = m_runGeneration;
+    QTimer::singleShot(0, this, [this, generation] {
+        if (generation == m_runGeneration)
+            logInAtStart();
+    });
+}
+
+void TForm1::logInAtStart()
+{
+    // A tick got there first (or is under way): it logs in itself.
+    if (m_inTick || IdTCPClient1->Connected())
+        return;
+    // A tick that falls due while the login waits for the password is skipped.
+    QScopedValueRollback inTick(m_inTick, true);
+    const std::shared_ptr<BroadcastRun> run = m_run;
+    try {
+        if (!loginPasswordReady())
+            return; // stopped meanwhile
+        run->plan().setPassword(m_state.LoginSettings.RconPassword);
+        run->logIn();
+    } catch (const std::exception&) {
+        const RunFailure failure = runFailureOf(std::current_exception());
+        run->logFailure(failure);
+        failurePath(failureSentence(run->plan().login(), failure));
+    }
 }
 
 void TForm1::StopBroadcast()
@@ -122,6 +150,9 @@ void TForm1::applyIntervalChoice()
 
 void TForm1::Timer1Timer()
 {
+    // A timeout already queued when the run stopped.
+    if (!m_running)
+        return;
     // A tick that falls due while a multi-mode pass is still sending is skipped,
     // and the log says so.
     if (m_inTick) {

@@ -9,6 +9,7 @@
 #include "GuiSeams.h"
 #include "MemoLines.h"
 #include "PracticeConsole.h"
+#include "RunLogRecorder.h"
 #include "RunTestBase.h"
 #include "TestMain.h"
 #include "Unit1.h"
@@ -34,6 +35,8 @@ class TestRun final : public RunTestBase
     Q_OBJECT
 private slots:
     void startAndStopLockTheEditingControls();
+    void startWithAWrongPasswordFailsAtOnce();
+    void startLogsInAndTheFirstLineGoesOutOnThatConnection();
     void startAppliesTheChosenInterval_data();
     void startAppliesTheChosenInterval();
 
@@ -72,6 +75,52 @@ void TestRun::startAndStopLockTheEditingControls()
     for (QObject* o : editing)
         QVERIFY(enabled(o));
     QVERIFY(boxes().isEmpty());
+}
+
+void TestRun::startWithAWrongPasswordFailsAtOnce()
+{
+    startServer();
+    state().LoginSettings.RconPassword = QStringLiteral("not the password");
+    setLines(QStringLiteral("never sent"));
+    // Fifteen minutes to the first tick: a box before then is the Start's.
+    m_form->ComboBox1->setCurrentIndex(4);
+    const RunLogRecorder log;
+    RunLogRecorder::lines().clear();
+    QTest::mouseClick(m_form->Button2, Qt::LeftButton);
+    QCOMPARE(m_form->Timer1->interval(), 900000);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes(), QStringList{Failure}, 30000);
+    QVERIFY(!m_form->isRunning());
+    QCOMPARE(m_form->Button2->text(), QStringLiteral("Start"));
+    QVERIFY(!m_form->Timer1->isActive());
+    QVERIFY(m_server->waitForEvent(QStringLiteral("login failed")));
+    QVERIFY(says().isEmpty());
+    // The box's reason, in the log's words.
+    const QStringList failed = RunLogRecorder::lines().filter(QStringLiteral(" failed: "));
+    QCOMPARE(failed.size(), 1);
+    QVERIFY2(failed.constFirst().contains(QStringLiteral("password")),
+             qPrintable(failed.constFirst()));
+}
+
+void TestRun::startLogsInAndTheFirstLineGoesOutOnThatConnection()
+{
+    startServer();
+    setLines(QStringLiteral("first"));
+    // Nothing chosen: the run keeps the timer's 5000 ms.
+    m_form->ComboBox1->setCurrentIndex(-1);
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    QTest::mouseClick(m_form->Button2, Qt::LeftButton);
+    QCOMPARE(m_form->Timer1->interval(), 5000);
+    QVERIFY(m_server->waitForEvent(QStringLiteral("login ok")));
+    QVERIFY(m_form->IdTCPClient1->Connected());
+    // The first tick comes one interval after Start, on the connection of the Start.
+    QVERIFY(m_server->waitForSays(1, 30000));
+    QVERIFY2(sinceStart.elapsed() >= 4900, qPrintable(QString::number(sinceStart.elapsed())));
+    QCOMPARE(says(), QStringList{"first"});
+    QCOMPARE(m_server->events().count(QStringLiteral("connected")), 1);
+    QCOMPARE(m_server->events().count(QStringLiteral("login ok")), 1);
+    QVERIFY(boxes().isEmpty());
+    QVERIFY(m_form->isRunning());
 }
 
 void TestRun::startAppliesTheChosenInterval_data()
