@@ -27,12 +27,9 @@ QString filledWithNames(const QString& line)
 QStringList commandsAskedFor(const QString& line)
 {
     const QHash<QByteArray, QByteArray> answers{
-        {"sv.serverName", "Base\n"},
-        {"maplist.list", "0: \"strike_at_karkand\" gpm_cq 16\n"},
-        {"maplist.currentMap", "0\n"},
-        {"admin.nextLevel", "0\n"},
-        {"admin.listPlayers", ""},
-        {"sv.maxPlayers", "16\n"},
+        {"sv.serverName", "Base\n"},   {"maplist.list", "0: \"strike_at_karkand\" gpm_cq 16\n"},
+        {"maplist.currentMap", "0\n"}, {"admin.nextLevel", "0\n"},
+        {"admin.listPlayers", ""},     {"sv.maxPlayers", "16\n"},
     };
     QStringList asked;
     LineFiller filler([&](const QByteArray& command) {

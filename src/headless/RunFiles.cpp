@@ -57,19 +57,19 @@ RunPlan readRunPlan(const QString& passwordFile)
 {
     const SettingsFileRead settings = readSettingsFile();
     checkSettingsFileRead(settings);
-    TLoginSettings login = settings.server;
-    // A port that can never work is found now rather than at the first tick.
-    CheckedEndpoint(login).endpoint();
-
     auto lines = std::make_shared<MessageLines>();
+    RunPlan plan(settings.server, intervalForLabel(settings.run.Interval).value_or(StartupInterval),
+                 settings.run.Multi, settings.run.SkipEmptyServer, lines);
+    // A port that can never work is found now rather than at the first tick.
+    plan.endpoint().endpoint();
+
     lines->setPlainText(loadMessagesToSend());
 
     const PasswordSourceResult password =
-        findServicePassword(passwordFile, login, settings.legacyPassword);
+        findServicePassword(passwordFile, plan.login(), settings.legacyPassword);
     if (!password.password)
         throw BadSettingsError(password.error);
-    login.RconPassword = *password.password;
+    plan.setPassword(*password.password);
     qCInfo(lcRun).noquote() << "Console password from" << password.source;
-    return RunPlan(login, intervalForLabel(settings.run.Interval).value_or(StartupInterval),
-                   settings.run.Multi, settings.run.SkipEmptyServer, std::move(lines));
+    return plan;
 }

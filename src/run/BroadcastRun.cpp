@@ -78,6 +78,8 @@ private:
     // was held back (logged) or the run stopped.
     std::optional<QStringList> fillMessage(qint32 message, bool& stopped);
     bool isFilledMessage(const DisplayLine& line);
+    // The message as typed, read from the list once for its lines in a row.
+    const QString& typedMessage(qint32 message);
     qint32 displayLinesOf(const DisplayLine& first) const;
     void moveOn(qint32 lines);
 
@@ -98,6 +100,7 @@ private:
     qint32 m_parts = 0;
     // The last message asked about, and whether it holds placeholders.
     qint32 m_knownMessage = -1;
+    QString m_knownText;
     bool m_knownFilled = false;
 };
 
@@ -200,7 +203,7 @@ LineOutcome Tick::sendFilled(const QString& typed, qint32 part, const QString& t
 std::optional<QStringList> Tick::fillMessage(qint32 message, bool& stopped)
 {
     stopped = false;
-    const FilledLine filled = m_filler.fill(m_lines.messageText(message));
+    const FilledLine filled = m_filler.fill(typedMessage(message));
     if (filled.stopped) {
         stopped = true;
         return std::nullopt;
@@ -213,14 +216,21 @@ std::optional<QStringList> Tick::fillMessage(qint32 message, bool& stopped)
     return m_lines.layOut(*filled.line);
 }
 
+const QString& Tick::typedMessage(qint32 message)
+{
+    if (message != m_knownMessage) {
+        m_knownMessage = message;
+        m_knownText = m_lines.messageText(message);
+        m_knownFilled = holdsPlaceholders(m_knownText);
+    }
+    return m_knownText;
+}
+
 bool Tick::isFilledMessage(const DisplayLine& line)
 {
     if (line.message < 0)
         return false;
-    if (line.message != m_knownMessage) {
-        m_knownMessage = line.message;
-        m_knownFilled = holdsPlaceholders(m_lines.messageText(line.message));
-    }
+    typedMessage(line.message);
     return m_knownFilled;
 }
 
@@ -279,7 +289,7 @@ void Tick::sendNextLine()
     m_part = m_rotation.NextPart;
     m_parts = qint32(m_rotation.MessageParts.size());
     const LineOutcome outcome =
-        sendFilled(m_lines.messageText(line.message), m_part, m_rotation.MessageParts.at(m_part));
+        sendFilled(typedMessage(line.message), m_part, m_rotation.MessageParts.at(m_part));
     if (outcome == LineOutcome::Stopped)
         return;
     if (outcome == LineOutcome::Blank)
@@ -361,7 +371,7 @@ bool Tick::sendMessage(qint32 message, qint64& blanks)
         return false;
     if (!parts)
         return pauseGoesOn();
-    const QString typed = m_lines.messageText(message);
+    const QString typed = typedMessage(message);
     m_parts = qint32(parts->size());
     const auto noPart = qScopeGuard([this] { m_part = m_parts = 0; });
     for (m_part = 0; m_part < m_parts; ++m_part) {
