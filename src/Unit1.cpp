@@ -36,6 +36,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSessionManager>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -97,6 +98,8 @@ TForm1::TForm1(ProgramState& state, QWidget* parent) : QMainWindow(parent), m_st
             });
     MD51 = new TMD5(this);
     createTray();
+    connect(qApp, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager& manager) { askAtSessionEnd(manager); });
 
     Application::setReportParent(this);
     // A failed load leaves the default login settings; the program goes on.
@@ -234,6 +237,8 @@ void TForm1::scheduleFirstActivation()
     // activation that is still being handled.
     QTimer::singleShot(0, this, [this] {
         reported(this, &TForm1::FormActivate)();
+        // Whatever was loaded, also after a failure, is what closing compares with.
+        m_edits.remember(currentEdits());
         m_activationRun = true;
         reportFirstActivationWhenDone();
     });
@@ -283,6 +288,10 @@ void TForm1::reportFirstActivationWhenDone()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    if (!mayClose()) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
     if (!event->isAccepted())
         return;
@@ -373,7 +382,77 @@ void TForm1::Button1Click()
     run.Multi = CheckBox1->isChecked();
     // A failed write throws, so the messages are not saved after a failed settings write.
     saveRunSettings(run);
-    saveMessages(memoText());
+    const QString messages = memoText();
+    saveMessages(messages);
+    m_edits.remember({messages, run.Interval, run.Multi});
+}
+
+WindowEdits TForm1::currentEdits() const
+{
+    return {memoText(), ComboBox1->currentIndex() < 0 ? QString() : ComboBox1->currentText(),
+            CheckBox1->isChecked()};
+}
+
+bool TForm1::mayClose()
+{
+    if (!m_edits.differ(currentEdits()))
+        return true;
+    // A multi-mode pass keeps its pause between lines: the question waits for its end.
+    if (m_inTick) {
+        closeWhenTickEnds();
+        return false;
+    }
+    switch (askToSaveBeforeClosing(this)) {
+    case CloseChoice::Discard:
+        return true;
+    case CloseChoice::Cancel:
+        return false;
+    case CloseChoice::Save:
+        // As the Save button does; a save that failed was reported, and the window stays.
+        reported(this, &TForm1::Button1Click)();
+        return !m_edits.differ(currentEdits());
+    }
+    return false;
+}
+
+void TForm1::closeWhenTickEnds()
+{
+    if (std::exchange(m_closeAfterTick, true))
+        return;
+    auto* wait = new QTimer(this);
+    wait->setInterval(50);
+    connect(wait, &QTimer::timeout, this, [this, wait] {
+        if (m_inTick)
+            return;
+        wait->deleteLater();
+        m_closeAfterTick = false;
+        close();
+    });
+    wait->start();
+}
+
+void TForm1::askAtSessionEnd(QSessionManager& manager)
+{
+    // Asked only where the session lets a program ask; the tray icon has gone already.
+    if (!m_edits.differ(currentEdits()) || !manager.allowsInteraction())
+        return;
+    const CloseChoice choice = askToSaveBeforeClosing(this);
+    manager.release();
+    switch (choice) {
+    case CloseChoice::Cancel:
+        manager.cancel();
+        return;
+    case CloseChoice::Save:
+        reported(this, &TForm1::Button1Click)();
+        // A save that failed was reported: the session waits for the user.
+        if (m_edits.differ(currentEdits()))
+            manager.cancel();
+        return;
+    case CloseChoice::Discard:
+        // The window's close at the session's end asks no more.
+        m_edits.remember(currentEdits());
+        return;
+    }
 }
 
 void TForm1::Settings1Click()

@@ -5,6 +5,7 @@
 
 #include "gui/ProgramState.h"
 #include "gui/TrayIcon.h"
+#include "gui/UnsavedEdits.h"
 #include "run/BroadcastRules.h"
 #include "run/SayNotices.h"
 #include "run/SkippedTick.h"
@@ -21,6 +22,7 @@ class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QSessionManager;
 class QTimer;
 class PasswordLoader;
 class RconConnection;
@@ -108,6 +110,12 @@ private:
     void startStartupPasswordRead();
     void reportFirstActivationWhenDone();
     QString memoText() const;
+    // Closing: whether the window may close now, having asked about edits not
+    // saved; and the same question when the desktop session ends.
+    WindowEdits currentEdits() const;
+    bool mayClose();
+    void closeWhenTickEnds();
+    void askAtSessionEnd(QSessionManager& manager);
     // Load messages; a file not read whole is reported once, here, by name.
     void loadMessagesIntoBox();
 
@@ -142,6 +150,8 @@ private:
     SayNotices m_sayNotices;        // lines this run has warned about
     CheckedEndpoint m_endpoint;     // of the login in use, converted at each Start and Save
     PasswordLoader* m_password = nullptr;
+    UnsavedEdits m_edits;         // as last loaded or saved
+    bool m_closeAfterTick = false; // a close waits for the tick under way
 };
 
 // Whether minimizing may hide the main window into the notification area: only

@@ -59,13 +59,14 @@ void TForm2::createControls()
     const auto button = [this](const QString& text, int left) {
         auto* created = new QPushButton(text, this);
         created->setGeometry(left, 72, 75, 25);
-        // Neither button answers Enter: a dialog makes its buttons auto-default otherwise.
-        created->setAutoDefault(false);
-        created->setDefault(false);
+        // Enter presses the button that has the focus, as on every desktop.
+        created->setAutoDefault(true);
         return created;
     };
     Button1 = button(QStringLiteral("Save"), 78);
     Button2 = button(QStringLiteral("Cancel"), 166);
+    // ... and Save when a field has it.
+    Button1->setDefault(true);
     connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
 
@@ -152,10 +153,11 @@ void TForm2::showEvent(QShowEvent* event)
 
 void TForm2::keyPressEvent(QKeyEvent* event)
 {
-    // Escape is no shortcut for Cancel here; Enter is ignored by QDialog already,
-    // as there is no default button.
+    // Escape is Cancel, and like it waits while a save is under way (QDialog
+    // would close the dialog at once).
     if (event->matches(QKeySequence::Cancel)) {
         event->accept();
+        Button2Click();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -232,7 +232,8 @@ ok "the window comes up under Wine with the real Windows platform"
 xdotool windowactivate --sync "$window"
 click_client "$window" 300 100
 xdotool key ctrl+End
-xdotool type --delay 40 'Viel Glück!'
+# xdotool reads its text in the locale's encoding: UTF-8 is always there as C.UTF-8.
+LC_ALL=C.UTF-8 xdotool type --delay 40 'Viel Glück!'
 xdotool key Return
 click_client "$window" $((112 + 37)) $((146 + 12))
 { messages_1252 && printf 'Viel Gl\xfcck!\r\n'; } >"$scratch/messages-expected"
