@@ -10,6 +10,7 @@
 #include "TempStartDir.h"
 
 #include <QFile>
+#include <QTcpServer>
 #include <QTest>
 #include <memory>
 
@@ -47,6 +48,7 @@ private slots:
     void skipEmptyServerHoldsUntilAPlayerJoins();
     void dryRunPrintsWhatPlayersWouldSee();
     void dryRunWithoutSettingsIsBadSettings();
+    void dryRunAtARefusedPortSaysWhatToCheck();
 };
 
 void TestHeadlessQueries::placeholdersAreFilledAsInTheWindow()
@@ -133,6 +135,30 @@ void TestHeadlessQueries::dryRunWithoutSettingsIsBadSettings()
     QVERIFY(headless->waitForFinished(FirstTickMs + TickSlackMs));
     QCOMPARE(headless->exitCode(), 78);
     QVERIFY(headless->outputLines().isEmpty());
+}
+
+void TestHeadlessQueries::dryRunAtARefusedPortSaysWhatToCheck()
+{
+    // A port that was free a moment ago: nothing listens there now.
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const QString port = QString::number(closed.serverPort());
+    closed.close();
+    TempStartDir dir;
+    writeFiles(dir.path(), settingsFileBytes(port, Password, NoChoice, false), ExampleList);
+    const auto headless = program();
+    QVERIFY(headless->start(dir.path(), {QStringLiteral("--dry-run")}));
+    QVERIFY(headless->waitForFinished(FirstTickMs + TickSlackMs));
+    QCOMPARE(headless->exitCode(), 69);
+    const QString endpoint = QStringLiteral("127.0.0.1:") + port;
+    const QStringList failed = headless->logLines().filter(QStringLiteral("Dry run on"));
+    QCOMPARE(failed.size(), 1);
+    QVERIFY2(failed.constFirst().endsWith(QStringLiteral("Dry run on %1 failed: Could not connect "
+                                                         "to %1 (Connection refused); check the "
+                                                         "server address, the port and the "
+                                                         "firewall.")
+                                              .arg(endpoint)),
+             qPrintable(failed.constFirst()));
 }
 
 QTEST_GUILESS_MAIN(TestHeadlessQueries)

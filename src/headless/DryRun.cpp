@@ -96,8 +96,9 @@ int runDryRun(const QString& passwordFile)
         if (ending.failure && !loaded)
             qCCritical(lcRun).noquote() << "Cannot broadcast:" << ending.failure->reason;
         else if (ending.failure)
-            qCCritical(lcRun).noquote()
-                << "Dry run on" << endpointText(login) << "failed:" << ending.failure->reason;
+            // The same sentence, with what to check, as the run's log and the window's box.
+            qCCritical(lcRun).noquote() << "Dry run on" << endpointText(login)
+                                        << "failed:" << failureSentence(login, *ending.failure);
         return ending.status;
     }
 }
