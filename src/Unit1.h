@@ -150,7 +150,7 @@ private:
     SayNotices m_sayNotices;        // lines this run has warned about
     CheckedEndpoint m_endpoint;     // of the login in use, converted at each Start and Save
     PasswordLoader* m_password = nullptr;
-    UnsavedEdits m_edits;         // as last loaded or saved
+    UnsavedEdits m_edits;          // as last loaded or saved
     bool m_closeAfterTick = false; // a close waits for the tick under way
 };
 

@@ -9,7 +9,8 @@
 class QWidget;
 
 // What the main window's Save writes: the message list, the interval and the mode.
-struct WindowEdits {
+struct WindowEdits
+{
     QString messages;
     QString interval; // empty when nothing is chosen
     bool multi = false;
@@ -29,7 +30,12 @@ private:
     std::optional<WindowEdits> m_saved;
 };
 
-enum class CloseChoice { Save, Discard, Cancel };
+enum class CloseChoice
+{
+    Save,
+    Discard,
+    Cancel
+};
 
 // The desktop's standard question with Save, Discard and Cancel; Escape and
 // the box's close button are Cancel, Enter is Save.

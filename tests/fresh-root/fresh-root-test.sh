@@ -80,7 +80,7 @@ echo 'APT::Keep-Downloaded-Packages "true";' >"$root/etc/apt/apt.conf.d/90keep-d
 in_root() {
   local log="$1"
   shift
-  unshare --mount --propagation private bash -c '
+  unshare --mount --propagation=private bash -c '
     root=$1 apt_cache=$2
     shift 2
     mount -t proc proc "$root/proc" &&
