@@ -208,11 +208,17 @@ window_gone() { [ -z "$(main_window)" ]; }
 close_window() { # window
   xdotool windowactivate --sync "$1" key alt+F4
 }
+# The window's log without Wine's own DPI notices: Wine 8 refuses per-monitor
+# (V2) DPI awareness, so Qt takes the older kind and asks for the title bar's
+# scaling at every window, which Wine does not implement. Windows has both.
+wine_window_log() { # log
+  grep -vE 'SetProcessDpiAwarenessContext\(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2\) failed|EnableNonClientDpiScaling\(\) failed for HWND .*\(Call not implemented\.\)' "$1" || true
+}
 start_window() { # folder, log; sets $app and $window
   (cd "$1" && exec "$wine" "$exe") >"$2" 2>&1 &
   app=$!
   pids+=("$app")
-  wait_for 60 window_shown "$main_title" || fail "no main window: $(cat "$2")"
+  wait_for 60 window_shown "$main_title" || fail "no main window: $(wine_window_log "$2")"
   window=$(main_window)
   sleep 1 # the saved state loads once the window is up
 }
@@ -251,7 +257,7 @@ ok "Save writes both files; the edited message list stays in Windows-1252"
 click_client "$window" $((192 + 37)) $((146 + 12))
 clicked=$(date +%s%N)
 wait_for 15 says_at_least "$scratch/window-console.log" 1 ||
-  fail "Start sent nothing: $(cat "$scratch/window-console.log" "$scratch/window.log")"
+  fail "Start sent nothing: $(cat "$scratch/window-console.log"; wine_window_log "$scratch/window.log")"
 elapsed_ms=$((($(date +%s%N) - clicked) / 1000000))
 [ "$elapsed_ms" -ge 4500 ] || fail "the first line came ${elapsed_ms} ms after Start, before the interval"
 wait_for 15 says_at_least "$scratch/window-console.log" 3 ||
@@ -265,7 +271,7 @@ close_window "$window"
 wait_for 15 ended "$app" || fail "the program still runs after its window closed"
 app_status=0
 wait "$app" || app_status=$?
-[ "$app_status" -eq 0 ] || fail "closing the window ended the program with $app_status: $(cat "$scratch/window.log")"
+[ "$app_status" -eq 0 ] || fail "closing the window ended the program with $app_status: $(wine_window_log "$scratch/window.log")"
 ok "closing the window during the broadcast ends the program with exit status 0"
 
 # 5. The picture of the Windows guide: a list and a real interval choice.
