@@ -5,6 +5,7 @@
 // them; with nothing changed since the last load or Save it closes at once.
 
 #include "MainWindowFixture.h"
+#include "PracticeConsole.h"
 #include "TestMain.h"
 #include "Unit1.h"
 #include "gui/UnsavedEdits.h"
@@ -72,6 +73,7 @@ private slots:
     void changedAsks_data();
     void changedAsks();
     void failedSaveKeepsTheWindowOpen();
+    void closeDuringAPassAsksAfterItsLastLine();
 };
 
 void TestUnsavedClose::unchangedClosesWithoutAsking_data()
@@ -182,6 +184,34 @@ void TestUnsavedClose::failedSaveKeepsTheWindowOpen()
     QCOMPARE(m_boxes->texts.size(), 2); // the failed write's report
     QVERIFY(form.isVisible());
     QCOMPARE(form.Memo1->toPlainText(), QStringLiteral("not lost"));
+}
+
+void TestUnsavedClose::closeDuringAPassAsksAfterItsLastLine()
+{
+    PracticeConsole server;
+    QVERIFY(server.start({}, QStringLiteral("pw")));
+    QVERIFY(show());
+    TForm1& form = *m_form;
+    m_state.LoginSettings.HostIP = QStringLiteral("127.0.0.1");
+    m_state.LoginSettings.RconPort = QString::number(server.port());
+    m_state.LoginSettings.RconPassword = QStringLiteral("pw");
+    form.CheckBox1->setChecked(true);
+    form.Memo1->setPlainText(QStringLiteral("one\ntwo\nthree"));
+    form.Button2Click(); // Start
+    QVERIFY(form.isRunning());
+
+    const AnswerQuestion answering(QMessageBox::Discard);
+    // The close comes in the pause after the first line, as a click on the close box would.
+    QTimer::singleShot(0, &form, [&form] { form.close(); });
+    form.Timer1Timer();
+
+    // Nothing was asked while the pass was sending (the question would have
+    // been answered in its pauses), and the pass sent every line.
+    QVERIFY(answering.asked.isEmpty());
+    QVERIFY(form.isVisible());
+    QTRY_COMPARE(server.says(), (QStringList{"one", "two", "three"}));
+    QTRY_COMPARE(answering.asked, QStringList{unsavedEditsText()});
+    QTRY_VERIFY(!form.isVisible());
 }
 
 VB_TEST_MAIN(TestUnsavedClose)
