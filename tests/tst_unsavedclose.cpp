@@ -4,6 +4,7 @@
 // Closing the main window with edits that were not saved asks whether to save
 // them; with nothing changed since the last load or Save it closes at once.
 
+#include "GuiSeams.h"
 #include "MainWindowFixture.h"
 #include "PracticeConsole.h"
 #include "TestMain.h"
@@ -188,6 +189,8 @@ void TestUnsavedClose::failedSaveKeepsTheWindowOpen()
 
 void TestUnsavedClose::closeDuringAPassAsksAfterItsLastLine()
 {
+    // Short pauses, long enough for the close to come in the first of them.
+    const ScopedMultiLinePause pause(std::chrono::milliseconds(100));
     PracticeConsole server;
     QVERIFY(server.start({}, QStringLiteral("pw")));
     QVERIFY(show());
