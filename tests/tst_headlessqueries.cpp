@@ -153,12 +153,14 @@ void TestHeadlessQueries::dryRunAtARefusedPortSaysWhatToCheck()
     const QString endpoint = QStringLiteral("127.0.0.1:") + port;
     const QStringList failed = headless->logLines().filter(QStringLiteral("Dry run on"));
     QCOMPARE(failed.size(), 1);
-    QVERIFY2(failed.constFirst().endsWith(QStringLiteral("Dry run on %1 failed: Could not connect "
-                                                         "to %1 (Connection refused); check the "
-                                                         "server address, the port and the "
-                                                         "firewall.")
-                                              .arg(endpoint)),
-             qPrintable(failed.constFirst()));
+    // The refusal in the system's own words, then what to check.
+    const QString& line = failed.constFirst();
+    QVERIFY2(line.contains(
+                 QStringLiteral("Dry run on %1 failed: Could not connect to %1 (").arg(endpoint)),
+             qPrintable(line));
+    QVERIFY2(
+        line.endsWith(QStringLiteral("); check the server address, the port and the firewall.")),
+        qPrintable(line));
 }
 
 QTEST_GUILESS_MAIN(TestHeadlessQueries)
