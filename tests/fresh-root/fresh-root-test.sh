@@ -80,6 +80,7 @@ echo 'APT::Keep-Downloaded-Packages "true";' >"$root/etc/apt/apt.conf.d/90keep-d
 in_root() {
   local log="$1"
   shift
+  # shellcheck disable=SC2016 # expanded by the inner shell
   unshare --mount --propagation=private bash -c '
     root=$1 apt_cache=$2
     shift 2
@@ -133,6 +134,7 @@ fi
 # ---- Every listed command is there --------------------------------------------------
 # Checked in one go: one line per command, "name yes" or "name no".
 listed | cut -f1 >"$root/root/commands"
+# shellcheck disable=SC2016 # expanded in the root
 in_root "$work/commands.log" 'while read -r c; do command -v "$c" >/dev/null && echo "$c yes" || echo "$c no"; done </root/commands'
 count=0
 while IFS=$'\t' read -r command package; do
