@@ -5,6 +5,8 @@
 
 #include "gui/MessageBox.h"
 
+#include <QAbstractButton>
+#include <QIcon>
 #include <QMessageBox>
 
 QString unsavedEditsText()
@@ -15,12 +17,15 @@ QString unsavedEditsText()
 
 CloseChoice askToSaveBeforeClosing(QWidget* parent)
 {
-    QMessageBox box(QMessageBox::Warning, MessageBox::caption(), unsavedEditsText(),
+    // As the program's other boxes: its caption, no icon, none on the buttons either.
+    QMessageBox box(QMessageBox::NoIcon, MessageBox::caption(), unsavedEditsText(),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
     box.setTextFormat(Qt::PlainText);
     box.setInformativeText(QStringLiteral("Save the changes before closing?"));
     box.setDefaultButton(QMessageBox::Save);
     box.setEscapeButton(QMessageBox::Cancel);
+    for (QAbstractButton* button : box.buttons())
+        button->setIcon(QIcon());
     switch (box.exec()) {
     case QMessageBox::Save:
         return CloseChoice::Save;
