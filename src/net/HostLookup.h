@@ -21,8 +21,7 @@ struct HostLookupAnswer
 };
 
 // The system resolver's answer for a host name (getaddrinfo), the addresses as
-// numeric texts; it blocks for as long as the resolver takes. One file per
-// system: HostLookup_unix.cpp, HostLookup_win.cpp.
+// numeric texts; it blocks for as long as the resolver takes.
 HostLookupAnswer systemHostLookup(const std::string& name);
 
 // The lookup did not answer before its deadline.
