@@ -7,7 +7,6 @@
 // header (src/CMakeLists.txt names it in VB_NATIVE_SOCKET_SYSTEM_H).
 
 #include <QString>
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
