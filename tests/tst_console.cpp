@@ -77,9 +77,12 @@ void TestConsole::logsInWhateverTheGreetingChunking()
     QVERIFY(console.Connected());
     QVERIFY(server.waitForEvent(QStringLiteral("login ok")));
 
-    QVERIFY2(QRegularExpression(QStringLiteral("^[A-Za-z]{16}$")).match(console.Seed()).hasMatch(),
-             qPrintable(console.Seed()));
-    QCOMPARE(console.Digest(), digestOf(console.Seed(), password));
+    // The console checked the login against its own random seed; the digest is MD51's, in lower
+    // case.
+    QVERIFY2(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$"))
+                 .match(md5.OutputString.toLower())
+                 .hasMatch(),
+             qPrintable(md5.OutputString));
 
     console.Say(QStringLiteral("hello"));
     QVERIFY(server.waitForSays(1));
@@ -100,15 +103,17 @@ void TestConsole::logsInWithPasswords()
 {
     QFETCH(QString, password);
 
+    const QByteArray seed = "AbCdEfGhIjKlMnOp";
     PracticeConsole server;
-    QVERIFY(server.start({}, password));
+    QVERIFY(
+        server.start({QStringLiteral("--seed-hex"), QString::fromLatin1(seed.toHex())}, password));
     RconConnection console;
     TMD5 md5;
     prepare(console, server);
 
     console.OpenAndLogin(password, md5);
     QVERIFY(server.waitForEvent(QStringLiteral("login ok")));
-    QCOMPARE(console.Digest(), digestOf(console.Seed(), password));
+    QCOMPARE(md5.OutputString.toLower(), digestOf(QString::fromLatin1(seed), password));
 }
 
 void TestConsole::logsInByHostName()
@@ -184,8 +189,8 @@ void TestConsole::refusedLoginFails()
     QVERIFY(failure);
     QVERIFY2(clock.elapsed() < HangBoundMs, "a refused login must be reported at once");
     QVERIFY2(!failure->contains(wrongPassword), qPrintable(*failure));
-    QVERIFY(!console.Digest().isEmpty());
-    QVERIFY2(!failure->contains(console.Digest(), Qt::CaseInsensitive), qPrintable(*failure));
+    QVERIFY(!md5.OutputString.isEmpty());
+    QVERIFY2(!failure->contains(md5.OutputString, Qt::CaseInsensitive), qPrintable(*failure));
     QVERIFY(!console.Connected());
 
     QVERIFY(server.waitForEvent(QStringLiteral("login failed")));
@@ -227,9 +232,7 @@ void TestConsole::digestCoversTheSeedAsReceived()
 
     console.OpenAndLogin(password, md5);
     QVERIFY(server.waitForEvent(QStringLiteral("login ok")));
-    QCOMPARE(console.SeedBytes(), seed);
-    QCOMPARE(console.Seed(), QString::fromLatin1(seed));
-    QCOMPARE(console.Digest(),
+    QCOMPARE(md5.OutputString.toLower(),
              QString::fromLatin1(QCryptographicHash::hash(QByteArray(seed + password.toLocal8Bit()),
                                                           QCryptographicHash::Md5)
                                      .toHex()));
@@ -460,8 +463,6 @@ void TestConsole::neverOpenedConnection()
     console.Disconnect();
     console.Disconnect();
     QVERIFY(!console.Connected());
-    QVERIFY(console.Seed().isEmpty());
-    QVERIFY(console.Digest().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestConsole)

@@ -47,8 +47,6 @@ public:
     bool isReading() const { return m_reading; }
     // True when the login's password is the store's answer or was set by other means.
     bool isKnown() const { return !m_wanted || m_known; }
-    // The last answer: Unreachable also after a wait that ran out of time.
-    SecretStore::Status lastStatus() const { return m_lastStatus; }
 
 signals:
     // The password of the server last expected (its login as given to expect(),
@@ -66,7 +64,6 @@ private:
     bool m_fallbackUsable = false;
     bool m_reading = false;
     bool m_answered = false; // the wanted login's own answer came during a wait
-    SecretStore::Status m_lastStatus = SecretStore::Status::NotFound;
 };
 
 // Whether the user is still to be told that the password storage could not be

@@ -48,16 +48,6 @@ void ProfileFile::WriteString(const QString& section, const QString& key, const 
     Edit([&](ProfileText& text) { text.setValue(section, key, value); });
 }
 
-void ProfileFile::WriteBool(const QString& section, const QString& key, bool value)
-{
-    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
-}
-
-void ProfileFile::DeleteKey(const QString& section, const QString& key)
-{
-    Edit([&](ProfileText& text) { text.removeKey(section, key); });
-}
-
 namespace {
 
 QByteArray currentBytesForEdit(const QString& path)

@@ -35,9 +35,6 @@ public:
     // Each write creates the file, the section or the key as needed and replaces
     // the file atomically. Throws VbError "Cannot write <file>: <reason>".
     void WriteString(const QString& section, const QString& key, const QString& value);
-    void WriteBool(const QString& section, const QString& key, bool value); // "1" or "0"
-    // Removes every occurrence of the key from the section. No file is created.
-    void DeleteKey(const QString& section, const QString& key);
 
     // Why the file is read as missing although something is there (not a
     // regular file, too large, a read error), as "Cannot read <file>: <reason>",

@@ -28,9 +28,6 @@ public:
     void start();
     void stop();
 
-    // Half the watchdog period; none without a watchdog.
-    std::optional<std::chrono::milliseconds> pingInterval() const { return m_interval; }
-
 private:
     void ping();
     void pingIfDue();
