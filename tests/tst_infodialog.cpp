@@ -116,7 +116,7 @@ void TestInfoDialog::clickOpensWebPage()
         QTest::mouseClick(target, button, {}, QPoint(3, 3));
         clickCloseBox(&dialog);
     });
-    dialog.Open();
+    dialog.showModally();
 
     QVERIFY(clickThenClose.acted());
     QVERIFY(!clickThenClose.leftOpen());
@@ -132,7 +132,7 @@ void TestInfoDialog::linkWithoutABrowserNamesTheAddress()
         QTest::mouseClick(dialog.Label2, Qt::LeftButton, {}, QPoint(3, 3));
         clickCloseBox(&dialog);
     });
-    dialog.Open();
+    dialog.showModally();
 
     QVERIFY(!clickThenClose.leftOpen());
     QCOMPARE(m_browser->opened, QList<QUrl>{WebAddresses::groupPage()});
@@ -150,7 +150,7 @@ void TestInfoDialog::onlyTheCloseBoxCloses()
         openAfterKeys = dialog.isVisible();
         clickCloseBox(&dialog);
     });
-    dialog.Open();
+    dialog.showModally();
 
     QVERIFY(openAfterKeys);
     QVERIFY(!pressKeys.leftOpen());
@@ -175,7 +175,7 @@ void TestInfoDialog::timerKeepsFiringWhileOpen()
         dialog.reject();
     });
 
-    dialog.Open();
+    dialog.showModally();
 
     QVERIFY(!gaveUp);
     QCOMPARE(ticksWhileOpen, 3);

@@ -223,7 +223,7 @@ void TestLockedKeyring::theDialogSavesTheServerAndLeavesThePassword()
         dialog.Edit1->setText(QStringLiteral("new.example"));
         QTest::mouseClick(dialog.Button1, Qt::LeftButton);
     });
-    dialog.Open();
+    dialog.showWithSettings();
 
     QVERIFY(!changeHostThenSave.leftOpen());
     QCOMPARE(shown, QString());

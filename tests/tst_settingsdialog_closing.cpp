@@ -83,7 +83,7 @@ void TestSettingsDialogClosing::staysPutWhileTheStoreAnswers()
         retype(dialog.Edit2, QStringLiteral("4711"));
         QTest::mouseClick(dialog.Button1, Qt::LeftButton);
     });
-    dialog.Open();
+    dialog.showWithSettings();
 
     QVERIFY(openDuringWrite);
     QCOMPARE(store.writes, 1);
@@ -93,7 +93,7 @@ void TestSettingsDialogClosing::staysPutWhileTheStoreAnswers()
 
     // Once saved, the close box works again.
     const WhenModal closeAgain(&dialog, [&] { clickCloseBox(&dialog); });
-    dialog.Open();
+    dialog.showWithSettings();
     QVERIFY(closeAgain.acted());
     QVERIFY(!closeAgain.leftOpen());
 }
@@ -136,7 +136,7 @@ void TestSettingsDialogClosing::enterAndEscapeDoNothing()
         openAfterKey = dialog.isVisible();
         QTest::mouseClick(dialog.Button2, Qt::LeftButton);
     });
-    dialog.Open();
+    dialog.showWithSettings();
 
     QVERIFY(openAfterKey);
     QVERIFY(!pressThenCancel.leftOpen());
@@ -153,7 +153,7 @@ void TestSettingsDialogClosing::closeBoxActsLikeCancel()
         retype(dialog.Edit1, QStringLiteral("typed.example"));
         clickCloseBox(&dialog);
     });
-    dialog.Open();
+    dialog.showWithSettings();
 
     QVERIFY(typeThenClose.acted());
     QVERIFY(!typeThenClose.leftOpen());

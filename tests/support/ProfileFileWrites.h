@@ -20,5 +20,5 @@ inline void writeBool(ProfileFile& file, const QString& section, const QString& 
 // Removes every occurrence of the key from the section. No file is created.
 inline void deleteKey(ProfileFile& file, const QString& section, const QString& key)
 {
-    file.Edit([&](ProfileText& text) { text.removeKey(section, key); });
+    file.edit([&](ProfileText& text) { text.removeKey(section, key); });
 }
