@@ -11,8 +11,8 @@
 // The service manager's watchdog (WatchdogSec=, $WATCHDOG_USEC): "WATCHDOG=1"
 // every half period, from the event loop and from inside every blocking wait
 // (system/WaitHeartbeat.h), so a slow server holding the loop for a whole pass
-// is no missed sign; only a program that stopped working misses them. Without a
-// watchdog it does nothing.
+// is no missed sign: at most half the period and one piece of a wait
+// (StopRequest::PollInterval) pass between two. Without a watchdog it does nothing.
 class ServiceWatchdog : public QObject
 {
     Q_OBJECT
