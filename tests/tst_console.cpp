@@ -27,8 +27,6 @@ class TestConsole final : public QObject
 private slots:
     void logsInWhateverTheGreetingChunking_data();
     void logsInWhateverTheGreetingChunking();
-    void logsInWithPasswords_data();
-    void logsInWithPasswords();
     void logsInByHostName();
     void sayPutsTheTextOnTheWire();
     void refusedLoginFails_data();
@@ -87,33 +85,6 @@ void TestConsole::logsInWhateverTheGreetingChunking()
     console.Say(QStringLiteral("hello"));
     QVERIFY(server.waitForSays(1));
     QCOMPARE(server.says(), QStringList{QStringLiteral("hello")});
-}
-
-void TestConsole::logsInWithPasswords_data()
-{
-    QTest::addColumn<QString>("password");
-
-    QTest::newRow("empty") << QString();
-    QTest::newRow("blanks and quotes") << QStringLiteral("my \"rcon\" pass");
-    QTest::newRow("non-ASCII") << QStringLiteral("p\u00e4ssw\u00f6rd");
-    QTest::newRow("long") << QString(100, QLatin1Char('k'));
-}
-
-void TestConsole::logsInWithPasswords()
-{
-    QFETCH(QString, password);
-
-    const QByteArray seed = "AbCdEfGhIjKlMnOp";
-    PracticeConsole server;
-    QVERIFY(
-        server.start({QStringLiteral("--seed-hex"), QString::fromLatin1(seed.toHex())}, password));
-    RconConnection console;
-    TMD5 md5;
-    prepare(console, server);
-
-    console.OpenAndLogin(password, md5);
-    QVERIFY(server.waitForEvent(QStringLiteral("login ok")));
-    QCOMPARE(md5.OutputString.toLower(), digestOf(QString::fromLatin1(seed), password));
 }
 
 void TestConsole::logsInByHostName()
@@ -214,6 +185,13 @@ void TestConsole::digestCoversTheSeedAsReceived_data()
     QTest::newRow("valid UTF-8 among ASCII") << QByteArray("Gr\xc3\xbc\xc3\x9f"
                                                            "e-Seed-abc")
                                              << password;
+    // Passwords of every kind, after a seed of letters.
+    const QByteArray letters = "AbCdEfGhIjKlMnOp";
+    QTest::newRow("empty password") << letters << QString();
+    QTest::newRow("password with blanks and quotes")
+        << letters << QStringLiteral("my \"rcon\" pass");
+    QTest::newRow("password beyond ASCII") << letters << QStringLiteral("p\u00e4ssw\u00f6rd");
+    QTest::newRow("long password") << letters << QString(100, QLatin1Char('k'));
 }
 
 // Digested as the bytes came, not decoded and encoded again.
