@@ -336,7 +336,7 @@ void TForm1::FormActivate()
     // The password is read after the first frame (afterFirstFrame): nothing
     // needs it before the first tick.
     if (!settingsFileExists() && Form2)
-        Form2->FirstRunOpen(ComboBox1);
+        Form2->showOnFirstRun(ComboBox1);
 
     const RunSettings run = loadRunSettings();
     CheckBox1->setChecked(run.Multi);
@@ -458,13 +458,13 @@ void TForm1::askAtSessionEnd(QSessionManager& manager)
 void TForm1::Settings1Click()
 {
     if (Form2)
-        Form2->Open();
+        Form2->showWithSettings();
 }
 
 void TForm1::Info1Click()
 {
     if (Form3)
-        Form3->Open();
+        Form3->showModally();
 }
 
 void TForm1::Image2Click()

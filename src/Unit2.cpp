@@ -77,13 +77,13 @@ void TForm2::createControls()
     setTabOrder(Button1, Button2);
 }
 
-void TForm2::Open() // NOLINT(bugprone-virtual-near-miss): see the header
+void TForm2::showWithSettings()
 {
     loadFields();
     showModally();
 }
 
-void TForm2::FirstRunOpen(QComboBox* intervalChoice)
+void TForm2::showOnFirstRun(QComboBox* intervalChoice)
 {
     loadFields();
     if (intervalChoice)

@@ -52,7 +52,7 @@ QLabel* TForm3::createLink(int left, int top, int width, int height)
     return link;
 }
 
-void TForm3::Open() // NOLINT(bugprone-virtual-near-miss): see the header
+void TForm3::showModally()
 {
     Look::centreOnScreen(this);
     exec();

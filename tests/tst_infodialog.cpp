@@ -117,7 +117,7 @@ void TestInfoDialog::clickOpensWebPage()
         QTest::mouseClick(target, button, {}, QPoint(3, 3));
         clickCloseBox(&dialog);
     });
-    dialog.Open();
+    dialog.showModally();
 
     QVERIFY(clickThenClose.acted());
     QVERIFY(!clickThenClose.leftOpen());
@@ -133,7 +133,7 @@ void TestInfoDialog::linkWithoutABrowserNamesTheAddress()
         QTest::mouseClick(dialog.Label2, Qt::LeftButton, {}, QPoint(3, 3));
         clickCloseBox(&dialog);
     });
-    dialog.Open();
+    dialog.showModally();
 
     QVERIFY(!clickThenClose.leftOpen());
     QCOMPARE(m_browser->opened, QList<QUrl>{WebAddresses::groupPage()});
@@ -161,7 +161,7 @@ void TestInfoDialog::keysClose()
     const WhenModal pressKey(&dialog, [&] {
         QTest::keyClick(&dialog, Qt::Key(key), keypad ? Qt::KeypadModifier : Qt::NoModifier);
     });
-    dialog.Open();
+    dialog.showModally();
 
     QVERIFY(pressKey.acted());
     QVERIFY(!pressKey.leftOpen());
@@ -186,7 +186,7 @@ void TestInfoDialog::timerKeepsFiringWhileOpen()
         dialog.reject();
     });
 
-    dialog.Open();
+    dialog.showModally();
 
     QVERIFY(!gaveUp);
     QCOMPARE(ticksWhileOpen, 3);

@@ -86,7 +86,7 @@ void TestSettingsDialogClosing::staysPutWhileTheStoreAnswers()
         retype(dialog.Edit2, QStringLiteral("4711"));
         QTest::mouseClick(dialog.Button1, Qt::LeftButton);
     });
-    dialog.Open();
+    dialog.showWithSettings();
 
     QVERIFY(openDuringWrite);
     QCOMPARE(store.writes, 1);
@@ -96,7 +96,7 @@ void TestSettingsDialogClosing::staysPutWhileTheStoreAnswers()
 
     // Once saved, the close box works again.
     const WhenModal closeAgain(&dialog, [&] { clickCloseBox(&dialog); });
-    dialog.Open();
+    dialog.showWithSettings();
     QVERIFY(closeAgain.acted());
     QVERIFY(!closeAgain.leftOpen());
 }
@@ -139,7 +139,7 @@ void TestSettingsDialogClosing::enterSavesEscapeCancels()
         target->setFocus();
         QTest::keyClick(target, Qt::Key(key), keypad ? Qt::KeypadModifier : Qt::NoModifier);
     });
-    dialog.Open();
+    dialog.showWithSettings();
 
     QVERIFY(typeThenPress.acted());
     QVERIFY(!typeThenPress.leftOpen());
@@ -163,7 +163,7 @@ void TestSettingsDialogClosing::closeBoxActsLikeCancel()
         retype(dialog.Edit1, QStringLiteral("typed.example"));
         clickCloseBox(&dialog);
     });
-    dialog.Open();
+    dialog.showWithSettings();
 
     QVERIFY(typeThenClose.acted());
     QVERIFY(!typeThenClose.leftOpen());

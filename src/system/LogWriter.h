@@ -5,22 +5,12 @@
 
 #include <chrono>
 
-// The log never holds the program up. Every log line is formatted where it is
-// made (the message pattern of system/ServiceLog.h) and handed to a thread of
-// its own that writes it to stderr (system/StderrSink.h). So a stderr that takes
-// nothing (a pipe nobody reads, a paused `less`, a stalled log reader) blocks
-// only that thread: the event loop, the broadcast and a stop go on.
-//
-// While stderr takes nothing, lines wait in memory up to a bound; lines beyond
-// it are lost and counted, and as soon as stderr takes lines again the count
-// goes into the log itself, where the gap is (stamped with the time of the
-// first line lost):
-//
-//   vaskel.log: warning: Log lines lost while standard error took nothing: 12.
-//
-// At the end of the program (and before a fatal message ends it) the lines
-// still waiting get ExitFlushLimit to go out; a stalled stderr then loses them
-// rather than keep the process alive.
+// The log never holds the program up: each line is formatted where it is made
+// and written to stderr by a thread of its own, so a stderr that takes nothing
+// blocks only that thread. Lines wait in memory up to a bound; lines beyond it
+// are lost and counted, and the count goes into the log where the gap is. At the
+// end of the program the waiting lines get ExitFlushLimit to go out; a stalled
+// stderr then loses them rather than keep the process alive.
 namespace LogWriter {
 
 inline constexpr std::chrono::milliseconds ExitFlushLimit{250};

@@ -6,17 +6,10 @@
 #include <QString>
 
 // The one place the program's log lines leave the process: its standard error,
-// in the form the platform reads.
-//
-//   POSIX    UTF-8, whatever stderr is (a terminal, the journal, a file, a pipe).
-//   Windows  a console window gets the text as wide characters (WriteConsoleW),
-//            so every character shows as itself whatever the console's code
-//            page; a file or a pipe gets UTF-8 without a byte-order mark, each
-//            line ending in CR LF.
-//
-// Only the log's writer thread (system/LogWriter.h) calls these: a write may block
-// for as long as stderr does (a pipe nobody reads, a terminal stopped with
-// Ctrl-S, a console window with a selection in it).
+// as UTF-8 (Windows: a console window gets wide characters, so each shows as
+// itself in any code page; a file or pipe UTF-8 lines ending in CR LF). Only
+// the log's writer thread (system/LogWriter.h) calls these, as a write may block
+// for as long as stderr does.
 namespace StderrSink {
 
 // Called once on the writer thread before its first write. POSIX: every signal

@@ -2,33 +2,14 @@
 # SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
-# The real download under Wine, as a user would start it, in a fresh Wine
-# prefix that is removed afterwards, against the Linux practice console on
-# loopback:
-#   1. the zip unpacked into a folder of its own;
-#   2. `VaskelBellcast.exe --headless` started from a console (console-event.exe,
-#      which the Windows build makes, stands in for cmd.exe) broadcasts a message file kept in
-#      Windows-1252, and the players see it in the game's code page;
-#   3. Ctrl+C, Ctrl+Break and closing the console each stop it cleanly, in
-#      the pause between two lines of a pass: exit status 0, the log's clean
-#      stop, and the pending line never goes out;
-#   4. the window, under Xvfb and a window manager (jwm), with the real Windows
-#      platform: a line typed into the message list, Save writes both files (the
-#      message file still in Windows-1252), Start broadcasts the edited list,
-#      and closing the window ends the program with exit status 0;
-#   5. with --screenshot PNG: a picture of the window with its messages;
-#   6. with --installer EXE: the installer, silent and per-user, puts the files
-#      in place and a Start-menu entry that starts the program in
-#      %APPDATA%\Vaskel-Bellcast; started from that entry it broadcasts the
-#      messages kept there; the uninstaller takes it all away again and leaves
-#      the user's files.
-# Every check prints "ok - ..." or "not ok - ..."; the first failure ends the run.
-# (No "| grep -q" here: with pipefail, grep leaving early can fail the writer.)
+# The real download under Wine in a fresh prefix, against the Linux practice
+# console on loopback: --headless from a console, its three stop events, the
+# window's Save and Start, the screenshot and the installer (the checks one by
+# one: tests/windows/README.md). One "ok - ..." or "not ok - ..." line a check;
+# the first failure ends the run. (No "| grep -q": under pipefail, grep leaving
+# early can fail the writer.)
 # Usage: smoke.sh ZIP PRACTICE_CONSOLE [--console-event EXE] [--screenshot PNG]
 #                 [--installer EXE]
-#   --console-event  the helper of the Windows build (default:
-#                    $VB_WIN_BUILD_DIR/tests/windows/console-event.exe, with
-#                    VB_WIN_BUILD_DIR as tools/build-windows.sh reads it)
 set -eEuo pipefail
 # A command that fails where no check expected it still ends in a "not ok" line.
 trap 'echo "not ok - line $LINENO: $BASH_COMMAND failed"' ERR
