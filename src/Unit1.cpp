@@ -19,6 +19,7 @@
 #include "gui/PasswordLoader.h"
 #include "gui/PopupRowHeight.h"
 #include "gui/ProgramTitle.h"
+#include "gui/SaveConflict.h"
 #include "run/BroadcastRules.h"
 #include "settings/IntervalChoices.h"
 #include "settings/MessageFile.h"
@@ -329,6 +330,7 @@ void TForm1::FormActivate()
     if (!settingsFileExists() && Form2)
         Form2->FirstRunOpen(ComboBox1);
 
+    m_runSettingsRead = ReadSnapshot::take(ReadSnapshot::Part::RunSettings);
     const RunSettings run = loadRunSettings();
     CheckBox1->setChecked(run.Multi);
     // An interval that is none of the labels leaves the choice as it was.
@@ -340,6 +342,7 @@ void TForm1::FormActivate()
 
 void TForm1::loadMessagesIntoBox()
 {
+    m_messagesRead = ReadSnapshot::take(ReadSnapshot::Part::MessageFile);
     const MessageFileRead messages = readMessageFile();
     switch (messages.status) {
     case MessageFileRead::Status::Missing:
@@ -372,8 +375,17 @@ void TForm1::Button1Click()
     run.Interval = ComboBox1->currentIndex() < 0 ? QString() : ComboBox1->currentText();
     run.Multi = CheckBox1->isChecked();
     // A failed write throws, so the messages are not saved after a failed settings write.
-    saveRunSettings(run);
-    saveMessages(memoText());
+    // A file that changed on disk since it was read is written only when the user says so.
+    if (SaveConflict::mayWrite(this, m_runSettingsRead,
+                               QStringLiteral("this window's interval and mode"))) {
+        saveRunSettings(run);
+        m_runSettingsRead = ReadSnapshot::take(ReadSnapshot::Part::RunSettings);
+    }
+    if (SaveConflict::mayWrite(this, m_messagesRead,
+                               QStringLiteral("this window's message list"))) {
+        saveMessages(memoText());
+        m_messagesRead = ReadSnapshot::take(ReadSnapshot::Part::MessageFile);
+    }
 }
 
 void TForm1::Settings1Click()

@@ -64,6 +64,7 @@ QStringList asOtherUser(const QStringList& command)
            command;
 }
 
+#ifdef Q_OS_UNIX
 // Runs a command as the other user; true when it succeeds.
 bool otherUserRuns(const QStringList& command)
 {
@@ -73,6 +74,7 @@ bool otherUserRuns(const QStringList& command)
     return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit &&
            process.exitCode() == 0;
 }
+#endif
 
 // How the real window is started.
 struct WindowStart
@@ -174,19 +176,16 @@ private:
 };
 #endif
 
-// The mode bits of a file or directory (POSIX).
+#ifdef Q_OS_UNIX
+// The mode bits of a file or directory.
 int modeOf(const QString& path)
 {
-#ifdef Q_OS_UNIX
     struct stat info = {};
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return -1;
     return int(info.st_mode & 07777);
-#else
-    Q_UNUSED(path);
-    return -1;
-#endif
 }
+#endif
 
 } // namespace
 
@@ -486,11 +485,11 @@ void TestWindowClaim::claimsWhereOthersCanGoAreNotUsed_data()
 
 void TestWindowClaim::claimsWhereOthersCanGoAreNotUsed()
 {
-    QFETCH(bool, openToOthers);
-    QFETCH(QString, reason);
     if (const QString why = whyNoOtherUser(); !why.isEmpty())
         QSKIP(qPrintable(why));
 #ifdef Q_OS_UNIX
+    QFETCH(bool, openToOthers);
+    QFETCH(QString, reason);
     // The other user has no home of its own, so its claims lie in /tmp, where
     // anyone may have made the directory first.
     const QString claims = QStringLiteral("/tmp/vaskel-bellcast-%1").arg(OtherUser);
