@@ -374,6 +374,9 @@ void TestWindowClaim::aSpoiledLockNeverKeepsAWindowFromOpening()
     QFETCH(Spoiled, spoiled);
     const QString lock = DirectoryClaim::lockPath(dir());
     QVERIFY(!lock.isEmpty());
+    // A folder made after another was removed may get its number on the disk,
+    // and so its lock path, from which a killed window's lock file may be left.
+    QFile::remove(lock);
     const QTemporaryDir elsewhere;
     const QString target = elsewhere.filePath(QStringLiteral("target"));
     switch (spoiled) {
@@ -404,7 +407,12 @@ void TestWindowClaim::aSpoiledLockNeverKeepsAWindowFromOpening()
 #endif
     case Spoiled::Unreadable:
         writeBytes(lock, "1\n");
+#ifdef Q_OS_WIN
+        // Windows has no unreadable mode here: read-only, which no lock can be written to.
+        QVERIFY(QFile::setPermissions(lock, QFileDevice::ReadOwner));
+#else
         QVERIFY(QFile::setPermissions(lock, QFileDevice::Permissions()));
+#endif
         break;
     }
 

@@ -20,8 +20,14 @@ namespace ClaimLock {
 //            /tmp/vaskel-bellcast-<uid> instead, held to the same checks.
 //   Windows  the user's local application data (VaskelBellcast\claims),
 //            which the profile's access list keeps to the user.
-// Empty, with error saying why, when there is none fit for use.
-QString claimsDirectory(QString& error);
+// Empty, with error saying why, when there is none fit for use, or (with
+// Missing::Leave, for a look that must leave no trace) none yet.
+enum class Missing
+{
+    Make,
+    Leave
+};
+QString claimsDirectory(QString& error, Missing missing = Missing::Make);
 
 // One folder's identity, the same through every path to it (links, bind
 // mounts, another spelling): its device and inode on POSIX, its volume's

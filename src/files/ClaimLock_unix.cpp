@@ -40,17 +40,25 @@ QString ownHome()
     return QFile::decodeName(user->pw_dir);
 }
 
+enum class Check
+{
+    Owner,        // a folder on the way, which may be a link (a cache on another disk)
+    OwnerAndMode, // the claims folder itself: no link, nobody else let in
+};
+
 // Makes path when missing (mode 0700) and checks that it is a directory of the
-// user's own that nobody else can enter: not a link, not open to others.
-bool privateDirectory(const QString& path, bool checkMode, QString& error)
+// user's own (with OwnerAndMode: not a link, not open to others).
+bool privateDirectory(const QString& path, Check check, ClaimLock::Missing missing, QString& error)
 {
     const QByteArray name = encoded(path);
-    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
+    if (missing == ClaimLock::Missing::Make && ::mkdir(name.constData(), 0700) != 0 &&
+        errno != EEXIST) {
         error = QStringLiteral("%1 could not be made: %2").arg(path, systemError(errno));
         return false;
     }
+    const bool checkMode = check == Check::OwnerAndMode;
     struct stat info = {};
-    if (::lstat(name.constData(), &info) != 0) {
+    if ((checkMode ? ::lstat(name.constData(), &info) : ::stat(name.constData(), &info)) != 0) {
         error = QStringLiteral("%1 cannot be looked at: %2").arg(path, systemError(errno));
         return false;
     }
@@ -75,18 +83,19 @@ bool privateDirectory(const QString& path, bool checkMode, QString& error)
 
 namespace ClaimLock {
 
-QString claimsDirectory(QString& error)
+QString claimsDirectory(QString& error, Missing missing)
 {
     const QString home = ownHome();
     if (home.isEmpty()) {
         const QString path = QStringLiteral("/tmp/vaskel-bellcast-%1").arg(::geteuid());
-        return privateDirectory(path, true, error) ? path : QString();
+        return privateDirectory(path, Check::OwnerAndMode, missing, error) ? path : QString();
     }
     // The cache folder is the user's, in the user's home: made private when
     // this makes it, left as it is when it exists.
     const QString cache = home + QStringLiteral("/.cache");
     const QString claims = cache + QStringLiteral("/vaskel-bellcast-claims");
-    if (!privateDirectory(cache, false, error) || !privateDirectory(claims, true, error))
+    if (!privateDirectory(cache, Check::Owner, missing, error) ||
+        !privateDirectory(claims, Check::OwnerAndMode, missing, error))
         return {};
     return claims;
 }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <windows.h>
 
@@ -36,7 +37,7 @@ HANDLE handleOf(qintptr value)
 
 namespace ClaimLock {
 
-QString claimsDirectory(QString& error)
+QString claimsDirectory(QString& error, Missing missing)
 {
     // The user's own local application data, private to the user by the
     // profile's access list.
@@ -46,6 +47,12 @@ QString claimsDirectory(QString& error)
         return {};
     }
     const QString claims = QDir(base).filePath(QStringLiteral("VaskelBellcast/claims"));
+    if (missing == Missing::Leave) {
+        if (QFileInfo(claims).isDir())
+            return claims;
+        error = QStringLiteral("%1 is not there").arg(QDir::toNativeSeparators(claims));
+        return {};
+    }
     if (!QDir().mkpath(claims)) {
         error = QStringLiteral("%1 could not be made").arg(QDir::toNativeSeparators(claims));
         return {};
@@ -91,6 +98,8 @@ void HeldLock::release()
     CloseHandle(handleOf(m_handle));
     m_handle = -1;
     // Once closed: a process that opens it in between finds no lock to fear.
+    // A read-only file (it was one before this took it over) is not deleted.
+    SetFileAttributesW(native(m_path).c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileW(native(m_path).c_str());
 }
 

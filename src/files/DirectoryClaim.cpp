@@ -17,9 +17,10 @@ constexpr int LookAgainMs = 20;
 
 } // namespace
 
-QString DirectoryClaim::lockPath(const QString& directory, QString& error)
+QString DirectoryClaim::lockPath(const QString& directory, QString& error,
+                                 ClaimLock::Missing missing)
 {
-    const QString claims = ClaimLock::claimsDirectory(error);
+    const QString claims = ClaimLock::claimsDirectory(error, missing);
     if (claims.isEmpty())
         return {};
     const QString identity = ClaimLock::folderIdentity(directory, error);
@@ -67,6 +68,8 @@ DirectoryClaim::Result DirectoryClaim::take()
 
 bool DirectoryClaim::heldByAnother(const QString& directory)
 {
-    const QString path = lockPath(directory);
+    // A look only: a service that never had a window makes no folder for claims.
+    QString error;
+    const QString path = lockPath(directory, error, ClaimLock::Missing::Leave);
     return !path.isEmpty() && HeldLock::isHeld(path);
 }

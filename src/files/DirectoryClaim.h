@@ -40,8 +40,9 @@ public:
     static bool heldByAnother(const QString& directory);
 
     // Where the lock of the directory lies; empty, with error saying why, when
-    // there is no place for it.
-    static QString lockPath(const QString& directory, QString& error);
+    // there is no place for it (with Leave: none yet).
+    static QString lockPath(const QString& directory, QString& error,
+                            ClaimLock::Missing missing = ClaimLock::Missing::Make);
     static QString lockPath(const QString& directory);
 
 private:
