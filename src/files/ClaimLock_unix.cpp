@@ -93,7 +93,7 @@ QString claimsDirectory(QString& error, Missing missing)
     // The cache folder is the user's, in the user's home: made private when
     // this makes it, left as it is when it exists.
     const QString cache = home + QStringLiteral("/.cache");
-    const QString claims = cache + QStringLiteral("/vaskel-bellcast-claims");
+    QString claims = cache + QStringLiteral("/vaskel-bellcast-claims");
     if (!privateDirectory(cache, Check::Owner, missing, error) ||
         !privateDirectory(claims, Check::OwnerAndMode, missing, error))
         return {};
