@@ -206,6 +206,7 @@ private slots:
     void claimsWhereOthersCanGoAreNotUsed_data();
     void claimsWhereOthersCanGoAreNotUsed();
     void headlessBesideAWindowRunsAndSaysSo();
+    void headlessLooksWithoutMakingAClaimsFolder();
     void anotherFolderIsNoObstacle();
 
 private:
@@ -355,7 +356,8 @@ enum class Spoiled
     Directory,
     LinkElsewhere,
     OtherUsersFile,
-    Unreadable
+    Unreadable,
+    NamedPipe
 };
 
 void TestWindowClaim::aSpoiledLockNeverKeepsAWindowFromOpening_data()
@@ -367,6 +369,7 @@ void TestWindowClaim::aSpoiledLockNeverKeepsAWindowFromOpening_data()
     QTest::newRow("a link elsewhere") << Spoiled::LinkElsewhere;
     QTest::newRow("another user's file") << Spoiled::OtherUsersFile;
     QTest::newRow("unreadable") << Spoiled::Unreadable;
+    QTest::newRow("a named pipe") << Spoiled::NamedPipe;
 }
 
 void TestWindowClaim::aSpoiledLockNeverKeepsAWindowFromOpening()
@@ -404,6 +407,13 @@ void TestWindowClaim::aSpoiledLockNeverKeepsAWindowFromOpening()
         break;
 #else
         QSKIP("file owners are POSIX ids here");
+#endif
+    case Spoiled::NamedPipe:
+#ifdef Q_OS_UNIX
+        QVERIFY(::mkfifo(QFile::encodeName(lock).constData(), 0600) == 0);
+        break;
+#else
+        QSKIP("named pipes in a folder are POSIX's");
 #endif
     case Spoiled::Unreadable:
         writeBytes(lock, "1\n");
@@ -537,6 +547,28 @@ void TestWindowClaim::headlessBesideAWindowRunsAndSaysSo()
         headless.logLines().filter(QStringLiteral("A window of Vaskel-Bellcast is open on")).size(),
         1);
     QCOMPARE(window.process().state(), QProcess::Running);
+}
+
+void TestWindowClaim::headlessLooksWithoutMakingAClaimsFolder()
+{
+    if (const QString why = whyNoOtherUser(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+#ifdef Q_OS_UNIX
+    // A service's user that never had a window: no claims folder of its own.
+    const QString claims = QStringLiteral("/tmp/vaskel-bellcast-%1").arg(OtherUser);
+    QDir(claims).removeRecursively();
+    QVERIFY(::chmod(QFile::encodeName(dir()).constData(), 0777) == 0);
+    QProcess headless;
+    headless.setWorkingDirectory(dir());
+    headless.setProcessChannelMode(QProcess::MergedChannels);
+    const QStringList line =
+        asOtherUser({QStringLiteral(VB_PROGRAM), QStringLiteral("--headless")});
+    headless.start(line.constFirst(), line.mid(1));
+    // No console on port 1: it ends with 69, having looked for a window.
+    QVERIFY(headless.waitForFinished(30000));
+    QCOMPARE(headless.exitCode(), 69);
+    QVERIFY(!QFileInfo::exists(claims));
+#endif
 }
 
 void TestWindowClaim::anotherFolderIsNoObstacle()

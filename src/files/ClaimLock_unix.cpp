@@ -135,11 +135,13 @@ HeldLock::Result HeldLock::take(const QString& path)
     release();
     m_error.clear();
     const QByteArray name = encoded(path);
-    // A few rounds: each one that fails to hold the file at its place has
+    // Never waits at the open, whatever is in the way (O_NONBLOCK). A few
+    // rounds: each one that fails to hold the file at its place has
     // removed what was in the way (another user's file, a directory, a link,
     // a file this user cannot open) or met a holder that just let go.
     for (int round = 0; round < 4; ++round) {
-        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd =
+            ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
         if (fd < 0) {
             const int openError = errno;
             if (::unlink(name.constData()) != 0 && ::rmdir(name.constData()) != 0) {
@@ -185,7 +187,8 @@ HeldLock::Result HeldLock::take(const QString& path)
 
 bool HeldLock::isHeld(const QString& path)
 {
-    const int fd = ::open(encoded(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd =
+        ::open(encoded(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     const FileDescriptor file(fd);
