@@ -19,6 +19,7 @@
 #include "gui/PasswordLoader.h"
 #include "gui/PopupRowHeight.h"
 #include "gui/ProgramTitle.h"
+#include "gui/SaveConflict.h"
 #include "run/BroadcastRules.h"
 #include "settings/IntervalChoices.h"
 #include "settings/MessageFile.h"
@@ -338,6 +339,7 @@ void TForm1::FormActivate()
     if (!settingsFileExists() && Form2)
         Form2->showOnFirstRun(ComboBox1);
 
+    m_runSettingsRead = ReadSnapshot::take(ReadSnapshot::Part::RunSettings);
     const RunSettings run = loadRunSettings();
     CheckBox1->setChecked(run.Multi);
     // An interval that is none of the labels leaves the choice as it was.
@@ -349,6 +351,7 @@ void TForm1::FormActivate()
 
 void TForm1::loadMessagesIntoBox()
 {
+    m_messagesRead = ReadSnapshot::take(ReadSnapshot::Part::MessageFile);
     const MessageFileRead messages = readMessageFile();
     switch (messages.status) {
     case MessageFileRead::Status::Missing:
@@ -381,10 +384,24 @@ void TForm1::Button1Click()
     run.Interval = ComboBox1->currentIndex() < 0 ? QString() : ComboBox1->currentText();
     run.Multi = CheckBox1->isChecked();
     // A failed write throws, so the messages are not saved after a failed settings write.
-    saveRunSettings(run);
-    const QString messages = memoText();
-    saveMessages(messages);
-    m_edits.remember({messages, run.Interval, run.Multi});
+    // A file that changed on disk since it was read is written only when the user says so;
+    // what is kept on disk stays an unsaved edit of the window.
+    WindowEdits written = m_edits.saved().value_or(WindowEdits{});
+    if (SaveConflict::mayWrite(this, m_runSettingsRead,
+                               QStringLiteral("this window's interval and mode"))) {
+        saveRunSettings(run);
+        m_runSettingsRead = ReadSnapshot::take(ReadSnapshot::Part::RunSettings);
+        written.interval = run.Interval;
+        written.multi = run.Multi;
+    }
+    if (SaveConflict::mayWrite(this, m_messagesRead,
+                               QStringLiteral("this window's message list"))) {
+        const QString messages = memoText();
+        saveMessages(messages);
+        m_messagesRead = ReadSnapshot::take(ReadSnapshot::Part::MessageFile);
+        written.messages = messages;
+    }
+    m_edits.remember(written);
 }
 
 WindowEdits TForm1::currentEdits() const

@@ -9,6 +9,7 @@
 #include "run/BroadcastRules.h"
 #include "run/SayNotices.h"
 #include "run/SkippedTick.h"
+#include "settings/ReadSnapshot.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -133,6 +134,10 @@ private:
     void setEditingEnabled(bool enabled);
 
     ProgramState& m_state;
+    // What the window read of its files, so that Save never writes over a
+    // change it did not read (gui/SaveConflict.h).
+    ReadSnapshot m_runSettingsRead;
+    ReadSnapshot m_messagesRead;
     bool m_activated = false;          // the first activation's work has been scheduled
     bool m_activationRun = false;      // ... and has run
     bool m_afterFirstFrameDue = false; // the work after the first frame has been scheduled

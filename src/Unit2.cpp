@@ -7,6 +7,7 @@
 #include "gui/Look.h"
 #include "gui/MessageBox.h"
 #include "gui/PasswordLoader.h"
+#include "gui/SaveConflict.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -94,6 +95,7 @@ void TForm2::showOnFirstRun(QComboBox* intervalChoice)
 void TForm2::loadFields()
 {
     // Always from the file, so that what was typed and cancelled last time is gone.
+    m_loginRead = ReadSnapshot::take(ReadSnapshot::Part::LoginSettings);
     const LoadedLoginSettings stored = loadLoginSettings();
     Edit1->setText(stored.HostIP);
     Edit2->setText(stored.RconPort);
@@ -123,6 +125,12 @@ void TForm2::Button1Click()
     const TLoginSettings typed{Edit1->text(), Edit2->text(), Edit3->text()};
     const PasswordChange change =
         m_passwordTyped || m_storeReadable ? PasswordChange::Replace : PasswordChange::Keep;
+    // Server settings that changed on disk since the dialog read them are kept
+    // unless the user says otherwise; the dialog then stays open with what was
+    // typed, to Cancel or to Save over them.
+    if (!SaveConflict::mayWrite(this, m_loginRead,
+                                QStringLiteral("this dialog's server address and port")))
+        return;
     try {
         if (saveLoginSettings(typed, change) == PasswordSaveResult::NotRemembered)
             MessageBox::show(this, passwordNotRememberedText());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "settings/LoginSettings.h"
+#include "settings/ReadSnapshot.h"
 #include "settings/SettingsFile.h"
 
 #include <QDialog>
@@ -64,5 +65,7 @@ private:
     // with the empty field it left.
     bool m_passwordTyped = false;
     bool m_storeReadable = true;
+    // What the dialog read of its keys of the settings file (gui/SaveConflict.h).
+    ReadSnapshot m_loginRead;
     bool m_pictureShown = false;
 };

@@ -25,6 +25,7 @@ class UnsavedEdits
 public:
     void remember(const WindowEdits& saved) { m_saved = saved; }
     bool differ(const WindowEdits& now) const { return m_saved && *m_saved != now; }
+    const std::optional<WindowEdits>& saved() const { return m_saved; }
 
 private:
     std::optional<WindowEdits> m_saved;

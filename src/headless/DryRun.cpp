@@ -13,19 +13,19 @@
 #include "run/BroadcastRules.h"
 #include "run/BroadcastRun.h"
 #include "run/LineFiller.h"
+#include "system/LogWriter.h"
 #include "system/Logging.h"
 #include "system/StopRequest.h"
 #include "text/GameCodePage.h"
 
-#include <cstdio>
-
 namespace {
 
+// Through the writer of system/LogWriter.h: a standard output nobody reads
+// never keeps a stop from ending the dry run.
 void print(const QString& line)
 {
-    const QByteArray bytes = line.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
-    std::fflush(stdout);
+    if (!LogWriter::writeOutput(line))
+        StopRequest::throwIfRequested();
 }
 
 // What players would see of each line, nothing sent.
