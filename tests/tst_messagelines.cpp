@@ -10,6 +10,7 @@
 #include "MemoLines.h"
 #include "TestMain.h"
 #include "Unit1.h"
+#include "layout/DocumentLines.h"
 #include "layout/MessageLines.h"
 
 #include <QPlainTextEdit>
@@ -70,6 +71,31 @@ void TestMessageLines::theBoxLines()
     QCOMPARE(lines.allLines(), boxLines);
     QCOMPARE(lines.lineAt(-1), QString());
     QCOMPARE(lines.lineAt(boxLines.size()), QString());
+
+    // Each line knows its message, as the box's own document has it.
+    const DocumentLineSource box(*memo.document());
+    QCOMPARE(lines.messageCount(), box.messageCount());
+    const QList<DisplayLine> boxDisplayLines = box.displayLines();
+    QCOMPARE(boxDisplayLines.size(), boxLines.size());
+    for (qint32 i = 0; i < lines.lineCount(); ++i) {
+        const DisplayLine line = lines.displayLine(i);
+        QCOMPARE(line.message, boxDisplayLines.at(i).message);
+        QCOMPARE(line.lineInMessage, boxDisplayLines.at(i).lineInMessage);
+    }
+    for (qint32 message = 0; message < lines.messageCount(); ++message)
+        QCOMPARE(lines.messageText(message), box.messageText(message));
+    // A message laid out on its own gives the lines it has in the list, but
+    // for an empty last line, which only the end of the list drops.
+    QList<QStringList> perMessage(lines.messageCount());
+    for (qint32 i = 0; i < lines.lineCount(); ++i)
+        perMessage[lines.displayLine(i).message] += lines.lineAt(i);
+    for (qint32 message = 0; message < lines.messageCount() && message < 500; ++message) {
+        QStringList alone = lines.layOut(lines.messageText(message));
+        if (alone.size() + 1 == perMessage.at(message).size() &&
+            perMessage.at(message).constLast().isEmpty())
+            alone += QString();
+        QCOMPARE(alone, perMessage.at(message));
+    }
 }
 
 VB_TEST_MAIN(TestMessageLines)

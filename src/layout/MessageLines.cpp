@@ -193,10 +193,13 @@ void MessageLines::setPlainText(const QString& text)
     layOutBlocks(m_text, lines, [&](qint32 start, qint32 length, qint32 firstLine) {
         messages.push_back({start, length, firstLine});
     });
-    // A last display line that is empty is not counted, nor is its message.
+    // A last display line that is empty is not counted, nor is its message
+    // when that line was all of it (a block that ends in a line separator keeps
+    // its other lines).
     if (!lines.empty() && lines.back().length == 0) {
         lines.pop_back();
-        messages.pop_back();
+        if (messages.back().firstLine == qint32(lines.size()))
+            messages.pop_back();
     }
     m_lines = std::move(lines);
     m_messages = std::move(messages);
