@@ -14,6 +14,7 @@
 #include <QTcpSocket>
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace {
 
@@ -92,6 +93,7 @@ void TcpClient::connectToServer(std::chrono::milliseconds limit)
 {
     close();
     m_discard = false;
+    m_droppedText = 0;
 
     const QString host = m_host.trimmed();
     if (host.isEmpty())
@@ -255,7 +257,20 @@ qint64 TcpClient::bufferedBytes() const
     return m_socket->bytesAvailable();
 }
 
+qint64 TcpClient::takeDroppedTextBytes()
+{
+    return std::exchange(m_droppedText, 0);
+}
+
 void TcpClient::dropReceived()
 {
-    m_socket->skip(m_socket->bytesAvailable());
+    // Read in pieces rather than skipped, to count what was more than blanks.
+    while (m_socket->bytesAvailable() > 0) {
+        const QByteArray piece = m_socket->read(MaxChunk);
+        if (piece.isEmpty())
+            break;
+        m_droppedText += std::count_if(piece.begin(), piece.end(), [](char byte) {
+            return byte != ' ' && byte != '\t' && byte != '\r' && byte != '\n';
+        });
+    }
 }
