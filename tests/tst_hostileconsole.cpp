@@ -148,6 +148,7 @@ private slots:
     void endMarkerInAPlayersNameHoldsTheLine();
     void tailAfterTheSayIsNotItsConfirmation();
     void tooLongAnswerOnAKeptConnectionIsAskedOnce();
+    void unreadablePlayerListIsToldOncePerEpisode();
 };
 
 void TestHostileConsole::endMarkerInAPlayersNameHoldsTheLine_data()
@@ -238,6 +239,25 @@ void TestHostileConsole::tooLongAnswerOnAKeptConnectionIsAskedOnce()
              qPrintable(LogLines::lines().join(u'\n')));
     QVERIFY(!LogLines::contain(QStringLiteral("kept since the last tick is gone")));
     QCOMPARE(server.says().size(), 1);
+}
+
+void TestHostileConsole::unreadablePlayerListIsToldOncePerEpisode()
+{
+    LogLines log;
+    const QList<bool> readable{false, false, true, false, false};
+    qsizetype asked = 0;
+    ScriptedConsole server([&](const QByteArray&) -> ScriptedConsole::Answer {
+        if (readable.value(asked++))
+            return {{playerList(1, "Someone")}};
+        return {{"rcon: unknown command\n\x04"}};
+    });
+    Run run(server.port(), {QStringLiteral("hello")}, true);
+    for (qsizetype tick = 0; tick < readable.size(); ++tick)
+        QVERIFY(!run.tick());
+    QCOMPARE(server.says().size(), readable.size()); // sent as if players were on
+    const QStringList told =
+        LogLines::lines().filter(QStringLiteral("Cannot tell whether players are on"));
+    QCOMPARE(told.size(), 2); // when it began, and again after a readable list
 }
 
 QTEST_GUILESS_MAIN(TestHostileConsole)
