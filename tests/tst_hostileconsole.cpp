@@ -27,8 +27,9 @@ QByteArray playerLines(int id, const QByteArray& name)
 {
     return "Id: " + QByteArray::number(id).rightJustified(2, ' ') + " - " + name +
            " is remote ip: 10.0.0." + QByteArray::number(id) + ":" +
-           QByteArray::number(50000 + id) + "\nCD-key hash: " +
-           QCryptographicHash::hash(name, QCryptographicHash::Md5).toHex() + '\n';
+           QByteArray::number(50000 + id) +
+           "\nCD-key hash: " + QCryptographicHash::hash(name, QCryptographicHash::Md5).toHex() +
+           '\n';
 }
 
 // 20 players, the one at `odd` named by `name`; the answer's 0x04 at its end.
@@ -96,8 +97,8 @@ public:
         m_login.RconPassword = QStringLiteral("pw");
         m_endpoint = CheckedEndpoint(m_login);
         ConsoleTimeouts timeouts;
-        for (auto* limit : {&timeouts.connect, &timeouts.greeting, &timeouts.login,
-                            &timeouts.write, &timeouts.answer})
+        for (auto* limit : {&timeouts.connect, &timeouts.greeting, &timeouts.login, &timeouts.write,
+                            &timeouts.answer})
             *limit = 5000ms;
         m_connection.setTimeouts(timeouts);
     }
@@ -177,8 +178,8 @@ void TestHostileConsole::endMarkerInAPlayersNameHoldsTheLine()
         // Segments of 1448 bytes, as over an Ethernet path; with the tail later,
         // one also ends just after the name's 0x04.
         const qsizetype inner = hostile.indexOf('\x04');
-        return {ScriptedConsole::segmentsOf(hostile, 1448,
-                                            tailLater ? QList<qsizetype>{inner} : QList<qsizetype>{}),
+        return {ScriptedConsole::segmentsOf(
+                    hostile, 1448, tailLater ? QList<qsizetype>{inner} : QList<qsizetype>{}),
                 tailLater ? 300ms : 0ms};
     });
     Run run(server.port(), {QStringLiteral("{players} on")});
@@ -235,8 +236,9 @@ void TestHostileConsole::tooLongAnswerOnAKeptConnectionIsAskedOnce()
     const std::optional<QString> failure = run.tick();
     QVERIFY2(!failure, qPrintable(failure.value_or(QString())));
     QCOMPARE(count(server.commands(), "exec admin.listPlayers"), 2); // once per tick
-    QVERIFY2(LogLines::contain(QStringLiteral("answered admin.listPlayers with more than 65536 bytes")),
-             qPrintable(LogLines::lines().join(u'\n')));
+    QVERIFY2(
+        LogLines::contain(QStringLiteral("answered admin.listPlayers with more than 65536 bytes")),
+        qPrintable(LogLines::lines().join(u'\n')));
     QVERIFY(!LogLines::contain(QStringLiteral("kept since the last tick is gone")));
     QCOMPARE(server.says().size(), 1);
 }

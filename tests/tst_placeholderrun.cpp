@@ -126,9 +126,9 @@ void TestPlaceholderRun::serverValuesCannotEndTheQuotes_data()
         << QByteArray("Now Dalian Plant/");
     QTest::newRow("backslash before a quote")
         << QStringList{"--server-name", "A\\\"B"} << "{server}" << QByteArray("A/'B");
-    QTest::newRow("control bytes")
-        << QStringList{"--server-name", QStringLiteral("A\x01" "B\x1b[2JC\x7f")} << "{server}!"
-        << QByteArray("A B [2JC !");
+    QTest::newRow("control bytes") << QStringList{"--server-name", QStringLiteral("A\x01"
+                                                                                  "B\x1b[2JC\x7f")}
+                                   << "{server}!" << QByteArray("A B [2JC !");
     QTest::newRow("typed quotes stay as typed")
         << QStringList{"--server-name", "Evil\""} << "He said \"hi\" on {server}; go"
         << QByteArray("He said \"hi\" on Evil'; go");

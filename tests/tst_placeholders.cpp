@@ -333,15 +333,19 @@ void TestPlaceholders::serverValuesAreSayable_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("sayable");
-    QTest::newRow("plain") << "=ABC= Karkand 24/7" << "=ABC= Karkand 24/7";
+    QTest::newRow("plain") << "=ABC= Karkand 24/7"
+                           << "=ABC= Karkand 24/7";
     QTest::newRow("closing quote and a command")
         << "Evil\" ; admin.kickPlayer 0 ; game.sayall \"pwned!"
         << "Evil' , admin.kickPlayer 0 , game.sayall 'pwned!";
-    QTest::newRow("trailing backslash") << "Now X\\" << "Now X/";
-    QTest::newRow("escaped quote") << "a\\\"b" << "a/'b";
+    QTest::newRow("trailing backslash") << "Now X\\"
+                                        << "Now X/";
+    QTest::newRow("escaped quote") << "a\\\"b"
+                                   << "a/'b";
     QTest::newRow("control bytes and line breaks")
         << QStringLiteral("a\tb\nc\rd\x1b[0m\u0085e\u2028f") << "a b c d [0m e f";
-    QTest::newRow("letters beyond ASCII stay") << "Jäger §C1001" << "Jäger §C1001";
+    QTest::newRow("letters beyond ASCII stay") << "Jäger §C1001"
+                                               << "Jäger §C1001";
 }
 
 void TestPlaceholders::serverValuesAreSayable()

@@ -220,8 +220,8 @@ std::optional<QByteArray> RconConnection::Private::queryAnswerIn(const QByteArra
     if (received.size() > RconWire::MaxQueryAnswerBytes) {
         client.close();
         throw RconQueryMisanswered(QStringLiteral("%1 answered %2 with more than %3 bytes.")
-                                      .arg(endpoint(), QString::fromLatin1(command))
-                                      .arg(RconWire::MaxQueryAnswerBytes));
+                                       .arg(endpoint(), QString::fromLatin1(command))
+                                       .arg(RconWire::MaxQueryAnswerBytes));
     }
     return std::nullopt;
 }

@@ -71,8 +71,8 @@ public:
 // for: the tail of that answer (an end marker inside it, or bytes after it).
 struct StrayBytes
 {
-    qint64 count = 0;       // bytes beyond blanks and line ends
-    QByteArray afterQuery;  // the query whose answer they followed; empty after a say or a login
+    qint64 count = 0;      // bytes beyond blanks and line ends
+    QByteArray afterQuery; // the query whose answer they followed; empty after a say or a login
 };
 
 // Time limits of the blocking console operations. A server that accepts and

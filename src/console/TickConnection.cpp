@@ -184,8 +184,7 @@ bool TickConnection::withOneRetry(const std::function<void()>& command)
             throw;
         qCInfo(lcConsole, "The connection kept since the last tick is gone (%s); logging in again.",
                qUtf8Printable(error.text()));
-        afterSilence =
-            dynamic_cast<const RconLineUnconfirmed*>(&error) != nullptr || unanswered;
+        afterSilence = dynamic_cast<const RconLineUnconfirmed*>(&error) != nullptr || unanswered;
     }
 
     m_console.Disconnect();
