@@ -133,6 +133,12 @@ bool TcpClient::waitForReadyRead(const QDeadlineTimer& deadline)
 {
     for (;;) {
         m_stop();
+        // A stop check that runs the event loop may have taken the bytes in
+        // already, or seen the close: waiting for more would miss them.
+        if (m_socket->bytesAvailable() > 0)
+            return true;
+        if (!connected())
+            return false;
         if (m_socket->waitForReadyRead(sliceMs(deadline, m_stop)))
             return true;
         if (!connected() || m_socket->error() != QAbstractSocket::SocketTimeoutError ||
