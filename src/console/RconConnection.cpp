@@ -32,8 +32,10 @@ qsizetype textBytes(QByteArrayView bytes)
 
 struct RconConnection::Private
 {
+    explicit Private(RconConnection* owner) : client(stopCheck(), owner) {}
+
     std::function<void()> waitCheck; // before the client, whose stop check calls it
-    TcpClient client{stopCheck()};
+    TcpClient client;                // a child of the connection, as its socket is of it
     ConsoleTimeouts timeouts;
     QByteArray seed;
     QString digest;
@@ -261,7 +263,8 @@ QByteArray RconConnection::Private::awaitQueryAnswer(const QByteArray& command,
     return *answer;
 }
 
-RconConnection::RconConnection(QObject* parent) : QObject(parent), d(std::make_unique<Private>())
+RconConnection::RconConnection(QObject* parent)
+    : QObject(parent), d(std::make_unique<Private>(this))
 {}
 
 RconConnection::~RconConnection() = default;
@@ -386,24 +389,4 @@ void RconConnection::setWaitCheck(std::function<void()> check)
 void RconConnection::Disconnect()
 {
     d->client.close();
-}
-
-QString RconConnection::Seed() const
-{
-    return QString::fromLatin1(d->seed);
-}
-
-QByteArray RconConnection::SeedBytes() const
-{
-    return d->seed;
-}
-
-QString RconConnection::Digest() const
-{
-    return d->digest;
-}
-
-qint64 RconConnection::pendingReplyBytes() const
-{
-    return d->client.bufferedBytes();
 }
