@@ -364,6 +364,8 @@ void TestPlaceholderRun::stopHoldsWhileAQueryWaits()
     // meanwhile, and a Stop ends the tick with nothing more sent.
     startServer({"--answer-delay-ms", "3000"});
     setLines(QStringLiteral("{map} {nextmap} {players} {maxplayers} {server}"));
+    // Saved, so that closing is no question about unsaved edits.
+    m_form->Button1Click();
     m_form->StartBroadcast();
     QTimer stopper;
     stopper.setInterval(20);
