@@ -401,8 +401,10 @@ bool Tick::playersAreOn()
     const std::optional<int> players = got.state == QueryAnswer::State::Answered
                                            ? ServerAnswers::playerCount(got.bytes)
                                            : std::nullopt;
+    const QString unreadableKey = QStringLiteral("\nSkipEmptyServer");
     if (!players) {
-        if (m_notices.firstTime(QStringLiteral("\nSkipEmptyServer")))
+        // Once while it lasts: said again only after a readable answer came between.
+        if (m_notices.firstTime(unreadableKey))
             qCWarning(lcRun).noquote().nospace()
                 << "Cannot tell whether players are on " << endpointText(login)
                 << " (admin.listPlayers: "
@@ -412,6 +414,7 @@ bool Tick::playersAreOn()
                 << "); broadcasting as if they were.";
         return true;
     }
+    m_notices.forget(unreadableKey);
     if (*players == 0) {
         if (!std::exchange(m_rotation.HoldingForPlayers, true))
             qCInfo(lcRun).noquote() << "Nobody is on" << endpointText(login)
@@ -476,7 +479,8 @@ template <typename Send> void BroadcastRun::onConsole(const TickHooks& hooks, co
         if (!m_connection.Connected() && hooks.readyToLogIn && !hooks.readyToLogIn())
             return;
         TickConnection console(
-            m_connection, [this] { logIn(); }, [&] { return !hooks.stopRequested(); });
+            m_connection, [this] { logIn(); }, [&] { return !hooks.stopRequested(); },
+            hooks.duringQueries);
         console.open();
         // A stop that came while the login blocked: no line goes out after it.
         if (hooks.stopRequested())
@@ -490,12 +494,15 @@ template <typename Send> void BroadcastRun::onConsole(const TickHooks& hooks, co
         LineFiller filler(
             [&console](const QByteArray& command) { return askConsole(console, command); },
             m_clock);
+        filler.setWholeAnswersCheck([&console] { return checkAnswersCameWhole(console); });
         Tick tick(m_plan, m_rotation, m_notices, hooks, console, filler);
         if (m_plan.skipEmptyServer() && !tick.playersAreOn())
             return;
         send(tick);
     } catch (const StopRequested&) {
         throw; // not a failure: the program is stopping
+    } catch (const RunStopped&) {
+        return; // Stop in the window while the server was asked: nothing more goes out
     } catch (...) {
         // The one line that says why the run ends.
         logFailure(runFailureOf(std::current_exception()));
@@ -507,7 +514,8 @@ RunPreview BroadcastRun::preview(const TickHooks& hooks)
 {
     m_plan.endpoint().endpoint();
     TickConnection console(
-        m_connection, [this] { logIn(); }, [&] { return !hooks.stopRequested(); });
+        m_connection, [this] { logIn(); }, [&] { return !hooks.stopRequested(); },
+        hooks.duringQueries);
     console.open();
     LineFiller filler(
         [&console](const QByteArray& command) { return askConsole(console, command); }, m_clock);

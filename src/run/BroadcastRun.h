@@ -27,6 +27,10 @@ struct TickHooks
     // Asked before the first line and after each pause: true ends the tick
     // before its next line.
     std::function<bool()> stopRequested;
+    // Called in every slice of a query's wait (the window handles its events
+    // there, so a Stop is seen while the server is slow to answer); throws
+    // RunStopped to end the wait. Empty: the program's stop request alone.
+    std::function<void()> duringQueries = {};
     // Asked before a login: false ends the tick quietly (the run was stopped
     // while the window waited for its password); it throws when the password
     // cannot be had, a failure like any other of the tick. Empty: always ready.
