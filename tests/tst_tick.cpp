@@ -105,6 +105,7 @@ private slots:
     void stopDuringAPassEndsItBeforeTheNextLine();
     void connectionLostMidPassIsTheRunsFailure();
     void heldLineIsLoggedOncePerCause();
+    void oneMessageOutsideTheRotation();
 };
 
 void TestTick::ticks_data()
@@ -242,6 +243,23 @@ void TestTick::heldLineIsLoggedOncePerCause()
     QCOMPARE(held.at(1), QStringLiteral("Line 1 of 1 not sent: {map} could not be filled."));
     QVERIFY(server.says().isEmpty());
     QCOMPARE(rig.rotation.CurrentLine, QString());
+}
+
+void TestTick::oneMessageOutsideTheRotation()
+{
+    PracticeConsole server;
+    QVERIFY(server.start({}, Password));
+    TickRig rig(server, QStringLiteral("alpha\n{date}x\ncharlie"), false, false);
+    rig.run->tick(rig.hooks);
+    rig.run->sendMessage(1, rig.hooks);
+    QVERIFY(server.waitForSays(3));
+    QCOMPARE(server.says(), (QStringList{"alpha", "2027-01-04", "x"}));
+    // Its lines with the pause after each; the rotation where the tick left it.
+    QCOMPARE(rig.pauses, 2);
+    QCOMPARE(rig.rotation.LineIndex, 1);
+    rig.run->tick(rig.hooks);
+    QVERIFY(server.waitForSays(4));
+    QCOMPARE(server.says().constLast(), QStringLiteral("2027-01-04"));
 }
 
 QTEST_GUILESS_MAIN(TestTick)
