@@ -11,6 +11,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <utility>
 
 // What the server said to one query.
 struct QueryAnswer
@@ -59,8 +60,8 @@ struct FilledLine
 // Fills the placeholders of message lines from the server's answers, asking
 // each query at most once until forget(): one tick, or one line of a
 // multi-mode pass. A line without placeholders asks nothing. Values from the
-// server are bytes in the game's code page and go into the line as the game
-// shows them, one byte one character. The clock's values are the local time
+// server (player names too) are bytes in the game's code page and go into the
+// line as the game shows them, one byte one character, all by one path. The clock's values are the local time
 // at the fill.
 class LineFiller
 {
@@ -78,6 +79,10 @@ public:
     // The next fill asks the server again.
     void forget() { m_answers.clear(); }
 
+    // The players who just joined, as the run's look found them (in the game's
+    // code page, "Ann, Bo and Cy"), for {player}; none: {player} stays as written.
+    void setJoined(std::optional<QByteArray> names) { m_joined = std::move(names); }
+
 private:
     struct Value
     {
@@ -91,4 +96,5 @@ private:
     Ask m_ask;
     Clock m_clock;
     QHash<ServerQuery, QueryAnswer> m_answers;
+    std::optional<QByteArray> m_joined;
 };

@@ -98,6 +98,7 @@ QList<ServerQuery> queriesFor(Placeholder placeholder)
         return {ServerQuery::MaxPlayers};
     case Placeholder::Time:
     case Placeholder::Date:
+    case Placeholder::Player: // from the run's look at the players, not asked for the line
         return {};
     }
     return {};
@@ -162,6 +163,29 @@ std::optional<int> playerCount(const QByteArray& answer)
             return std::nullopt;
     }
     return players;
+}
+
+std::optional<QList<ListedPlayer>> players(const QByteArray& answer)
+{
+    static const QByteArray Remote = " is remote ip: ";
+    QList<ListedPlayer> listed;
+    for (const QByteArray& line : filledLines(answer)) {
+        if (line.startsWith("CD-key hash:"))
+            continue;
+        if (!line.startsWith("Id:"))
+            return std::nullopt;
+        // "Id: <number> - <name>[ is remote ip: <address>]"
+        const qsizetype dash = line.indexOf(" - ", 3);
+        if (dash < 0 || !decimal(line.mid(3, dash - 3).trimmed()))
+            return std::nullopt;
+        QByteArray rest = line.mid(dash + 3);
+        const qsizetype remote = rest.lastIndexOf(Remote);
+        ListedPlayer player{rest, remote >= 0};
+        if (remote >= 0)
+            player.name = rest.left(remote);
+        listed.append(player);
+    }
+    return listed;
 }
 
 std::optional<int> count(const QByteArray& answer)

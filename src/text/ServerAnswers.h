@@ -27,7 +27,7 @@ enum class ServerQuery
 QByteArray queryCommand(ServerQuery query);
 
 // What the server must be asked to fill the placeholder, in the order to ask;
-// nothing for the clock's.
+// nothing for the clock's, nor for {player}, which the run's look fills.
 QList<ServerQuery> queriesFor(Placeholder placeholder);
 
 // Each query a line needs, once, in the order of first need.
@@ -49,6 +49,19 @@ std::optional<qint32> mapIndex(const QByteArray& answer);
 // The number of "Id:" lines; every line that is not blank must be an "Id:" or a
 // "CD-key hash:" line. An empty answer is nobody.
 std::optional<int> playerCount(const QByteArray& answer);
+// One player of admin.listPlayers: "Id: 3 - Ann is remote ip: 10.0.0.7:52000".
+// The engine adds the address only to a player who plays over the network;
+// the bots a server adds (and the host of a game played on the server's own
+// machine) have none.
+struct ListedPlayer
+{
+    QByteArray name; // in the game's code page, as the engine gives it
+    bool remote = false;
+
+    friend bool operator==(const ListedPlayer&, const ListedPlayer&) = default;
+};
+// The players in the answer's order; of the same form as playerCount reads.
+std::optional<QList<ListedPlayer>> players(const QByteArray& answer);
 // A count as decimal text, not negative.
 std::optional<int> count(const QByteArray& answer);
 
