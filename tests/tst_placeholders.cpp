@@ -4,6 +4,7 @@
 // Placeholders in message lines and the server answers that fill them, as pure
 // text rules: what a line holds, which queries it needs, how each answer reads.
 
+#include "run/LineFiller.h"
 #include "text/LinePlaceholders.h"
 #include "text/ServerAnswers.h"
 
@@ -37,6 +38,7 @@ private slots:
     void linesAreFilled_data();
     void linesAreFilled();
     void onlyKnownNamesArePlaceholders();
+    void playerIsFilledFromTheLook();
     void queriesAreThoseTheLineNeeds_data();
     void queriesAreThoseTheLineNeeds();
     void serverNames_data();
@@ -92,6 +94,8 @@ void TestPlaceholders::linesAreFilled_data()
                                        << "§C1001<SERVER>";
     QTest::newRow("empty") << ""
                            << "";
+    QTest::newRow("player") << "Welcome {Player}!"
+                            << "Welcome <PLAYER>!";
 }
 
 void TestPlaceholders::linesAreFilled()
@@ -112,6 +116,21 @@ void TestPlaceholders::onlyKnownNamesArePlaceholders()
     QCOMPARE(parts.at(2), (LinePart{QStringLiteral("!"), std::nullopt}));
 }
 
+void TestPlaceholders::playerIsFilledFromTheLook()
+{
+    int asked = 0;
+    LineFiller filler([&asked](const QByteArray&) {
+        ++asked;
+        return QueryAnswer{QueryAnswer::State::Unanswered, {}, QStringLiteral("not asked")};
+    });
+    // Without a look, {player} stays as written.
+    QCOMPARE(filler.fill(QStringLiteral("Hi {player}")).line, QStringLiteral("Hi {player}"));
+    // The names in the game's code page, read as the game shows them.
+    filler.setJoined(QByteArray("J\xf6rg and Bo"));
+    QCOMPARE(filler.fill(QStringLiteral("Hi {player}!")).line, QStringLiteral("Hi Jörg and Bo!"));
+    QCOMPARE(asked, 0);
+}
+
 void TestPlaceholders::queriesAreThoseTheLineNeeds_data()
 {
     QTest::addColumn<QString>("line");
@@ -128,6 +147,7 @@ void TestPlaceholders::queriesAreThoseTheLineNeeds_data()
     QTest::newRow("players, twice")
         << "{players} {players}/{maxplayers}" << QStringList{"admin.listPlayers", "sv.maxPlayers"};
     QTest::newRow("escaped name asks nothing") << "{{server}}" << QStringList{};
+    QTest::newRow("player asks nothing: the run's look fills it") << "{player}" << QStringList{};
 }
 
 void TestPlaceholders::queriesAreThoseTheLineNeeds()
