@@ -24,8 +24,8 @@ namespace {
 // Each placeholder as "<name>", the rest as the rules make it.
 QString model(const QString& line)
 {
-    static const QStringList names{"server", "map",  "nextmap", "players",
-                                   "maxplayers", "time", "date", "player"};
+    static const QStringList names{"server",     "map",  "nextmap", "players",
+                                   "maxplayers", "time", "date",    "player"};
     QString out;
     for (qsizetype i = 0; i < line.size(); ++i) {
         const QChar c = line.at(i);

@@ -165,9 +165,8 @@ void TestMessageSchedule::dueAtOnceInListOrderEachOnce()
     FakeClock clock(Start);
     TimedMessage both = every(1, 60);
     both.at = {daily(18, 11)};
-    MessageSchedule schedule({every(3, 60), both, at(2, {daily(18, 11), daily(18, 11)}),
-                              every(0, 120)},
-                             clock.now());
+    MessageSchedule schedule(
+        {every(3, 60), both, at(2, {daily(18, 11), daily(18, 11)}), every(0, 120)}, clock.now());
     clock.pass(60);
     const DueMoments due = schedule.take(clock.now());
     QCOMPARE(due.messages, (QList<int>{1, 2, 3}));
@@ -206,8 +205,8 @@ void TestMessageSchedule::missedMomentsAreNotMadeUp_data()
         << qint64{0} << qint64{2 * 3600} << QList<int>() << QList<int>{1} << QList<int>{2}
         << QList<QDateTime>{berlin(2027, 1, 4, 19, 0)};
     QTest::newRow("held up 25 minutes")
-        << qint64{1500} << qint64{1500} << QList<int>() << (QList<int>{0, 1})
-        << (QList<int>{2, 1}) << (QList<QDateTime>{berlin(2027, 1, 4, 18, 30), berlin(2027, 1, 4, 18, 30)});
+        << qint64{1500} << qint64{1500} << QList<int>() << (QList<int>{0, 1}) << (QList<int>{2, 1})
+        << (QList<QDateTime>{berlin(2027, 1, 4, 18, 30), berlin(2027, 1, 4, 18, 30)});
     QTest::newRow("held up past two moments, the last one near")
         << qint64{1230} << qint64{1230} << (QList<int>{0, 1}) << QList<int>{0} << QList<int>{1}
         << QList<QDateTime>{berlin(2027, 1, 4, 18, 20)};
@@ -314,8 +313,9 @@ void TestMessageSchedule::waits()
     QCOMPARE(MessageSchedule({every(0, 600), at(1, {daily(20, 0)})}, clock.now())
                  .msUntilNextTake(clock.now()),
              MessageSchedule::MaxWaitMs);
-    QCOMPARE(MessageSchedule({at(1, {daily(18, 10, 20)})}, clock.now()).msUntilNextTake(clock.now()),
-             20000);
+    QCOMPARE(
+        MessageSchedule({at(1, {daily(18, 10, 20)})}, clock.now()).msUntilNextTake(clock.now()),
+        20000);
 }
 
 QTEST_GUILESS_MAIN(TestMessageSchedule)

@@ -20,8 +20,8 @@ struct GameLook
 // What a look found that the look before it did not.
 struct GameNews
 {
-    bool mapStarted = false;   // another map than at the previous look
-    QList<QByteArray> joined;  // players not on at the previous look, in the answer's order
+    bool mapStarted = false;  // another map than at the previous look
+    QList<QByteArray> joined; // players not on at the previous look, in the answer's order
 };
 
 // Tells a new map and players who joined from one look to the next. The first

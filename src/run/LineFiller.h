@@ -61,8 +61,8 @@ struct FilledLine
 // each query at most once until forget(): one tick, or one line of a
 // multi-mode pass. A line without placeholders asks nothing. Values from the
 // server (player names too) are bytes in the game's code page and go into the
-// line as the game shows them, one byte one character, all by one path. The clock's values are the local time
-// at the fill.
+// line as the game shows them, one byte one character, all by one path. The clock's values are the
+// local time at the fill.
 class LineFiller
 {
 public:

@@ -72,8 +72,8 @@ DueMoments MessageSchedule::take(const ScheduleTime& now)
             isDue = now.steadyMs - latest <= LateLimitMs;
             missed.count += int(std::min<qint64>(isDue ? passed - 1 : passed, 1000000));
             if (missed.count > 0)
-                missed.last = now.wall.addMSecs(
-                    -(now.steadyMs - (isDue ? latest - period : latest)));
+                missed.last =
+                    now.wall.addMSecs(-(now.steadyMs - (isDue ? latest - period : latest)));
             entry.nextEveryMs = latest + period;
         }
 

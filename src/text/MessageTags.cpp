@@ -19,8 +19,7 @@ struct Unread
     QString why;
 };
 
-template<typename T>
-using Read = std::variant<T, Unread>;
+template <typename T> using Read = std::variant<T, Unread>;
 
 Unread unread(const QString& why)
 {
@@ -77,7 +76,8 @@ Read<int> readDuration(QStringView text)
 
 Read<EveryTag> readEvery(const QList<QStringView>& words)
 {
-    if (words.size() != 2 && !(words.size() == 4 && words.at(2).compare(u"after", Qt::CaseInsensitive) == 0))
+    if (words.size() != 2 &&
+        !(words.size() == 4 && words.at(2).compare(u"after", Qt::CaseInsensitive) == 0))
         return unread(QStringLiteral("{every} takes a duration, and \"after\" with another"));
     EveryTag every;
     const Read<int> period = readDuration(words.at(1));
@@ -156,7 +156,8 @@ Read<QList<AtMoment>> readAt(QStringView list)
     for (const QStringView piece : list.split(u',')) {
         const QList<QStringView> words = piece.trimmed().split(u' ', Qt::SkipEmptyParts);
         if (words.isEmpty() || words.size() > 2)
-            return unread(QStringLiteral("%1 is not a time of day (%2)").arg(quoted(piece.trimmed()), form));
+            return unread(
+                QStringLiteral("%1 is not a time of day (%2)").arg(quoted(piece.trimmed()), form));
         const bool hasTime = words.constLast().contains(u':');
         if (words.size() == 2 || !hasTime) {
             const std::optional<unsigned> named = days(words.constFirst());
@@ -168,12 +169,14 @@ Read<QList<AtMoment>> readAt(QStringView list)
             daysOpen = true;
         }
         if (words.size() == 2 && !hasTime)
-            return unread(QStringLiteral("%1 is not a time of day (%2)").arg(quoted(words.constLast()), form));
+            return unread(QStringLiteral("%1 is not a time of day (%2)")
+                              .arg(quoted(words.constLast()), form));
         if (!hasTime)
             continue;
         const std::optional<int> time = timeOfDay(words.constLast());
         if (!time)
-            return unread(QStringLiteral("%1 is not a time of day (%2)").arg(quoted(words.constLast()), form));
+            return unread(QStringLiteral("%1 is not a time of day (%2)")
+                              .arg(quoted(words.constLast()), form));
         const AtMoment moment{*time, weekdays};
         if (!moments.contains(moment))
             moments.append(moment);
@@ -190,7 +193,9 @@ std::optional<QString> readTag(QStringView content, MessageTags& tags)
     const QStringView trimmed = content.trimmed();
     const QList<QStringView> words = trimmed.split(u' ', Qt::SkipEmptyParts);
     const QStringView keyword = words.isEmpty() ? QStringView() : words.constFirst();
-    const auto is = [&](QStringView name) { return keyword.compare(name, Qt::CaseInsensitive) == 0; };
+    const auto is = [&](QStringView name) {
+        return keyword.compare(name, Qt::CaseInsensitive) == 0;
+    };
 
     if (is(u"every")) {
         if (tags.every)
@@ -321,12 +326,10 @@ TaggedMessage parseMessageTags(const QString& message)
         const QStringView content = QStringView(message).sliced(at + 1, close - at - 1);
         const QString group = message.mid(at, close - at + 1);
         // "{{", "{map}", "{a {b}": text, as the placeholders read it.
-        if (content.startsWith(u'{') || content.contains(u'{') ||
-            hasPlaceholders(parseLine(group)))
+        if (content.startsWith(u'{') || content.contains(u'{') || hasPlaceholders(parseLine(group)))
             break;
         if (const std::optional<QString> why = readTag(content, tags))
-            return {MessageTags(), message,
-                    QStringLiteral("%1 %2").arg(group + u':', *why)};
+            return {MessageTags(), message, QStringLiteral("%1 %2").arg(group + u':', *why)};
         at = close + 1;
         end = at;
     }
@@ -353,9 +356,8 @@ QString tagsText(const MessageTags& tags)
         for (const AtMoment& moment : group)
             times += clockText(moment.secondOfDay);
         const unsigned weekdays = group.constFirst().weekdays;
-        const QString days = weekdays == AtMoment::AllDays
-                                 ? QString()
-                                 : dayRuns(weekdays).join(u',') + u' ';
+        const QString days =
+            weekdays == AtMoment::AllDays ? QString() : dayRuns(weekdays).join(u',') + u' ';
         text += QStringLiteral("{at ") + days + times.join(QStringLiteral(", ")) + u'}';
     }
     if (tags.on)

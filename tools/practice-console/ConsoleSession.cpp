@@ -76,7 +76,8 @@ QByteArray sayAudience(const QByteArray& command)
     if (!isTeamSay(command))
         return {};
     const qsizetype quote = command.indexOf('"', TeamSayPrefix.size());
-    return "team " + command.mid(TeamSayPrefix.size(), quote - TeamSayPrefix.size()).trimmed() + ' ';
+    return "team " + command.mid(TeamSayPrefix.size(), quote - TeamSayPrefix.size()).trimmed() +
+           ' ';
 }
 
 // What is between a say command's quotes.

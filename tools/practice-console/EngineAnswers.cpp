@@ -33,8 +33,7 @@ int nextMap(const EngineState& state)
 // name, none for a bot) and the CD-key hash line.
 QByteArray playerLines(int id, const PracticePlayer& player)
 {
-    const QByteArray hash =
-        QCryptographicHash::hash(player.name, QCryptographicHash::Md5).toHex();
+    const QByteArray hash = QCryptographicHash::hash(player.name, QCryptographicHash::Md5).toHex();
     QByteArray line = "Id: " + QByteArray::number(id).rightJustified(2, ' ') + " - " + player.name;
     if (!player.bot)
         line += " is remote ip: 127.0.0.1:" + QByteArray::number(50000 + id);

@@ -324,8 +324,8 @@ std::optional<PracticeOptions> parsePracticeOptions(const QStringList& arguments
                        "an answer; may be given more than once."),
         QStringLiteral("COMMAND"));
 
-    parser.addOptions({serverName, maps, currentMap, currentMapFile, nextMap, players, playerNames, playersFile,
-                       maxPlayers, failQuery, failQueryText, unansweredQuery});
+    parser.addOptions({serverName, maps, currentMap, currentMapFile, nextMap, players, playerNames,
+                       playersFile, maxPlayers, failQuery, failQueryText, unansweredQuery});
     parser.addOptions({port,
                        password,
                        passwordFile,
