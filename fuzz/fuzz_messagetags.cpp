@@ -48,7 +48,7 @@ void checkSchedule(const MessageTags& tags, const QByteArray& input)
     const ScheduleTime start{0, QDateTime(QDate(2027, 1, 4), QTime(18, 10), QTimeZone::utc())};
     MessageSchedule schedule({TimedMessage{0, tags.every, tags.at}}, start);
     const std::optional<QDateTime> next = schedule.nextMoment(0, start);
-    if (!next || *next <= start.wall || start.wall.secsTo(*next) > 8 * 86400)
+    if (!next || *next <= start.wall || start.wall.secsTo(*next) > qint64{8} * 86400)
         fail("next moment", input);
     const std::optional<qint64> wait = schedule.msUntilNextTake(start);
     if (!wait || *wait < 0 || *wait > qint64{MaxEverySeconds} * 1000)

@@ -24,12 +24,12 @@ public:
     {
         return {m_steadyMs, QDateTime::fromMSecsSinceEpoch(m_utcMs, Berlin)};
     }
-    void pass(qint64 seconds)
+    void pass(int seconds)
     {
-        m_steadyMs += seconds * 1000;
-        m_utcMs += seconds * 1000;
+        m_steadyMs += qint64{seconds} * 1000;
+        m_utcMs += qint64{seconds} * 1000;
     }
-    void setWallBy(qint64 seconds) { m_utcMs += seconds * 1000; }
+    void setWallBy(int seconds) { m_utcMs += qint64{seconds} * 1000; }
 
 private:
     qint64 m_steadyMs = 1000000; // any start
@@ -202,7 +202,7 @@ void TestMessageSchedule::missedMomentsAreNotMadeUp_data()
 
     // {every 10m} is message 0, {at 18:30, 19:00} message 1.
     QTest::newRow("the machine slept two hours")
-        << qint64{0} << qint64{2 * 3600} << QList<int>() << QList<int>{1} << QList<int>{2}
+        << qint64{0} << qint64{7200} << QList<int>() << QList<int>{1} << QList<int>{2}
         << QList<QDateTime>{berlin(2027, 1, 4, 19, 0)};
     QTest::newRow("held up 25 minutes")
         << qint64{1500} << qint64{1500} << QList<int>() << (QList<int>{0, 1}) << (QList<int>{2, 1})
@@ -211,7 +211,7 @@ void TestMessageSchedule::missedMomentsAreNotMadeUp_data()
         << qint64{1230} << qint64{1230} << (QList<int>{0, 1}) << QList<int>{0} << QList<int>{1}
         << QList<QDateTime>{berlin(2027, 1, 4, 18, 20)};
     QTest::newRow("the clock set forward a day")
-        << qint64{60} << qint64{86400 + 60} << QList<int>() << QList<int>{1} << QList<int>{2}
+        << qint64{60} << qint64{86460} << QList<int>() << QList<int>{1} << QList<int>{2}
         << QList<QDateTime>{berlin(2027, 1, 4, 19, 0)};
 }
 
@@ -226,8 +226,8 @@ void TestMessageSchedule::missedMomentsAreNotMadeUp()
 
     FakeClock clock(Start);
     MessageSchedule schedule({every(0, 600), at(1, {daily(18, 30), daily(19, 0)})}, clock.now());
-    clock.pass(steadySeconds);
-    clock.setWallBy(wallSeconds - steadySeconds);
+    clock.pass(int(steadySeconds));
+    clock.setWallBy(int(wallSeconds - steadySeconds));
     const DueMoments taken = schedule.take(clock.now());
     QCOMPARE(taken.messages, due);
     QCOMPARE(taken.missed.size(), missedMessages.size());

@@ -83,7 +83,19 @@ private:
     {
         qint64 day = 0; // the date's Julian day
         int second = 0;
-        friend auto operator<=>(const LocalMoment&, const LocalMoment&) = default;
+        qint64 key() const { return day * 86400 + second; }
+        friend bool operator<(const LocalMoment& a, const LocalMoment& b)
+        {
+            return a.key() < b.key();
+        }
+        friend bool operator<=(const LocalMoment& a, const LocalMoment& b)
+        {
+            return a.key() <= b.key();
+        }
+        friend bool operator>(const LocalMoment& a, const LocalMoment& b)
+        {
+            return a.key() > b.key();
+        }
     };
     struct Entry
     {
