@@ -5,6 +5,7 @@
 // wall clock in a zone with daylight saving, moved by hand.
 
 #include "run/MessageSchedule.h"
+#include "run/TimedMessages.h"
 
 #include <QTest>
 #include <QTimeZone>
@@ -89,6 +90,9 @@ private slots:
     void daylightSavingStarts();
     void nextMoments();
     void waits();
+    void aListSortedByItsTags();
+    void dryRunPrefixes_data();
+    void dryRunPrefixes();
 };
 
 void TestMessageSchedule::initTestCase()
@@ -316,6 +320,64 @@ void TestMessageSchedule::waits()
     QCOMPARE(
         MessageSchedule({at(1, {daily(18, 10, 20)})}, clock.now()).msUntilNextTake(clock.now()),
         20000);
+}
+
+void TestMessageSchedule::aListSortedByItsTags()
+{
+    const TimedMessages read = readTimedMessages({
+        QStringLiteral("Welcome"),
+        QStringLiteral("{every 10m} Rules"),
+        QStringLiteral("{on join} Hi {player}"),
+        QStringLiteral("{team 2} Hold"),
+        QStringLiteral("{at 25:00} Late"),
+        QStringLiteral("{on map} Now {map}"),
+        QStringLiteral("{team 1}{at Sat 12:00}{every 1h} Weekend"),
+    });
+    QCOMPARE(read.messages.size(), 7);
+    QCOMPARE(read.rotation, (QList<int>{0, 3, 4}));
+    QCOMPARE(read.onJoin, QList<int>{2});
+    QCOMPARE(read.onMap, QList<int>{5});
+    QCOMPARE(read.timed.size(), 2);
+    QCOMPARE(read.timed.at(0).message, 1);
+    QCOMPARE(read.timed.at(1).message, 6);
+    QCOMPARE(read.timed.at(1).at, (QList<AtMoment>{on(Saturday, 12, 0)}));
+    QCOMPARE(read.messages.at(4).text, QStringLiteral("{at 25:00} Late"));
+    QCOMPARE(read.startNotes,
+             QStringList{"Line 5: not read as tags ({at 25:00}: \"25:00\" is not a time of day "
+                         "(hh:mm or hh:mm:ss, hours 0-23)); it goes out as typed."});
+    QVERIFY(read.looksAtTheGame());
+    QCOMPARE(read.lookQueries(),
+             (QList<ServerQuery>{ServerQuery::CurrentMap, ServerQuery::PlayerList}));
+
+    const TimedMessages untagged = readTimedMessages({QStringLiteral("a"), QStringLiteral("b")});
+    QCOMPARE(untagged.rotation, (QList<int>{0, 1}));
+    QVERIFY(untagged.timed.isEmpty() && !untagged.looksAtTheGame() &&
+            untagged.startNotes.isEmpty());
+    QVERIFY(untagged.lookQueries().isEmpty());
+}
+
+void TestMessageSchedule::dryRunPrefixes_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QDateTime>("next");
+    QTest::addColumn<QString>("prefix");
+
+    QTest::newRow("untagged") << "Welcome" << QDateTime() << "Line 4: ";
+    QTest::newRow("every") << "{every 10m} x" << berlin(2027, 1, 4, 18, 20)
+                           << "Line 4 (every 10 minutes, next 18:20:00): ";
+    QTest::newRow("at, another day") << "{at Tue 20:00} x" << berlin(2027, 1, 5, 20, 0)
+                                     << "Line 4 (at 20:00 on Tue, next Tue 20:00:00): ";
+    QTest::newRow("on map") << "{on map} x" << QDateTime() << "Line 4 (at each map start): ";
+    QTest::newRow("team") << "{team 2} x" << QDateTime() << "Line 4 (in the rotation, to team 2): ";
+}
+
+void TestMessageSchedule::dryRunPrefixes()
+{
+    QFETCH(QString, message);
+    QFETCH(QDateTime, next);
+    QFETCH(QString, prefix);
+    const std::optional<QDateTime> moment = next.isValid() ? std::optional(next) : std::nullopt;
+    QCOMPARE(dryRunPrefix(3, parseMessageTags(message).tags, moment, Start), prefix);
 }
 
 QTEST_GUILESS_MAIN(TestMessageSchedule)
