@@ -44,6 +44,7 @@ private slots:
     void firstLookOnlySetsWhatIsThere();
     void joinsFromLookToLook();
     void mapStarts();
+    void looksReadFromTheAnswers();
     void namesAsALineSaysThem_data();
     void namesAsALineSaysThem();
 };
@@ -126,6 +127,21 @@ void TestGameWatch::mapStarts()
     QVERIFY(!watch.look(map(2)).mapStarted);
     // The rotation round to the same map again.
     QVERIFY(watch.look(map(0)).mapStarted);
+}
+
+void TestGameWatch::looksReadFromTheAnswers()
+{
+    const GameLook both =
+        readLook(QByteArray("3\n"), QByteArray("Id: 0 - Ann is remote ip: 1.2.3.4:5\n"));
+    QCOMPARE(both.mapIndex, 3);
+    QCOMPARE(both.players, Players{person("Ann")});
+    const GameLook unreadable =
+        readLook(QByteArray("rcon: unknown command\n"), QByteArray("error\n"));
+    QCOMPARE(unreadable.mapIndex, std::nullopt);
+    QCOMPARE(unreadable.players, std::nullopt);
+    const GameLook mapOnly = readLook(QByteArray("-1"), std::nullopt);
+    QCOMPARE(mapOnly.mapIndex, -1);
+    QCOMPARE(mapOnly.players, std::nullopt);
 }
 
 void TestGameWatch::namesAsALineSaysThem_data()

@@ -5,6 +5,17 @@
 
 #include <utility>
 
+GameLook readLook(const std::optional<QByteArray>& currentMapAnswer,
+                  const std::optional<QByteArray>& playerListAnswer)
+{
+    GameLook look;
+    if (currentMapAnswer)
+        look.mapIndex = ServerAnswers::mapIndex(*currentMapAnswer);
+    if (playerListAnswer)
+        look.players = ServerAnswers::players(*playerListAnswer);
+    return look;
+}
+
 GameNews GameWatch::look(const GameLook& look)
 {
     GameNews news;

@@ -17,6 +17,11 @@ struct GameLook
     std::optional<QList<ServerAnswers::ListedPlayer>> players;
 };
 
+// The look as the answers read: an answer that is missing or not of its
+// command's form leaves that part out (and the watch keeps what it knew).
+GameLook readLook(const std::optional<QByteArray>& currentMapAnswer,
+                  const std::optional<QByteArray>& playerListAnswer);
+
 // What a look found that the look before it did not.
 struct GameNews
 {
