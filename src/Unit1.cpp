@@ -20,6 +20,7 @@
 #include "gui/PopupRowHeight.h"
 #include "gui/ProgramTitle.h"
 #include "run/BroadcastRules.h"
+#include "run/BroadcastRun.h"
 #include "settings/IntervalChoices.h"
 #include "settings/MessageFile.h"
 #include "settings/SettingsFile.h"
@@ -94,6 +95,8 @@ TForm1::TForm1(ProgramState& state, QWidget* parent) : QMainWindow(parent), m_st
                 // A login set since it was asked for holds its own password.
                 if (sameServer(m_state.LoginSettings, login))
                     m_state.LoginSettings.RconPassword = password;
+                if (m_run && sameServer(m_run->plan().login(), login))
+                    m_run->plan().setPassword(password);
             });
     MD51 = new TMD5(this);
     createTray();
@@ -114,8 +117,9 @@ void TForm1::setDialogs(TForm2* settings, TForm3* info)
 void TForm1::takeSavedLogin(const TLoginSettings& saved, PasswordChange change)
 {
     m_state.LoginSettings = saved;
-    // Should a login come while a run goes on, its next tick goes to it.
-    m_endpoint = CheckedEndpoint(saved);
+    // Should a login come while a run goes on, its next login goes to it.
+    if (m_running && m_run)
+        m_run->plan().setLogin(saved);
     if (change == PasswordChange::Keep) {
         // The field held no more than a stand-in for the stored password: the
         // connection asks the store for the real one.

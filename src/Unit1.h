@@ -6,13 +6,13 @@
 #include "gui/ProgramState.h"
 #include "gui/TrayIcon.h"
 #include "run/BroadcastRules.h"
-#include "run/SayNotices.h"
 #include "run/SkippedTick.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QSystemTrayIcon>
 #include <chrono>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -27,6 +27,7 @@ class RconConnection;
 class TMD5;
 class TForm2;
 class TForm3;
+class BroadcastRun;
 enum class PasswordChange;
 struct TLoginSettings;
 
@@ -81,7 +82,9 @@ public:
     void StartBroadcast();
     void StopBroadcast();
 
-    bool isRunning() const; // the caption of Button2 is the run state
+    // Whether a broadcast runs: from StartBroadcast to StopBroadcast. The
+    // caption of Button2 shows it.
+    bool isRunning() const { return m_running; }
 
     // Whether the background read of the password is still under way.
     bool passwordBeingRead() const;
@@ -137,10 +140,11 @@ private:
     bool m_inTick = false;
     // What a tick under way waits in, for a tick that falls due meanwhile.
     TickSkipCause m_tickWaitsIn = TickSkipCause::PassStillSending;
-    quint64 m_runGeneration = 0;    // changes at every Start and Stop
-    bool m_skipEmptyServer = false; // SkipEmptyServer of the settings file, read at each Start
-    SayNotices m_sayNotices;        // lines this run has warned about
-    CheckedEndpoint m_endpoint;     // of the login in use, converted at each Start and Save
+    bool m_running = false;
+    quint64 m_runGeneration = 0; // changes at every Start and Stop
+    // The run of the last Start, put together from the controls; a tick holds
+    // it, so a Start meanwhile replaces it only for the ticks after.
+    std::shared_ptr<BroadcastRun> m_run;
     PasswordLoader* m_password = nullptr;
 };
 

@@ -9,9 +9,10 @@
 #include "gui/MultiLinePause.h"
 #include "gui/PasswordLoader.h"
 #include "gui/TestSeams.h"
-#include "layout/MessageLayout.h"
+#include "layout/DocumentLines.h"
 #include "run/BroadcastRules.h"
 #include "run/BroadcastRun.h"
+#include "run/RunPlan.h"
 #include "secrets/DesktopSecretStore.h"
 #include "settings/SettingsFile.h"
 #include "text/VbError.h"
@@ -52,14 +53,9 @@ void setPasswordWaitLimit(std::chrono::milliseconds limit)
     passwordWait() = limit;
 }
 
-bool TForm1::isRunning() const
-{
-    return Button2->text() != StartCaption;
-}
-
 void TForm1::Button2Click()
 {
-    if (Button2->text() == StartCaption)
+    if (!m_running)
         StartBroadcast();
     else
         StopBroadcast();
@@ -67,6 +63,7 @@ void TForm1::Button2Click()
 
 void TForm1::StartBroadcast()
 {
+    m_running = true;
     ++m_runGeneration;
     CheckBox1->setEnabled(false);
     Button2->setText(StopCaption);
@@ -75,14 +72,17 @@ void TForm1::StartBroadcast()
     Memo1->setEnabled(false);
     ComboBox1->setEnabled(false);
     applyIntervalChoice();
-    m_state.RotationState.LineIndex = 0;
-    m_state.RotationState.HoldingForPlayers = false;
-    m_sayNotices.clear();
-    // The settings are locked while the run goes on: their port is converted
-    // here (and at a Save), and a port that cannot work fails the first tick.
-    m_endpoint = CheckedEndpoint(m_state.LoginSettings);
-    // No control in the window: the admin writes it into the file, and a Start takes it up.
-    m_skipEmptyServer = loadRunSettings().SkipEmptyServer;
+    // The controls are locked while the run goes on, so the run is put
+    // together from them once, here: the login's port converted, the list read
+    // from the box as it lays it out. SkipEmptyServer has no control: the admin
+    // writes it into the file, and a Start takes it up.
+    RunPlan plan(m_state.LoginSettings, Timer1->intervalAsDuration(), CheckBox1->isChecked(),
+                 loadRunSettings().SkipEmptyServer,
+                 std::make_shared<DocumentLineSource>(*Memo1->document()));
+    m_run = std::make_shared<BroadcastRun>(std::move(plan), m_state.RotationState, *IdTCPClient1,
+                                           *MD51);
+    // LineIndex from 0.
+    m_run->start();
     // A Start before the window's first idle moment: the password is read from here.
     startStartupPasswordRead();
     // Nothing is sent at start: the first tick comes one full interval later.
@@ -91,6 +91,7 @@ void TForm1::StartBroadcast()
 
 void TForm1::StopBroadcast()
 {
+    m_running = false;
     ++m_runGeneration;
     setEditingEnabled(true);
     Button2->setText(StartCaption);
@@ -131,10 +132,14 @@ void TForm1::Timer1Timer()
 
     const quint64 generation = m_runGeneration;
     const QPointer<TForm1> self(this);
-    PassControl pass;
+    // Held by the tick: a Stop and Start during its pause make a new run.
+    const std::shared_ptr<BroadcastRun> run = m_run;
+    if (!run)
+        return;
+    TickHooks hooks;
     // The window does not respond during the pause; pending events (Stop, the
     // Info dialog) are handled after it.
-    pass.pauseAfterLine = [](TickConnection::Clock::time_point lineSentAt) {
+    hooks.pauseAfterLine = [](TickConnection::Clock::time_point lineSentAt) {
         const auto spent = TickConnection::Clock::now() - lineSentAt;
         if (spent < multiLinePause())
             QThread::usleep(static_cast<unsigned long>(
@@ -143,22 +148,23 @@ void TForm1::Timer1Timer()
         QCoreApplication::processEvents();
     };
     // Stop (or Stop and Start again) pressed during the pause ends the pass quietly.
-    pass.stopRequested = [self, generation] {
+    hooks.stopRequested = [self, generation] {
         return !self || generation != self->m_runGeneration;
     };
-    const DocumentLineSource lines(*Memo1->document());
-    BroadcastTick tick{*IdTCPClient1, *MD51, m_state.RotationState, lines, pass};
     // Without its password a login would send a digest the server must refuse:
     // the tick fails instead, so the run never shows Stop while sending nothing.
-    tick.readyToLogIn = [this] { return loginPasswordReady(); };
-    tick.notices = &m_sayNotices;
-    tick.skipEmptyServer = m_skipEmptyServer;
+    hooks.readyToLogIn = [this, run] {
+        if (!loginPasswordReady())
+            return false;
+        run->plan().setPassword(m_state.LoginSettings.RconPassword);
+        return true;
+    };
 
     try {
-        runBroadcastTick(m_state.LoginSettings, m_endpoint, CheckBox1->isChecked(), tick);
+        run->tick(hooks);
     } catch (const std::exception&) {
         // The box says in the log's words what failed and what to check.
-        failurePath(failureSentence(m_state.LoginSettings, runFailureOf(std::current_exception())));
+        failurePath(failureSentence(run->plan().login(), runFailureOf(std::current_exception())));
     }
 }
 

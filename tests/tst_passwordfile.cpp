@@ -112,11 +112,13 @@ void TestPasswordFile::oneFinalLineEndIsDropped()
     {
         const ScopedEnvironment credentials("CREDENTIALS_DIRECTORY",
                                             QFile::encodeName(credentialDir));
-        const PasswordSourceResult result = findServicePassword(QString(), TLoginSettings());
+        const PasswordSourceResult result =
+            findServicePassword(QString(), TLoginSettings(), readLegacyPassword());
         QCOMPARE(result.password, std::optional<QString>(password));
     }
     const ScopedEnvironment noCredentials("CREDENTIALS_DIRECTORY", std::nullopt);
-    const PasswordSourceResult result = findServicePassword(passwordFile, TLoginSettings());
+    const PasswordSourceResult result =
+        findServicePassword(passwordFile, TLoginSettings(), readLegacyPassword());
     QCOMPARE(result.password, std::optional<QString>(password));
 }
 

@@ -103,7 +103,7 @@ template <typename Check> void withSources(const Setup& setup, Check check)
                        (setup.legacy == Legacy::Present ? LegacyPassword.toUtf8() : QByteArray()) +
                        "\r\n");
 
-    check(findServicePassword(passwordFile, TLoginSettings()), store, dir);
+    check(findServicePassword(passwordFile, TLoginSettings(), readLegacyPassword()), store, dir);
 }
 
 } // namespace

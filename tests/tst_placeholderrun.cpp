@@ -7,6 +7,7 @@
 // its line alone, and the server's rules applied to the line as filled in.
 
 #include "GuiSeams.h"
+#include "MemoLines.h"
 #include "PracticeConsole.h"
 #include "RunLogRecorder.h"
 #include "RunTestBase.h"
@@ -33,6 +34,8 @@ private slots:
     void errorAnswerHoldsOneLineBack();
     void unansweredQueryHoldsOneLineBack();
     void filledLineIsCutAndEncodedAsTyped();
+    void wrapNeverSplitsAPlaceholder_data();
+    void wrapNeverSplitsAPlaceholder();
     void connectionLostDuringQueryIsAFailure();
     void deadKeptConnectionAtAQueryLogsInAgain();
 
@@ -259,19 +262,69 @@ void TestPlaceholderRun::unansweredQueryHoldsOneLineBack()
 void TestPlaceholderRun::filledLineIsCutAndEncodedAsTyped()
 {
     // The server's name is bytes in the game's code page: they go out as they
-    // came (a control byte as a blank), and the 243-byte cut counts the line
-    // as filled in.
+    // came (a control byte as a blank), and the line is cut into display lines
+    // as filled in, where the box would cut the filled text: after the blank
+    // in front of the long name, and within it. Nothing is lost to the cut.
     const QString name = QStringLiteral("Jäger\x01") + QString(200, u'N');
     startServer({"--hex-says", "--server-name", name});
     setLines(QStringLiteral("€ {server} ") + QString(50, u'x'));
     m_form->StartBroadcast();
-    tick();
-    QVERIFY(m_server->waitForSays(1));
-    const QByteArray sent = m_server->sayBytes().constFirst();
-    QCOMPARE(sent.size(), 235); // 243 between the quotes, "Server: " included
+    const QByteArray filled = "EUR J\xe4ger " + QByteArray(200, 'N') + ' ' + QByteArray(50, 'x');
+    QByteArray sent;
+    for (int part = 1; sent.size() < filled.size() && part <= 20; ++part) {
+        tick();
+        QVERIFY(m_server->waitForSays(part));
+        sent += m_server->sayBytes().constLast();
+        QVERIFY(m_server->sayBytes().constLast().size() < 235);
+    }
+    QCOMPARE(m_server->sayBytes().constFirst(), QByteArray("EUR "));
+    QVERIFY(m_server->sayBytes().size() > 2);
     // The look-alike of the typed text, the name's bytes as they came with its
-    // control byte as a blank, and the typed rest cut where the bytes run out.
-    QCOMPARE(sent, QByteArray("EUR J\xe4ger " + QByteArray(200, 'N') + ' ' + QByteArray(24, 'x')));
+    // control byte as a blank, and the typed rest whole.
+    QCOMPARE(sent, filled);
+    expectNoFailure();
+    // After the last part, the rotation is back at the message's start: filled anew.
+    const int saidBefore = int(m_server->sayBytes().size());
+    tick();
+    QVERIFY(m_server->waitForSays(saidBefore + 1));
+    QCOMPARE(m_server->sayBytes().constLast(), QByteArray("EUR "));
+}
+
+void TestPlaceholderRun::wrapNeverSplitsAPlaceholder_data()
+{
+    QTest::addColumn<bool>("multi");
+    QTest::newRow("single") << false;
+    QTest::newRow("multi") << true;
+}
+
+void TestPlaceholderRun::wrapNeverSplitsAPlaceholder()
+{
+    // As typed, the box wraps this line inside {nextmap}; the line goes out
+    // filled, cut where the box cuts the filled text.
+    QFETCH(bool, multi);
+    const ScopedMultiLinePause noPause(0ms);
+    startServer({"--maps", "strike_at_karkand,dalian_plant", "--current-map", "0"});
+    const QString typed = QString(58, u'e') + QStringLiteral("{nextmap}");
+    setLines(typed);
+    const QStringList typedLines = memoDisplayLines(*m_form->Memo1);
+    QCOMPARE(typedLines.size(), 2);
+    QVERIFY2(!typedLines.constFirst().endsWith(u'}') && !typedLines.constLast().startsWith(u'{'),
+             qPrintable(typedLines.join(u'|')));
+    // The box's own cut of the filled text.
+    setLines(QString(58, u'e') + QStringLiteral("Dalian Plant"));
+    const QStringList filledLines = memoDisplayLines(*m_form->Memo1);
+    QCOMPARE(filledLines.size(), 2);
+    setLines(typed);
+
+    m_form->CheckBox1->setChecked(multi);
+    m_form->StartBroadcast();
+    tick();
+    if (!multi)
+        tick();
+    QVERIFY(m_server->waitForSays(2));
+    QCOMPARE(says(), filledLines);
+    // Each query once for the whole message.
+    QCOMPARE(m_server->queries(), (QStringList{"maplist.list", "admin.nextLevel"}));
     expectNoFailure();
 }
 

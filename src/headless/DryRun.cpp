@@ -5,17 +5,12 @@
 
 #include "Tmd5.h"
 #include "console/RconConnection.h"
-#include "console/RconWire.h"
-#include "console/TickConnection.h"
 #include "headless/ExitStatus.h"
-#include "headless/HeadlessRun.h"
-#include "layout/MessageLines.h"
+#include "headless/RunFiles.h"
 #include "run/BroadcastRules.h"
 #include "run/BroadcastRun.h"
-#include "run/LineFiller.h"
 #include "system/Logging.h"
 #include "system/StopRequest.h"
-#include "text/GameCodePage.h"
 
 #include <cstdio>
 
@@ -29,33 +24,30 @@ void print(const QString& line)
 }
 
 // What players would see of each line, nothing sent.
-void printFilledLines(const QStringList& lines, LineFiller& filler)
+void printPreviews(const QList<LinePreview>& previews)
 {
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString number = QStringLiteral("Line %1: ").arg(i + 1);
-        const QString& typed = lines.at(i);
-        const RconWire::SayText typedText = RconWire::sayText(typed);
-        // An empty line is no message: the run never sends it.
-        if (typedText.bytes.trimmed().isEmpty()) {
+    for (const LinePreview& preview : previews) {
+        QString number = QStringLiteral("Line %1").arg(preview.line + 1);
+        if (preview.parts > 1)
+            number += QStringLiteral(" (part %1 of %2)").arg(preview.part + 1).arg(preview.parts);
+        number += QStringLiteral(": ");
+        switch (preview.outcome) {
+        case LinePreview::Outcome::Blank:
+            // An empty line is no message: the run never sends it.
             print(number + QStringLiteral("empty, not sent"));
-            continue;
+            break;
+        case LinePreview::Outcome::Shown:
+            print(number + QStringLiteral("Server: ") + preview.text);
+            break;
+        case LinePreview::Outcome::HeldBack:
+            print(number + QStringLiteral("not sent: ") + preview.text);
+            break;
         }
-        const FilledLine filled = filler.fill(typed);
-        if (filled.stopped)
-            throw StopRequested();
-        if (filled.line)
-            print(number + QStringLiteral("Server: ") +
-                  GameCodePage::shown(*filled.line == typed
-                                          ? typedText.bytes
-                                          : RconWire::sayText(*filled.line).bytes));
-        else
-            print(number + QStringLiteral("not sent: ") + heldLineReason(*filled.held));
     }
 }
 
-void printWhetherPlayersAreOn(LineFiller& filler)
+void printWhetherPlayersAreOn(const QueryAnswer& players)
 {
-    const QueryAnswer players = filler.answer(ServerQuery::PlayerList);
     if (players.state != QueryAnswer::State::Answered)
         return;
     if (ServerAnswers::playerCount(players.bytes) == 0)
@@ -70,25 +62,21 @@ int runDryRun(const QString& passwordFile)
     TLoginSettings login;
     bool loaded = false;
     try {
-        const HeadlessSettings settings = loadHeadlessSettings(passwordFile);
-        login = settings.login;
-        loaded = true;
-
         RconConnection connection;
         TMD5 md5;
-        const ConsoleEndpoint& endpoint = settings.endpoint.endpoint();
-        connection.setEndpoint(endpoint.host, endpoint.port);
-        TickConnection console(
-            connection, [&] { logInToConsole(connection, login, md5); },
-            [] { return !StopRequest::requested(); });
-        console.open();
+        TRotationState rotation;
+        BroadcastRun run(readRunPlan(passwordFile), rotation, connection, md5);
+        login = run.plan().login();
+        loaded = true;
+
+        TickHooks hooks;
+        hooks.stopRequested = [] { return StopRequest::requested(); };
         qCInfo(lcRun).noquote() << "Dry run: what players on" << endpointText(login)
                                 << "would see; nothing is sent.";
-        LineFiller filler(
-            [&console](const QByteArray& command) { return askConsole(console, command); });
-        printFilledLines(settings.lines->allLines(), filler);
-        if (settings.skipEmptyServer)
-            printWhetherPlayersAreOn(filler);
+        const RunPreview preview = run.preview(hooks);
+        printPreviews(preview.lines);
+        if (preview.players)
+            printWhetherPlayersAreOn(*preview.players);
         connection.Disconnect();
         return ExitStatus::Stopped;
     } catch (...) {

@@ -6,11 +6,9 @@
 #include "Tmd5.h"
 #include "console/RconConnection.h"
 #include "console/TickConnection.h"
-#include "layout/MessageLines.h"
-#include "run/BroadcastRules.h"
+#include "run/BroadcastRun.h"
 #include "run/RotationState.h"
-#include "run/SayNotices.h"
-#include "settings/LoginSettings.h"
+#include "run/RunPlan.h"
 #include "system/ServiceWatchdog.h"
 
 #include <QObject>
@@ -23,25 +21,6 @@
 #include <optional>
 
 class QEventLoop;
-
-// What a run without a window works from: both files read as the window reads
-// them, and the password from its service sources.
-struct HeadlessSettings
-{
-    TLoginSettings login;
-    CheckedEndpoint endpoint; // of login, its port checked as the settings were read
-    std::chrono::milliseconds interval{StartupInterval};
-    bool multi = false;
-    bool skipEmptyServer = false;
-    // The message list, laid out as the window's box lays it out.
-    std::shared_ptr<const MessageLines> lines;
-};
-
-// Reads the settings file, the message file and the password. Throws
-// BadSettingsError with the reason when one of them cannot work: no settings
-// file, an unreadable file, a bad port, no password; StopRequested when a stop
-// comes while the list is laid out.
-HeadlessSettings loadHeadlessSettings(const QString& passwordFile);
 
 // The broadcast run without a window: Start at once, a tick on every interval
 // through the same code as the window's, the display lines laid out as the
@@ -71,8 +50,7 @@ public:
     int exitStatus() const { return m_exitStatus; }
 
 private:
-    void apply(const HeadlessSettings& settings);
-    void logInAtStart();
+    void apply(RunPlan plan);
     // Ends the run on what was thrown (RunEnd): a failure is logged with log,
     // when given; a stop needs no word.
     void end(std::exception_ptr thrown, const std::function<void(const RunFailure&)>& log);
@@ -84,20 +62,16 @@ private:
 
     QString m_passwordFile;
     std::chrono::milliseconds m_linePause;
-    TLoginSettings m_login;
-    CheckedEndpoint m_endpoint;
-    bool m_multi = false;
-    bool m_skipEmptyServer = false;
-    std::chrono::milliseconds m_interval{StartupInterval};
     TRotationState m_rotation;
-    SayNotices m_sayNotices;
-    std::shared_ptr<const MessageLines> m_lines = std::make_shared<MessageLines>();
     QTimer m_timer;
     ServiceWatchdog m_watchdog;
     RconConnection m_connection;
     TMD5 m_md5;
+    // The run of the settings in use; a tick holds it, so a reload meanwhile
+    // replaces it only after that tick.
+    std::shared_ptr<BroadcastRun> m_run;
     QPointer<QEventLoop> m_pause;
-    std::optional<HeadlessSettings> m_pending; // read on a reload, taken once no tick runs
+    std::optional<RunPlan> m_pending; // read on a reload, taken once no tick runs
     bool m_inTick = false;
     bool m_stopRequested = false;
     bool m_finished = false;

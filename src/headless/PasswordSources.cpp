@@ -54,7 +54,8 @@ std::optional<QString> credentialProblem(const QByteArray& bytes)
 
 } // namespace
 
-PasswordSourceResult findServicePassword(const QString& passwordFile, const TLoginSettings& login)
+PasswordSourceResult findServicePassword(const QString& passwordFile, const TLoginSettings& login,
+                                         const std::optional<QString>& legacyPassword)
 {
     QStringList lookedAt;
 
@@ -105,8 +106,8 @@ PasswordSourceResult findServicePassword(const QString& passwordFile, const TLog
     }
     lookedAt << QStringLiteral("no --password-file");
 
-    if (const std::optional<QString> legacy = readLegacyPassword())
-        return {legacy, QStringLiteral("the Password key of %1").arg(SettingsPath()), {}};
+    if (legacyPassword)
+        return {legacyPassword, QStringLiteral("the Password key of %1").arg(SettingsPath()), {}};
     lookedAt << QStringLiteral("no Password key in %1").arg(SettingsPath());
 
     return {std::nullopt,

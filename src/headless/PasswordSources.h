@@ -17,7 +17,8 @@
 //   2. the service manager's credential "rcon-password" ($CREDENTIALS_DIRECTORY);
 //   3. the file named by --password-file, when it is a private regular file of
 //      the user the program runs as (see SecretFile.h);
-//   4. the Password key of an older settings file.
+//   4. the Password key of an older settings file, as the caller read it
+//      (readLegacyPassword()).
 //
 // Never the command line or the environment: other users can read both. One
 // line end at the end of a credential or password file is dropped.
@@ -37,4 +38,5 @@ struct PasswordSourceResult
 };
 
 PasswordSourceResult findServicePassword(const QString& passwordFile /* may be empty */,
-                                         const TLoginSettings& login);
+                                         const TLoginSettings& login,
+                                         const std::optional<QString>& legacyPassword);

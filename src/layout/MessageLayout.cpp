@@ -82,14 +82,22 @@ QFont messageBoxFont()
 
 QStringList documentDisplayLines(const QTextDocument& document)
 {
-    QStringList lines;
+    QStringList texts;
+    for (const DisplayLine& line : documentLines(document))
+        texts.append(line.text);
+    return texts;
+}
+
+QList<DisplayLine> documentLines(const QTextDocument& document)
+{
+    QList<DisplayLine> lines;
     const QAbstractTextDocumentLayout* layout = document.documentLayout();
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const int lineCount = displayLineCount(layout, block);
         for (int i = 0; i < lineCount; ++i)
-            lines.append(displayLineText(block, i, lineCount));
+            lines.append({displayLineText(block, i, lineCount), block.blockNumber(), i});
     }
-    if (!lines.isEmpty() && lines.constLast().isEmpty())
+    if (!lines.isEmpty() && lines.constLast().text.isEmpty())
         lines.removeLast();
     return lines;
 }
@@ -112,14 +120,21 @@ qint32 documentDisplayLineCount(const QTextDocument& document)
 
 QString documentDisplayLine(const QTextDocument& document, qint64 index)
 {
+    return documentLine(document, index).text;
+}
+
+DisplayLine documentLine(const QTextDocument& document, qint64 index)
+{
     if (index < 0)
         return {};
     const QAbstractTextDocumentLayout* layout = document.documentLayout();
     qint64 first = 0; // display-line number of the block's first line
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const int lineCount = displayLineCount(layout, block);
-        if (index < first + lineCount)
-            return displayLineText(block, static_cast<int>(index - first), lineCount);
+        if (index < first + lineCount) {
+            const auto inBlock = static_cast<int>(index - first);
+            return {displayLineText(block, inBlock, lineCount), block.blockNumber(), inBlock};
+        }
         first += lineCount;
     }
     return {};

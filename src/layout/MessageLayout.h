@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include "run/BroadcastRun.h"
 #include "run/LineBytes.h"
+#include "run/MessageList.h"
 
 #include <QFont>
 #include <QStringList>
@@ -33,19 +33,9 @@ QStringList documentDisplayLines(const QTextDocument& document);
 // the text of the other lines.
 qint32 documentDisplayLineCount(const QTextDocument& document);
 QString documentDisplayLine(const QTextDocument& document, qint64 index);
-
-// The display lines of a document as the run reads them.
-class DocumentLineSource final : public DisplayLineSource
-{
-public:
-    explicit DocumentLineSource(const QTextDocument& document) : m_document(document) {}
-    qint32 lineCount() const override { return documentDisplayLineCount(m_document); }
-    QString lineAt(qint64 index) const override { return documentDisplayLine(m_document, index); }
-    QStringList allLines() const override { return documentDisplayLines(m_document); }
-
-private:
-    const QTextDocument& m_document;
-};
+// The same with the message each line belongs to: a block is a message.
+DisplayLine documentLine(const QTextDocument& document, qint64 index);
+QList<DisplayLine> documentLines(const QTextDocument& document);
 
 // A document laid out as the main window's message box lays out its text,
 // without the box: same font, margin, width, wrap mode and line breaking. Needs

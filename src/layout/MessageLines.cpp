@@ -47,13 +47,14 @@ public:
         }
     }
 
-    // The lines of the block text[start, end), appended to lines.
-    void layOut(const QString& text, qsizetype start, qsizetype end,
+    // The lines of the block text[start, end), message number message,
+    // appended to lines.
+    void layOut(const QString& text, qsizetype start, qsizetype end, qint32 message,
                 std::vector<MessageLine>& lines)
     {
         const QStringView block = QStringView(text).sliced(start, end - start);
         if (block.isEmpty() || fitsOnOneLine(block)) {
-            lines.push_back({qint32(start), qint32(block.size())});
+            lines.push_back({qint32(start), qint32(block.size()), message});
             return;
         }
         const QString key = block.toString();
@@ -64,7 +65,7 @@ public:
             cached = m_cache.insert(key, layOutByQt(key));
         }
         for (const MessageLine& line : *cached)
-            lines.push_back({qint32(start + line.start), line.length});
+            lines.push_back({qint32(start + line.start), line.length, message});
     }
 
 private:
@@ -108,7 +109,7 @@ private:
                 layOutPiece(QStringView(block).sliced(lineStart, end - lineStart).toString());
             if (end == block.size()) {
                 for (const MessageLine& line : piece)
-                    lines.push_back({qint32(lineStart + line.start), line.length});
+                    lines.push_back({qint32(lineStart + line.start), line.length, 0});
                 break;
             }
             if (piece.size() < 2) {
@@ -116,7 +117,7 @@ private:
                 continue;
             }
             for (size_t i = 0; i + 1 < piece.size(); ++i)
-                lines.push_back({qint32(lineStart + piece[i].start), piece[i].length});
+                lines.push_back({qint32(lineStart + piece[i].start), piece[i].length, 0});
             lineStart += piece.back().start;
             length = PieceLength;
         }
@@ -136,11 +137,11 @@ private:
             // The box ends a line at a line separator and shows nothing for it.
             if (length > 0 && block[line.textStart() + length - 1] == QChar::LineSeparator)
                 --length;
-            lines.push_back({qint32(line.textStart()), length});
+            lines.push_back({qint32(line.textStart()), length, 0});
         }
         layout.endLayout();
         if (lines.empty())
-            lines.push_back({0, qint32(block.size())});
+            lines.push_back({0, qint32(block.size()), 0});
         return lines;
     }
 
@@ -153,30 +154,52 @@ private:
 
 } // namespace
 
-void MessageLines::setPlainText(const QString& text)
+namespace {
+
+// Lays the blocks of text out, appending their lines and messages.
+template <typename OnMessage>
+void layOutBlocks(const QString& text, std::vector<MessageLine>& lines, OnMessage onMessage)
 {
-    m_lines.clear();
-    m_text = text;
     BlockLayout layout;
-    std::vector<MessageLine> lines;
-    // One line a block at least: reserved at once, so the list is never copied
-    // to grow for a text of short lines.
-    lines.reserve(size_t(std::count_if(m_text.cbegin(), m_text.cend(), endsBlock)) + 1);
     qsizetype start = 0;
     for (qsizetype i = 0, blocks = 0;; ++i) {
-        if (i < m_text.size() && !endsBlock(m_text[i]))
+        if (i < text.size() && !endsBlock(text[i]))
             continue;
-        layout.layOut(m_text, start, i, lines);
+        const auto message = qint32(blocks);
+        onMessage(qint32(start), qint32(i - start), qint32(lines.size()));
+        layout.layOut(text, start, i, message, lines);
         if (++blocks % 4096 == 0)
             StopRequest::throwIfRequested();
-        if (i == m_text.size())
+        if (i == text.size())
             break;
         start = i + 1;
     }
-    // A last display line that is empty is not counted.
-    if (!lines.empty() && lines.back().length == 0)
+}
+
+} // namespace
+
+void MessageLines::setPlainText(const QString& text)
+{
+    m_lines.clear();
+    m_messages.clear();
+    m_text = text;
+    std::vector<MessageLine> lines;
+    std::vector<Message> messages;
+    // One line a block at least: reserved at once, so the list is never copied
+    // to grow for a text of short lines.
+    const auto blocks = size_t(std::count_if(m_text.cbegin(), m_text.cend(), endsBlock)) + 1;
+    lines.reserve(blocks);
+    messages.reserve(blocks);
+    layOutBlocks(m_text, lines, [&](qint32 start, qint32 length, qint32 firstLine) {
+        messages.push_back({start, length, firstLine});
+    });
+    // A last display line that is empty is not counted, nor is its message.
+    if (!lines.empty() && lines.back().length == 0) {
         lines.pop_back();
+        messages.pop_back();
+    }
     m_lines = std::move(lines);
+    m_messages = std::move(messages);
 }
 
 qint32 MessageLines::lineCount() const
@@ -184,10 +207,42 @@ qint32 MessageLines::lineCount() const
     return qint32(m_lines.size());
 }
 
-QString MessageLines::lineAt(qint64 index) const
+DisplayLine MessageLines::displayLine(qint64 index) const
 {
     if (index < 0 || index >= qint64(m_lines.size()))
         return {};
     const MessageLine& line = m_lines[size_t(index)];
-    return cutToLineBytes(m_text.sliced(line.start, line.length));
+    return {cutToLineBytes(m_text.sliced(line.start, line.length)), line.message,
+            qint32(index) - m_messages[size_t(line.message)].firstLine};
+}
+
+qint32 MessageLines::messageCount() const
+{
+    return qint32(m_messages.size());
+}
+
+QString MessageLines::messageText(qint32 message) const
+{
+    if (message < 0 || message >= qint32(m_messages.size()))
+        return {};
+    const Message& at = m_messages[size_t(message)];
+    return m_text.sliced(at.start, at.length);
+}
+
+QStringList MessageLines::layOut(const QString& text) const
+{
+    return displayLinesOf(text);
+}
+
+QStringList displayLinesOf(const QString& text)
+{
+    std::vector<MessageLine> lines;
+    layOutBlocks(text, lines, [](qint32, qint32, qint32) {});
+    if (!lines.empty() && lines.back().length == 0)
+        lines.pop_back();
+    QStringList texts;
+    texts.reserve(qsizetype(lines.size()));
+    for (const MessageLine& line : lines)
+        texts.append(cutToLineBytes(text.sliced(line.start, line.length)));
+    return texts;
 }

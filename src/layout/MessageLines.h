@@ -3,36 +3,53 @@
 
 #pragma once
 
-#include "run/BroadcastRun.h"
+#include "run/MessageList.h"
 
 #include <QString>
 #include <vector>
 
 // The display lines of a message list laid out as the message box lays it out
 // (MessageLayout.h), without a document: each line is kept as its place in the
-// text, 8 bytes a line, so a list costs about as much as its text whatever its
-// shape (4 MiB of line ends are 4 million lines). Blocks are laid out one at a
-// time and forgotten; a block that plainly fits on one line (Latin-1 letters
-// and signs well within the width) is not laid out at all, and a block seen
-// before is not laid out again.
+// text and its message, 12 bytes a line, so a list costs about as much as its
+// text whatever its shape (4 MiB of line ends are 4 million lines). Blocks are
+// laid out one at a time and forgotten; a block that plainly fits on one line
+// (Latin-1 letters and signs well within the width) is not laid out at all,
+// and a block seen before is not laid out again. A message is a block: a line
+// of the message file.
 // A display line: where it lies in the text, without a line separator that ends it.
 struct MessageLine
 {
     qint32 start;
     qint32 length;
+    qint32 message;
 };
 
-class MessageLines final : public DisplayLineSource
+class MessageLines final : public MessageList
 {
 public:
     // Lays the text out. Throws StopRequested when a stop is requested meanwhile.
     void setPlainText(const QString& text);
 
     qint32 lineCount() const override;
-    QString lineAt(qint64 index) const override;
+    DisplayLine displayLine(qint64 index) const override;
     bool indexable() const override { return true; }
+    qint32 messageCount() const override;
+    QString messageText(qint32 message) const override;
+    QStringList layOut(const QString& text) const override;
 
 private:
+    // Where a message lies in the text, and its first display line.
+    struct Message
+    {
+        qint32 start;
+        qint32 length;
+        qint32 firstLine;
+    };
     QString m_text;
     std::vector<MessageLine> m_lines;
+    std::vector<Message> m_messages;
 };
+
+// The display lines the message box makes of a text, each cut to MaxLineBytes:
+// one text laid out as MessageLines lays out a list.
+QStringList displayLinesOf(const QString& text);

@@ -6,29 +6,17 @@
 #include "console/RconConnection.h"
 #include "console/RconWire.h"
 #include "run/BroadcastRules.h"
-#include "run/LineFiller.h"
-#include "run/SayNotices.h"
 #include "system/Logging.h"
 #include "system/StopRequest.h"
 #include "text/GameCodePage.h"
+#include "text/LinePlaceholders.h"
 
 #include <QDebug>
 #include <QScopeGuard>
+#include <algorithm>
 #include <utility>
 
 namespace {
-
-qint64 lineNumber(const TRotationState& rotation)
-{
-    return qint64(rotation.LineIndex) + 1;
-}
-
-void logLine(const TRotationState& rotation, const RconWire::SayText& sent)
-{
-    qCInfo(lcRun).nospace() << "Line " << lineNumber(rotation) << " of " << rotation.LineCount
-                            << ", " << sent.bytes.size()
-                            << " bytes: " << GameCodePage::shown(sent.bytes);
-}
 
 // A text as QDebug quotes it: control characters escaped, so a line cannot
 // forge log lines of its own.
@@ -39,10 +27,101 @@ QString quoted(const QString& text)
     return out;
 }
 
-// What players see differs from what the user typed: say so, with both texts.
-void warnChanged(const BroadcastTick& tick, const QString& typed, const RconWire::SayText& sent)
+// A line that would show players nothing but "Server: ".
+bool isBlank(const RconWire::SayText& text)
 {
-    if (tick.notices && !tick.notices->firstTime(typed))
+    return text.bytes.trimmed().isEmpty();
+}
+
+bool holdsPlaceholders(const QString& message)
+{
+    const QList<LinePart> parts = parseLine(message);
+    return std::any_of(parts.cbegin(), parts.cend(),
+                       [](const LinePart& part) { return part.placeholder.has_value(); });
+}
+
+enum class LineOutcome
+{
+    Sent,
+    Blank,    // nothing but blanks: not sent, counted all the same
+    HeldBack, // a placeholder could not be filled: the rotation moves on all the same
+    Stopped,  // the run was stopped before the line could go out
+};
+
+// One tick under way: what it works on and through.
+class Tick
+{
+public:
+    Tick(const RunPlan& plan, TRotationState& rotation, SayNotices& notices, const TickHooks& hooks,
+         TickConnection& console, LineFiller& filler)
+        : m_plan(plan), m_lines(plan.messages()), m_rotation(rotation), m_notices(notices),
+          m_hooks(hooks), m_console(console), m_filler(filler)
+    {}
+
+    bool playersAreOn();
+    void sendNextLine();
+    void runMultiPass();
+    // Fills the message and sends its display lines with the pause after each,
+    // counting the blank ones; false when the run must end before the next line.
+    bool sendMessage(qint32 message, qint64& blanks);
+
+private:
+    // Pauses after the line that went out; false when the pass must end.
+    bool pauseGoesOn();
+    // A display line of a message without placeholders, as the box shows it.
+    LineOutcome sendTyped(const QString& text);
+    // One display line of a filled message; typed is the message as typed.
+    LineOutcome sendFilled(const QString& typed, qint32 part, const QString& text);
+    LineOutcome send(const QString& warnKey, const QString& typed, const QString& text,
+                     const RconWire::SayText& sent);
+    // The message's text filled in and cut into display lines; none when it
+    // was held back (logged) or the run stopped.
+    std::optional<QStringList> fillMessage(qint32 message, bool& stopped);
+    bool isFilledMessage(const DisplayLine& line);
+    qint32 displayLinesOf(const DisplayLine& first) const;
+    void moveOn(qint32 lines);
+
+    QString lineLabel() const;
+    void logLine(const RconWire::SayText& sent) const;
+    void warnChanged(const QString& warnKey, const QString& typed, const RconWire::SayText& sent);
+    void logHeld(const HeldLine& held);
+
+    const RunPlan& m_plan;
+    const MessageList& m_lines;
+    TRotationState& m_rotation;
+    SayNotices& m_notices;
+    const TickHooks& m_hooks;
+    TickConnection& m_console;
+    LineFiller& m_filler;
+    // The part of a filled message being sent, for the log; 0 for none.
+    qint32 m_part = 0;
+    qint32 m_parts = 0;
+    // The last message asked about, and whether it holds placeholders.
+    qint32 m_knownMessage = -1;
+    bool m_knownFilled = false;
+};
+
+QString Tick::lineLabel() const
+{
+    QString label = QStringLiteral("Line %1 of %2")
+                        .arg(qint64(m_rotation.LineIndex) + 1)
+                        .arg(m_rotation.LineCount);
+    if (m_parts > 1)
+        label += QStringLiteral(" (part %1 of %2)").arg(m_part + 1).arg(m_parts);
+    return label;
+}
+
+void Tick::logLine(const RconWire::SayText& sent) const
+{
+    // The text goes out quoted, so that a line cannot forge log lines of its own.
+    qCInfo(lcRun).nospace() << qUtf8Printable(lineLabel()) << ", " << sent.bytes.size()
+                            << " bytes: " << GameCodePage::shown(sent.bytes);
+}
+
+// What players see differs from what the user typed: say so, with both texts.
+void Tick::warnChanged(const QString& warnKey, const QString& typed, const RconWire::SayText& sent)
+{
+    if (!m_notices.firstTime(warnKey))
         return;
     QStringList changes;
     if (sent.replaced)
@@ -51,145 +130,269 @@ void warnChanged(const BroadcastTick& tick, const QString& typed, const RconWire
         changes << QStringLiteral("cut to the %1 bytes the server takes")
                        .arg(RconWire::MaxQuotedSayBytes);
     qCWarning(lcRun).nospace().noquote()
-        << "Line " << lineNumber(tick.rotation) << " goes out changed ("
+        << "Line " << qint64(m_rotation.LineIndex) + 1 << " goes out changed ("
         << changes.join(QStringLiteral(", ")) << "): " << quoted(typed) << " is sent as "
         << quoted(GameCodePage::shown(sent.bytes));
 }
 
-// A line whose placeholders could not be filled: said in full once per run and
-// cause, briefly after that.
-void logHeld(const BroadcastTick& tick, const HeldLine& held)
+// A message whose placeholders could not be filled: said in full once per run
+// and cause, briefly after that.
+void Tick::logHeld(const HeldLine& held)
 {
     // A display line never holds a line feed, so these keys are no line's.
-    const bool first = !tick.notices || tick.notices->firstTime(u'\n' + held.cause);
-    if (first)
+    if (m_notices.firstTime(u'\n' + held.cause))
         qCWarning(lcRun).nospace().noquote()
-            << "Line " << lineNumber(tick.rotation) << " of " << tick.rotation.LineCount
-            << " not sent: " << heldLineReason(held) << ".";
+            << lineLabel() << " not sent: " << heldLineReason(held) << ".";
     else
         qCInfo(lcRun).nospace().noquote()
-            << "Line " << lineNumber(tick.rotation) << " of " << tick.rotation.LineCount
-            << " not sent: " << held.placeholder << " could not be filled.";
+            << lineLabel() << " not sent: " << held.placeholder << " could not be filled.";
 }
 
-// A line that would show players nothing but "Server: ".
-bool isBlank(const RconWire::SayText& text)
+LineOutcome Tick::send(const QString& warnKey, const QString& typed, const QString& text,
+                       const RconWire::SayText& sent)
 {
-    return text.bytes.trimmed().isEmpty();
-}
-
-// A display line and its bytes in the game's code page, encoded once: when
-// filling its placeholders changes nothing, these bytes are what goes out.
-struct TypedLine
-{
-    explicit TypedLine(QString line) : text(std::move(line)), encoded(RconWire::sayText(text)) {}
-
-    QString text;
-    RconWire::SayText encoded;
-};
-
-enum class LineOutcome
-{
-    Sent,
-    HeldBack, // a placeholder could not be filled: the rotation moves on all the same
-    Stopped,  // the run was stopped before the line could go out
-};
-
-// Fills in and sends the line at the rotation's index.
-LineOutcome sendLine(const BroadcastTick& tick, TickConnection& console, LineFiller& filler,
-                     const TypedLine& typedLine)
-{
-    const QString& typed = typedLine.text;
-    const FilledLine filled = filler.fill(typed);
-    if (filled.stopped)
-        return LineOutcome::Stopped;
-    if (!filled.line) {
-        tick.rotation.CurrentLine.clear();
-        logHeld(tick, *filled.held);
-        return LineOutcome::HeldBack;
-    }
-    tick.rotation.CurrentLine = *filled.line;
+    m_rotation.CurrentLine = text;
+    if (isBlank(sent))
+        return LineOutcome::Blank;
     // The code page, the look-alikes and the cut apply to the line as filled in.
-    const RconWire::SayText sent = tick.rotation.CurrentLine == typed
-                                       ? typedLine.encoded
-                                       : RconWire::sayText(tick.rotation.CurrentLine);
     if (sent.replaced || sent.cut)
-        warnChanged(tick, typed, sent);
-    if (!console.say(sent))
+        warnChanged(warnKey, typed, sent);
+    if (!m_console.say(sent))
         return LineOutcome::Stopped;
-    logLine(tick.rotation, sent);
+    logLine(sent);
     return LineOutcome::Sent;
 }
 
-void sendNextLine(const BroadcastTick& tick, TickConnection& console, LineFiller& filler)
+LineOutcome Tick::sendTyped(const QString& text)
 {
-    tick.rotation.LineCount = tick.lines.lineCount();
-    const TypedLine typed(tick.lines.lineAt(tick.rotation.LineIndex));
-    if (isBlank(typed.encoded)) {
-        tick.rotation.CurrentLine = typed.text;
-        qCInfo(lcRun).nospace() << "Line " << lineNumber(tick.rotation) << " of "
-                                << tick.rotation.LineCount << " is empty: nothing sent";
-        advanceRotation(tick.rotation);
-        return;
+    const RconWire::SayText typed = RconWire::sayText(text);
+    if (isBlank(typed)) {
+        m_rotation.CurrentLine = text;
+        return LineOutcome::Blank;
     }
-    if (sendLine(tick, console, filler, typed) != LineOutcome::Stopped)
-        advanceRotation(tick.rotation);
+    // Braces doubled to stand for one are read here, as in any line.
+    const FilledLine filled = m_filler.fill(text);
+    if (filled.stopped)
+        return LineOutcome::Stopped;
+    if (!filled.line) {
+        m_rotation.CurrentLine.clear();
+        logHeld(*filled.held);
+        return LineOutcome::HeldBack;
+    }
+    m_rotation.CurrentLine = *filled.line;
+    // Encoded once when filling changes nothing.
+    const RconWire::SayText sent =
+        *filled.line == text ? typed : RconWire::sayText(m_rotation.CurrentLine);
+    if (sent.replaced || sent.cut)
+        warnChanged(text, text, sent);
+    if (!m_console.say(sent))
+        return LineOutcome::Stopped;
+    logLine(sent);
+    return LineOutcome::Sent;
 }
 
-void runMultiPass(const BroadcastTick& tick, TickConnection& console, LineFiller& filler)
+LineOutcome Tick::sendFilled(const QString& typed, qint32 part, const QString& text)
+{
+    // Warned about once per part of the message as typed.
+    return send(typed + u'\t' + QString::number(part), typed, text, RconWire::sayText(text));
+}
+
+std::optional<QStringList> Tick::fillMessage(qint32 message, bool& stopped)
+{
+    stopped = false;
+    const FilledLine filled = m_filler.fill(m_lines.messageText(message));
+    if (filled.stopped) {
+        stopped = true;
+        return std::nullopt;
+    }
+    if (!filled.line) {
+        m_rotation.CurrentLine.clear();
+        logHeld(*filled.held);
+        return std::nullopt;
+    }
+    return m_lines.layOut(*filled.line);
+}
+
+bool Tick::isFilledMessage(const DisplayLine& line)
+{
+    if (line.message < 0)
+        return false;
+    if (line.message != m_knownMessage) {
+        m_knownMessage = line.message;
+        m_knownFilled = holdsPlaceholders(m_lines.messageText(line.message));
+    }
+    return m_knownFilled;
+}
+
+// The number of display lines of the message whose line this is, from it on.
+qint32 Tick::displayLinesOf(const DisplayLine& first) const
+{
+    qint32 count = 1;
+    const qint64 index = m_rotation.LineIndex;
+    while (index + count < m_rotation.LineCount &&
+           m_lines.displayLine(index + count).message == first.message)
+        ++count;
+    return count;
+}
+
+void Tick::moveOn(qint32 lines)
+{
+    for (qint32 i = 0; i < lines; ++i)
+        advanceRotation(m_rotation);
+}
+
+void Tick::sendNextLine()
+{
+    m_rotation.LineCount = m_lines.lineCount();
+    const DisplayLine line = m_lines.displayLine(m_rotation.LineIndex);
+    if (!isFilledMessage(line)) {
+        m_rotation.MessageParts.clear();
+        switch (sendTyped(line.text)) {
+        case LineOutcome::Blank:
+            qCInfo(lcRun).nospace().noquote() << lineLabel() << " is empty: nothing sent";
+            break;
+        case LineOutcome::Stopped:
+            return;
+        case LineOutcome::Sent:
+        case LineOutcome::HeldBack:
+            break;
+        }
+        advanceRotation(m_rotation);
+        return;
+    }
+    // Filled once, when its first line is due; its other lines go out on the
+    // next ticks as filled then.
+    if (m_rotation.MessageParts.isEmpty()) {
+        bool stopped = false;
+        const std::optional<QStringList> parts = fillMessage(line.message, stopped);
+        if (stopped)
+            return;
+        if (!parts || parts->isEmpty()) {
+            if (parts)
+                qCInfo(lcRun).nospace().noquote() << lineLabel() << " is empty: nothing sent";
+            moveOn(displayLinesOf(line));
+            return;
+        }
+        m_rotation.MessageParts = *parts;
+        m_rotation.NextPart = 0;
+    }
+    m_part = m_rotation.NextPart;
+    m_parts = qint32(m_rotation.MessageParts.size());
+    const LineOutcome outcome =
+        sendFilled(m_lines.messageText(line.message), m_part, m_rotation.MessageParts.at(m_part));
+    if (outcome == LineOutcome::Stopped)
+        return;
+    if (outcome == LineOutcome::Blank)
+        qCInfo(lcRun).nospace().noquote() << lineLabel() << " is empty: nothing sent";
+    if (++m_rotation.NextPart < m_parts)
+        return;
+    m_rotation.MessageParts.clear();
+    m_rotation.NextPart = 0;
+    moveOn(displayLinesOf(line));
+}
+
+void Tick::runMultiPass()
 {
     // The list does not change during a run, so it is read once for the whole
     // pass (line by line where that is as cheap).
-    const QStringList lines = tick.lines.indexable() ? QStringList() : tick.lines.allLines();
-    const qint32 count = tick.lines.indexable() ? tick.lines.lineCount() : qint32(lines.size());
+    const bool indexable = m_lines.indexable();
+    const QList<DisplayLine> lines = indexable ? QList<DisplayLine>() : m_lines.displayLines();
+    const qint32 count = indexable ? m_lines.lineCount() : qint32(lines.size());
     const auto lineAt = [&](qint64 index) {
-        if (tick.lines.indexable())
-            return tick.lines.lineAt(index);
-        return index >= 0 && index < lines.size() ? lines.at(index) : QString();
+        if (indexable)
+            return m_lines.displayLine(index);
+        return index >= 0 && index < lines.size() ? lines.at(index) : DisplayLine();
     };
-    tick.rotation.LineCount = count;
+    m_rotation.LineCount = count;
     qint64 blanks = 0;
     const auto logBlanks = qScopeGuard([&] {
         if (blanks > 0)
             qCInfo(lcRun).nospace() << blanks << " empty lines of " << count << " not sent";
     });
-    for (qint32 pass = 0; pass < count; ++pass) {
-        const TypedLine typed(lineAt(tick.rotation.LineIndex));
-        // An empty line takes no pause either; a stop still ends a long run of them.
-        if (isBlank(typed.encoded)) {
-            tick.rotation.CurrentLine = typed.text;
-            ++blanks;
-            if (tick.pass.stopRequested())
+    for (qint32 covered = 0; covered < count;) {
+        const DisplayLine line = lineAt(m_rotation.LineIndex);
+        if (!isFilledMessage(line)) {
+            if (covered > 0)
+                m_filler.forget();
+            const LineOutcome outcome = sendTyped(line.text);
+            if (outcome == LineOutcome::Stopped)
                 return;
-            advanceRotation(tick.rotation);
+            // An empty line takes no pause either; a stop still ends a long run of them.
+            if (outcome == LineOutcome::Blank) {
+                ++blanks;
+                if (m_hooks.stopRequested())
+                    return;
+            } else if (!pauseGoesOn()) {
+                return;
+            }
+            advanceRotation(m_rotation);
+            ++covered;
             continue;
         }
-        // The map may change during a pass: each line asks the server anew.
-        if (pass > 0)
-            filler.forget();
-        if (sendLine(tick, console, filler, typed) == LineOutcome::Stopped)
+        // A line of a message whose first line this pass did not see.
+        if (line.lineInMessage > 0) {
+            advanceRotation(m_rotation);
+            ++covered;
+            continue;
+        }
+        const qint32 messageLines = std::min(displayLinesOf(line), count - covered);
+        // The map may change during a pass: each message asks the server anew.
+        if (covered > 0)
+            m_filler.forget();
+        if (!sendMessage(line.message, blanks))
             return;
-        tick.pass.pauseAfterLine(console.lastSentAt());
-        // A stop during the pause ends the pass quietly; whoever stopped it may be gone.
-        if (tick.pass.stopRequested())
-            return;
-        advanceRotation(tick.rotation);
+        moveOn(messageLines);
+        covered += messageLines;
     }
+}
+
+bool Tick::pauseGoesOn()
+{
+    m_hooks.pauseAfterLine(m_console.lastSentAt());
+    // A stop during the pause ends the pass quietly; whoever stopped it may be gone.
+    return !m_hooks.stopRequested();
+}
+
+bool Tick::sendMessage(qint32 message, qint64& blanks)
+{
+    bool stopped = false;
+    const std::optional<QStringList> parts = fillMessage(message, stopped);
+    if (stopped)
+        return false;
+    if (!parts)
+        return pauseGoesOn();
+    const QString typed = m_lines.messageText(message);
+    m_parts = qint32(parts->size());
+    const auto noPart = qScopeGuard([this] { m_part = m_parts = 0; });
+    for (m_part = 0; m_part < m_parts; ++m_part) {
+        const LineOutcome outcome = sendFilled(typed, m_part, parts->at(m_part));
+        if (outcome == LineOutcome::Stopped)
+            return false;
+        if (outcome == LineOutcome::Blank) {
+            ++blanks;
+            if (m_hooks.stopRequested())
+                return false;
+        } else if (!pauseGoesOn()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // SkipEmptyServer: whether the tick may send, from the server's player list.
 // An answer that cannot be read does not silence the run: it sends as if
 // players were on, and says so once.
-bool playersAreOn(const TLoginSettings& login, const BroadcastTick& tick, LineFiller& filler)
+bool Tick::playersAreOn()
 {
-    const QueryAnswer got = filler.answer(ServerQuery::PlayerList);
+    const TLoginSettings& login = m_plan.login();
+    const QueryAnswer got = m_filler.answer(ServerQuery::PlayerList);
     if (got.state == QueryAnswer::State::Stopped)
         return false;
     const std::optional<int> players = got.state == QueryAnswer::State::Answered
                                            ? ServerAnswers::playerCount(got.bytes)
                                            : std::nullopt;
     if (!players) {
-        if (!tick.notices || tick.notices->firstTime(QStringLiteral("\nSkipEmptyServer")))
+        if (m_notices.firstTime(QStringLiteral("\nSkipEmptyServer")))
             qCWarning(lcRun).noquote().nospace()
                 << "Cannot tell whether players are on " << endpointText(login)
                 << " (admin.listPlayers: "
@@ -200,12 +403,12 @@ bool playersAreOn(const TLoginSettings& login, const BroadcastTick& tick, LineFi
         return true;
     }
     if (*players == 0) {
-        if (!std::exchange(tick.rotation.HoldingForPlayers, true))
+        if (!std::exchange(m_rotation.HoldingForPlayers, true))
             qCInfo(lcRun).noquote() << "Nobody is on" << endpointText(login)
                                     << "- holding the messages until a player joins.";
         return false;
     }
-    if (std::exchange(tick.rotation.HoldingForPlayers, false))
+    if (std::exchange(m_rotation.HoldingForPlayers, false))
         qCInfo(lcRun).noquote().nospace() << "Players are on " << endpointText(login) << " ("
                                           << *players << "): broadcasting again.";
     return true;
@@ -213,62 +416,140 @@ bool playersAreOn(const TLoginSettings& login, const BroadcastTick& tick, LineFi
 
 } // namespace
 
-QStringList DisplayLineSource::allLines() const
+BroadcastRun::BroadcastRun(RunPlan plan, TRotationState& rotation, RconConnection& connection,
+                           TMD5& md5, LineFiller::Clock clock)
+    : m_plan(std::move(plan)), m_rotation(rotation), m_connection(connection), m_md5(md5),
+      m_clock(std::move(clock))
+{}
+
+void BroadcastRun::start()
 {
-    QStringList lines;
-    const qint32 count = lineCount();
-    lines.reserve(count);
-    for (qint32 i = 0; i < count; ++i)
-        lines.append(lineAt(i));
-    return lines;
+    m_rotation.LineIndex = 0;
+    m_rotation.HoldingForPlayers = false;
+    m_rotation.MessageParts.clear();
+    m_rotation.NextPart = 0;
+    m_notices.clear();
 }
 
-void runBroadcastTick(const TLoginSettings& login, const CheckedEndpoint& endpoint, bool multi,
-                      const BroadcastTick& tick)
+void BroadcastRun::logIn()
+{
+    // The one place a run aims its connection.
+    const ConsoleEndpoint& server = m_plan.endpoint().endpoint();
+    m_connection.setEndpoint(server.host, server.port);
+    m_connection.OpenAndLogin(m_plan.login().RconPassword, m_md5);
+    qCInfo(lcRun).noquote() << "Logged in to" << endpointText(m_plan.login());
+}
+
+void BroadcastRun::tick(const TickHooks& hooks)
+{
+    onConsole(hooks, [this](Tick& tick) {
+        if (m_plan.multi())
+            tick.runMultiPass();
+        else
+            tick.sendNextLine();
+    });
+}
+
+void BroadcastRun::sendMessage(qint32 message, const TickHooks& hooks)
+{
+    onConsole(hooks, [message](Tick& tick) {
+        qint64 blanks = 0;
+        tick.sendMessage(message, blanks);
+    });
+}
+
+template <typename Send> void BroadcastRun::onConsole(const TickHooks& hooks, const Send& send)
 {
     try {
-        const ConsoleEndpoint& server = endpoint.endpoint();
-        tick.connection.setEndpoint(server.host, server.port);
-        if (!tick.connection.Connected() && tick.readyToLogIn && !tick.readyToLogIn())
+        // A port that cannot work fails the tick before anything else.
+        m_plan.endpoint().endpoint();
+        if (!m_connection.Connected() && hooks.readyToLogIn && !hooks.readyToLogIn())
             return;
         TickConnection console(
-            tick.connection, [&] { logInToConsole(tick.connection, login, tick.md5); },
-            [&] { return !tick.pass.stopRequested(); });
+            m_connection, [this] { logIn(); }, [&] { return !hooks.stopRequested(); });
         console.open();
         // A stop that came while the login blocked: no line goes out after it.
-        if (tick.pass.stopRequested())
+        if (hooks.stopRequested())
             return;
         // An empty chat line is no message: with nothing in the list, nothing goes out.
-        if (tick.lines.lineCount() == 0) {
-            qCWarning(lcRun).noquote() << "Nothing sent to" << endpointText(login)
+        if (m_plan.messages().lineCount() == 0) {
+            qCWarning(lcRun).noquote() << "Nothing sent to" << endpointText(m_plan.login())
                                        << "this tick: the message list is empty.";
             return;
         }
         LineFiller filler(
-            [&console](const QByteArray& command) { return askConsole(console, command); });
-        if (tick.skipEmptyServer && !playersAreOn(login, tick, filler))
+            [&console](const QByteArray& command) { return askConsole(console, command); },
+            m_clock);
+        Tick tick(m_plan, m_rotation, m_notices, hooks, console, filler);
+        if (m_plan.skipEmptyServer() && !tick.playersAreOn())
             return;
-        if (multi)
-            runMultiPass(tick, console, filler);
-        else
-            sendNextLine(tick, console, filler);
+        send(tick);
     } catch (const StopRequested&) {
         throw; // not a failure: the program is stopping
     } catch (...) {
         // The one line that says why the run ends.
-        logRunFailure(login, runFailureOf(std::current_exception()));
+        logFailure(runFailureOf(std::current_exception()));
         throw;
     }
 }
 
-void logInToConsole(RconConnection& connection, const TLoginSettings& login, TMD5& md5)
+RunPreview BroadcastRun::preview(const TickHooks& hooks)
 {
-    connection.OpenAndLogin(login.RconPassword, md5);
-    qCInfo(lcRun).noquote() << "Logged in to" << endpointText(login);
+    m_plan.endpoint().endpoint();
+    TickConnection console(
+        m_connection, [this] { logIn(); }, [&] { return !hooks.stopRequested(); });
+    console.open();
+    LineFiller filler(
+        [&console](const QByteArray& command) { return askConsole(console, command); }, m_clock);
+    const MessageList& lines = m_plan.messages();
+    QList<LinePreview> previews;
+    const auto shown = [](const QString& text) {
+        return GameCodePage::shown(RconWire::sayText(text).bytes);
+    };
+    // A text filled in (a display line, or a message as typed), or why not.
+    const auto previewOf = [&](qint32 index, const QString& text) {
+        if (isBlank(RconWire::sayText(text))) {
+            previews.append({index, 0, 1, LinePreview::Outcome::Blank, {}});
+            return std::optional<QString>();
+        }
+        const FilledLine filled = filler.fill(text);
+        if (filled.stopped)
+            throw StopRequested();
+        if (!filled.line)
+            previews.append(
+                {index, 0, 1, LinePreview::Outcome::HeldBack, heldLineReason(*filled.held)});
+        return filled.line;
+    };
+    const QList<DisplayLine> all = lines.displayLines();
+    for (qint32 index = 0; index < all.size(); ++index) {
+        const DisplayLine& line = all.at(index);
+        const QString typed = lines.messageText(line.message);
+        if (!holdsPlaceholders(typed)) {
+            if (const std::optional<QString> filled = previewOf(index, line.text))
+                previews.append({index, 0, 1, LinePreview::Outcome::Shown, shown(*filled)});
+            continue;
+        }
+        if (line.lineInMessage > 0)
+            continue;
+        const std::optional<QString> filled = previewOf(index, typed);
+        if (!filled)
+            continue;
+        const QStringList parts = lines.layOut(*filled);
+        for (qint32 part = 0; part < parts.size(); ++part) {
+            const bool blank = isBlank(RconWire::sayText(parts.at(part)));
+            previews.append({index, part, qint32(parts.size()),
+                             blank ? LinePreview::Outcome::Blank : LinePreview::Outcome::Shown,
+                             blank ? QString() : shown(parts.at(part))});
+        }
+    }
+    RunPreview preview{previews, std::nullopt};
+    if (m_plan.skipEmptyServer())
+        preview.players = filler.answer(ServerQuery::PlayerList);
+    return preview;
 }
 
-void logRunFailure(const TLoginSettings& login, const RunFailure& failure)
+void BroadcastRun::logFailure(const RunFailure& failure) const
 {
-    qCCritical(lcRun).noquote() << "Broadcast to" << endpointText(login)
-                                << "failed:" << failureSentence(login, failure);
+    qCCritical(lcRun).noquote() << "Broadcast to" << endpointText(m_plan.login())
+                                << "failed:" << failureSentence(m_plan.login(), failure);
 }

@@ -5,34 +5,20 @@
 
 #include "console/TickConnection.h"
 #include "run/BroadcastRules.h"
+#include "run/LineFiller.h"
 #include "run/RotationState.h"
+#include "run/RunPlan.h"
+#include "run/SayNotices.h"
 #include "settings/LoginSettings.h"
 
-#include <QStringList>
 #include <functional>
 
 class RconConnection;
-class SayNotices;
 class TMD5;
 
-// The message lines a run sends: the display lines of the message box, however
-// they were laid out (by the window's box, or without a window).
-class DisplayLineSource
-{
-public:
-    virtual ~DisplayLineSource() = default;
-    virtual qint32 lineCount() const = 0;
-    // The line at index; the empty text when index is outside the list.
-    virtual QString lineAt(qint64 index) const = 0;
-    // Every line, for a multi-mode pass that sends them all.
-    virtual QStringList allLines() const;
-    // Whether lineAt() costs the same whatever the index, so that a pass reads
-    // line by line instead of copying every line first.
-    virtual bool indexable() const { return false; }
-};
-
-// What a multi-mode pass does after each line, as its runner wants it.
-struct PassControl
+// What a runner does for a tick while it waits: its pause between the lines
+// of a pass, its stop, and whether the login may go ahead.
+struct TickHooks
 {
     // The pause between lines, with whatever event processing the runner needs.
     // It is counted from when the line went out: the wait for the server's
@@ -41,56 +27,102 @@ struct PassControl
     // Asked before the first line and after each pause: true ends the tick
     // before its next line.
     std::function<bool()> stopRequested;
-};
-
-// What one tick works on.
-struct BroadcastTick
-{
-    RconConnection& connection;
-    TMD5& md5;
-    TRotationState& rotation;
-    const DisplayLineSource& lines;
-    PassControl pass;
     // Asked before a login: false ends the tick quietly (the run was stopped
     // while the window waited for its password); it throws when the password
     // cannot be had, a failure like any other of the tick. Empty: always ready.
     std::function<bool()> readyToLogIn = {};
-    // The lines the run has already warned about (replaced characters, cut,
-    // held back for a placeholder); none: every such line is warned about at
-    // every tick.
-    SayNotices* notices = nullptr;
-    // Ask the server for its players first, and send nothing while nobody is on.
-    bool skipEmptyServer = false;
 };
 
-// One tick of a run, the same for the window and the program without one: set
-// the checked endpoint, log in when not connected, then send the line due (single
-// mode) or every line with the pause after each (multi mode), each confirmed by
-// the server (with the one new login of TickConnection when a connection kept
-// since the last tick turns out dead), moving the rotation on. A line's
-// placeholders are filled from the server's answers just before it goes out
-// (LineFiller: each query once per tick, or once per line of a multi-mode
-// pass); a line that cannot be filled is not sent and the rotation moves on
-// past it, with a warning once per run and cause. With skipEmptyServer, a tick
-// that finds nobody on sends nothing and leaves the rotation where it is; the
-// log says when holding starts and when it ends. Logs one line
-// per login and per line sent (the text as it went out), and a warning the
-// first time in a run that a line had characters replaced or was cut. With an
-// empty list nothing is sent and a warning says so; a display line that is
-// empty (or only blanks) is no message either: it is not sent, and the rotation
-// counts it all the same. A failure is logged once, at
-// error priority, with host, port and reason, then thrown on to the caller; a
-// stop request (StopRequested) is thrown on without a word.
-// The connection goes to the endpoint the run checked when it took up the
-// login settings; their texts name the server in the log.
-void runBroadcastTick(const TLoginSettings& login, const CheckedEndpoint& endpoint, bool multi,
-                      const BroadcastTick& tick);
+// What one display line of the list would show players, for a run that sends
+// nothing: the text as it would go out ("Server: " not included), or why not.
+struct LinePreview
+{
+    qint32 line = 0;  // the display line of the box, from 0
+    qint32 part = 0;  // a filled message: which of its filled display lines
+    qint32 parts = 1; // ... of how many
+    enum class Outcome
+    {
+        Shown,
+        Blank,
+        HeldBack,
+    };
+    Outcome outcome = Outcome::Shown;
+    QString text; // Shown: as players read it; HeldBack: why
+};
 
-// The tick's login, for whoever logs in outside a tick: opens the connection,
-// logs in with the settings' password and says so in the log ("Logged in to
-// host:port"). Throws as RconConnection::OpenAndLogin does.
-void logInToConsole(RconConnection& connection, const TLoginSettings& login, TMD5& md5);
+// What a run would do, nothing sent: each display line, and with
+// skipEmptyServer the server's answer about its players.
+struct RunPreview
+{
+    QList<LinePreview> lines;
+    std::optional<QueryAnswer> players;
+};
 
-// The tick's one line that says why the run ends, at error priority:
-// "Broadcast to host:port failed: " and the failure's sentence.
-void logRunFailure(const TLoginSettings& login, const RunFailure& failure);
+// One broadcast run, the same for the window, --headless and the dry run: the
+// plan it works from, where the rotation stands and what it has warned about,
+// on the connection and digest of its runner. The runner owns its timer and
+// calls tick() on every interval.
+//
+// A tick logs in when not connected, then sends the line due (single mode) or
+// every line with the pause after each (multi mode), each confirmed by the
+// server (with the one new login of TickConnection when a connection kept since
+// the last tick turns out dead), moving the rotation on by display lines. A
+// message with placeholders is filled from the server's answers first (each
+// query once per tick, or once per message of a multi-mode pass) and the filled
+// text is cut into display lines as the box would cut it: multi mode sends them
+// all, single mode one a tick, the rotation moving past the message after its
+// last. A message that cannot be filled is not sent and the rotation moves past
+// it, with a warning once per run and cause. With skipEmptyServer, a tick that
+// finds nobody on sends nothing and leaves the rotation where it is; the log
+// says when holding starts and when it ends. An empty list sends nothing (a
+// warning says so); a display line that is empty (or only blanks) is not sent,
+// and the rotation counts it all the same. Logs one line per login and per line
+// sent (the text as it went out), and a warning the first time in a run that a
+// line had characters replaced or was cut. A failure is logged once, at error
+// priority, with host, port and reason, then thrown on; a stop request
+// (StopRequested) is thrown on without a word.
+class BroadcastRun
+{
+public:
+    BroadcastRun(RunPlan plan, TRotationState& rotation, RconConnection& connection, TMD5& md5,
+                 LineFiller::Clock clock = &QDateTime::currentDateTime);
+
+    const RunPlan& plan() const { return m_plan; }
+    RunPlan& plan() { return m_plan; }
+    const TRotationState& rotation() const { return m_rotation; }
+
+    // A Start: the rotation from its first line, every warning afresh.
+    void start();
+
+    // Opens the connection to the plan's endpoint and logs in ("Logged in to
+    // host:port"), as a start that tells at once whether the login works.
+    // Throws as RconConnection::OpenAndLogin does, BadSettingsError for a port
+    // that cannot work.
+    void logIn();
+
+    // One tick, as the class comment says.
+    void tick(const TickHooks& hooks);
+
+    // One message on its own, outside the rotation: logged in and checked for
+    // players as a tick is, filled, and its display lines sent with the pause
+    // after each, as a multi-mode pass sends a message. The rotation stays.
+    void sendMessage(qint32 message, const TickHooks& hooks);
+
+    // Logs in when not connected, and fills every message as a multi-mode pass
+    // would, sending nothing. Throws as a tick does, without logging.
+    RunPreview preview(const TickHooks& hooks);
+
+    // The one line that says why the run ends, at error priority:
+    // "Broadcast to host:port failed: " and the failure's sentence.
+    void logFailure(const RunFailure& failure) const;
+
+private:
+    template <typename Send> void onConsole(const TickHooks& hooks, const Send& send);
+
+    RunPlan m_plan;
+    TRotationState& m_rotation;
+    RconConnection& m_connection;
+    TMD5& m_md5;
+    LineFiller::Clock m_clock;
+    SayNotices m_notices;
+};

@@ -4,12 +4,15 @@
 #include "settings/SettingsFile.h"
 
 #include "files/AtomicFile.h"
+#include "files/RegularFile.h"
 #include "secrets/PasswordStore.h"
 #include "secrets/SecretStore.h"
 #include "settings/Paths.h"
 #include "settings/ProfileFile.h"
 #include "system/Logging.h"
+#include "text/IntegerText.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -25,14 +28,50 @@ const QString IntervalKey = QStringLiteral("Interval");
 const QString MultiKey = QStringLiteral("Multi");
 const QString SkipEmptyServerKey = QStringLiteral("SkipEmptyServer");
 
-TLoginSettings serverSettingsFrom(const ProfileFile& file)
+// The keys of the file as read, with the defaults of the missing ones: every
+// read of the settings file goes through here.
+class SettingsText
 {
-    TLoginSettings settings;
-    settings.HostIP = file.ReadString(LoginSection, HostIPKey, Defaults::hostIP());
-    settings.RconPort = file.ReadString(LoginSection, RconPortKey, Defaults::rconPort());
-    settings.RconPassword.clear();
-    return settings;
-}
+public:
+    explicit SettingsText(const QByteArray& bytes) : m_text(bytes) {}
+
+    QString string(const QString& section, const QString& key, const QString& defaultValue) const
+    {
+        return m_text.value(section, key).value_or(defaultValue);
+    }
+    // As ProfileFile::ReadBool reads it.
+    bool boolean(const QString& section, const QString& key, bool defaultValue) const
+    {
+        const std::optional<QString> text = m_text.value(section, key);
+        const std::optional<qint32> number = text ? integerFromText(*text) : std::nullopt;
+        return number ? *number != 0 : defaultValue;
+    }
+
+    TLoginSettings server() const
+    {
+        TLoginSettings settings;
+        settings.HostIP = string(LoginSection, HostIPKey, Defaults::hostIP());
+        settings.RconPort = string(LoginSection, RconPortKey, Defaults::rconPort());
+        settings.RconPassword.clear();
+        return settings;
+    }
+    RunSettings run() const
+    {
+        RunSettings settings;
+        settings.Interval = string(BellcastSection, IntervalKey, settings.Interval);
+        settings.Multi = boolean(BellcastSection, MultiKey, settings.Multi);
+        settings.SkipEmptyServer =
+            boolean(BellcastSection, SkipEmptyServerKey, settings.SkipEmptyServer);
+        return settings;
+    }
+    std::optional<QString> legacyPassword() const
+    {
+        return m_text.value(LoginSection, LegacyPasswordKey);
+    }
+
+private:
+    ProfileText m_text;
+};
 
 // Puts the store's entry back as the read before the write found it.
 void restoreEntry(const QString& key, const SecretStore::ReadResult& before)
@@ -59,19 +98,12 @@ std::optional<QString> settingsFileReadProblem()
 
 TLoginSettings loadServerSettings()
 {
-    return serverSettingsFrom(ProfileFile(SettingsPath()));
+    return readSettingsFile().server;
 }
 
 std::optional<QString> readLegacyPassword()
 {
-    // A value never holds a line break, so this default tells a missing key
-    // from one that is present and empty.
-    const QString missing = QStringLiteral("\n");
-    const QString value =
-        ProfileFile(SettingsPath()).ReadString(LoginSection, LegacyPasswordKey, missing);
-    if (value == missing)
-        return std::nullopt;
-    return value;
+    return readSettingsFile().legacyPassword;
 }
 
 QString loadLegacyPassword()
@@ -133,13 +165,34 @@ PasswordSaveResult saveLoginSettings(const TLoginSettings& settings, PasswordCha
 
 RunSettings loadRunSettings()
 {
-    const ProfileFile file(SettingsPath());
-    RunSettings settings;
-    settings.Interval = file.ReadString(BellcastSection, IntervalKey, settings.Interval);
-    settings.Multi = file.ReadBool(BellcastSection, MultiKey, settings.Multi);
-    settings.SkipEmptyServer =
-        file.ReadBool(BellcastSection, SkipEmptyServerKey, settings.SkipEmptyServer);
-    return settings;
+    return readSettingsFile().run;
+}
+
+SettingsFileRead readSettingsFile()
+{
+    const QString path = SettingsPath();
+    const RegularFileRead file = readRegularFile(path, ProfileFile::MaxFileSize);
+    SettingsFileRead read;
+    // What cannot be read gives every key its default, as a missing file does.
+    const SettingsText text(file.status == RegularFileRead::Status::Read ? file.bytes
+                                                                         : QByteArray());
+    switch (file.status) {
+    case RegularFileRead::Status::Missing:
+        read.status = SettingsFileRead::Status::Missing;
+        break;
+    case RegularFileRead::Status::Read:
+        read.status = SettingsFileRead::Status::Read;
+        break;
+    case RegularFileRead::Status::Refused:
+        read.status = SettingsFileRead::Status::Refused;
+        read.problem = QStringLiteral("Cannot read %1: %2 It is read as if it were missing.")
+                           .arg(QDir::toNativeSeparators(path), file.reason);
+        break;
+    }
+    read.server = text.server();
+    read.run = text.run();
+    read.legacyPassword = text.legacyPassword();
+    return read;
 }
 
 void saveRunSettings(const RunSettings& settings)

@@ -82,5 +82,23 @@ PasswordSaveResult saveLoginSettings(const TLoginSettings& settings,
 RunSettings loadRunSettings();
 void saveRunSettings(const RunSettings& settings);
 
+// The settings file read once, every key a run needs from the same read: what
+// a start without a window takes up.
+struct SettingsFileRead
+{
+    enum class Status
+    {
+        Missing,
+        Read,
+        Refused, // something is there that cannot be read: problem says what
+    };
+    Status status = Status::Missing;
+    QString problem;       // as settingsFileReadProblem() words it
+    TLoginSettings server; // Host-IP and RCON-Port; the password is left empty
+    RunSettings run;
+    std::optional<QString> legacyPassword; // as readLegacyPassword() reads it
+};
+SettingsFileRead readSettingsFile();
+
 // The text the user is shown when the password could not be stored securely.
 QString passwordNotRememberedText();

@@ -12,6 +12,7 @@
 #include "secrets/PasswordStore.h"
 #include "secrets/SecretStore.h"
 #include "settings/LoginSettings.h"
+#include "settings/SettingsFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,7 +133,7 @@ inline PasswordSourceResult findWithFile(const QString& passwordFile)
 {
     const ScopedEnvironment noBus("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
     const ScopedEnvironment noCredentials("CREDENTIALS_DIRECTORY", std::nullopt);
-    return findServicePassword(passwordFile, TLoginSettings());
+    return findServicePassword(passwordFile, TLoginSettings(), readLegacyPassword());
 }
 
 } // namespace PasswordSourceTest
