@@ -91,8 +91,8 @@ private slots:
     void nextMoments();
     void waits();
     void aListSortedByItsTags();
-    void dryRunPrefixes_data();
-    void dryRunPrefixes();
+    void dryRunLabels_data();
+    void dryRunLabels();
 };
 
 void TestMessageSchedule::initTestCase()
@@ -333,15 +333,19 @@ void TestMessageSchedule::aListSortedByItsTags()
         QStringLiteral("{on map} Now {map}"),
         QStringLiteral("{team 1}{at Sat 12:00}{every 1h} Weekend"),
     });
-    QCOMPARE(read.messages.size(), 7);
-    QCOMPARE(read.rotation, (QList<int>{0, 3, 4}));
-    QCOMPARE(read.onJoin, QList<int>{2});
-    QCOMPARE(read.onMap, QList<int>{5});
+    QCOMPARE(read.tagged.keys().size(), 5);
+    for (const qint32 message : {0, 3, 4})
+        QVERIFY(read.inRotation(message));
+    for (const qint32 message : {1, 2, 5, 6})
+        QVERIFY(!read.inRotation(message));
+    QCOMPARE(read.tagsOf(3).team, 2);
+    QCOMPARE(read.onJoin, QList<qint32>{2});
+    QCOMPARE(read.onMap, QList<qint32>{5});
     QCOMPARE(read.timed.size(), 2);
     QCOMPARE(read.timed.at(0).message, 1);
     QCOMPARE(read.timed.at(1).message, 6);
     QCOMPARE(read.timed.at(1).at, (QList<AtMoment>{on(Saturday, 12, 0)}));
-    QCOMPARE(read.messages.at(4).text, QStringLiteral("{at 25:00} Late"));
+    QVERIFY(!read.tagged.contains(4));
     QCOMPARE(read.startNotes,
              QStringList{"Line 5: not read as tags ({at 25:00}: \"25:00\" is not a time of day "
                          "(hh:mm or hh:mm:ss, hours 0-23)); it goes out as typed."});
@@ -350,34 +354,33 @@ void TestMessageSchedule::aListSortedByItsTags()
              (QList<ServerQuery>{ServerQuery::CurrentMap, ServerQuery::PlayerList}));
 
     const TimedMessages untagged = readTimedMessages({QStringLiteral("a"), QStringLiteral("b")});
-    QCOMPARE(untagged.rotation, (QList<int>{0, 1}));
-    QVERIFY(untagged.timed.isEmpty() && !untagged.looksAtTheGame() &&
+    QVERIFY(untagged.tagged.isEmpty() && untagged.timed.isEmpty() && !untagged.looksAtTheGame() &&
             untagged.startNotes.isEmpty());
     QVERIFY(untagged.lookQueries().isEmpty());
 }
 
-void TestMessageSchedule::dryRunPrefixes_data()
+void TestMessageSchedule::dryRunLabels_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QDateTime>("next");
     QTest::addColumn<QString>("prefix");
 
-    QTest::newRow("untagged") << "Welcome" << QDateTime() << "Line 4: ";
+    QTest::newRow("untagged") << "Welcome" << QDateTime() << "Line 4";
     QTest::newRow("every") << "{every 10m} x" << berlin(2027, 1, 4, 18, 20)
-                           << "Line 4 (every 10 minutes, next 18:20:00): ";
+                           << "Line 4 (every 10 minutes, next 18:20:00)";
     QTest::newRow("at, another day") << "{at Tue 20:00} x" << berlin(2027, 1, 5, 20, 0)
-                                     << "Line 4 (at 20:00 on Tue, next Tue 20:00:00): ";
-    QTest::newRow("on map") << "{on map} x" << QDateTime() << "Line 4 (at each map start): ";
-    QTest::newRow("team") << "{team 2} x" << QDateTime() << "Line 4 (in the rotation, to team 2): ";
+                                     << "Line 4 (at 20:00 on Tue, next Tue 20:00:00)";
+    QTest::newRow("on map") << "{on map} x" << QDateTime() << "Line 4 (at each map start)";
+    QTest::newRow("team") << "{team 2} x" << QDateTime() << "Line 4 (in the rotation, to team 2)";
 }
 
-void TestMessageSchedule::dryRunPrefixes()
+void TestMessageSchedule::dryRunLabels()
 {
     QFETCH(QString, message);
     QFETCH(QDateTime, next);
     QFETCH(QString, prefix);
     const std::optional<QDateTime> moment = next.isValid() ? std::optional(next) : std::nullopt;
-    QCOMPARE(dryRunPrefix(3, parseMessageTags(message).tags, moment, Start), prefix);
+    QCOMPARE(dryRunLabel(3, parseMessageTags(message).tags, moment, Start), prefix);
 }
 
 QTEST_GUILESS_MAIN(TestMessageSchedule)

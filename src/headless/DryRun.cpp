@@ -27,7 +27,8 @@ void print(const QString& line)
 void printPreviews(const QList<LinePreview>& previews)
 {
     for (const LinePreview& preview : previews) {
-        QString number = QStringLiteral("Line %1").arg(preview.line + 1);
+        QString number = preview.label.isEmpty() ? QStringLiteral("Line %1").arg(preview.line + 1)
+                                                  : preview.label;
         if (preview.parts > 1)
             number += QStringLiteral(" (part %1 of %2)").arg(preview.part + 1).arg(preview.parts);
         number += QStringLiteral(": ");
