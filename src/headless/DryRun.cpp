@@ -28,7 +28,7 @@ void printPreviews(const QList<LinePreview>& previews)
 {
     for (const LinePreview& preview : previews) {
         QString number = preview.label.isEmpty() ? QStringLiteral("Line %1").arg(preview.line + 1)
-                                                  : preview.label;
+                                                 : preview.label;
         if (preview.parts > 1)
             number += QStringLiteral(" (part %1 of %2)").arg(preview.part + 1).arg(preview.parts);
         number += QStringLiteral(": ");
@@ -69,6 +69,8 @@ int runDryRun(const QString& passwordFile)
         BroadcastRun run(readRunPlan(passwordFile), rotation, connection, md5);
         login = run.plan().login();
         loaded = true;
+        // As a run's start: it says which messages' tags do not read.
+        run.start();
 
         TickHooks hooks;
         hooks.stopRequested = [] { return StopRequest::requested(); };

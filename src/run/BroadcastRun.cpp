@@ -411,9 +411,8 @@ bool Tick::sendMessage(qint32 message, qint64& blanks)
 
 void Tick::sendTimedMessage(qint32 message)
 {
-    m_timedLabel = QStringLiteral("Line %1 (%2)")
-                       .arg(message + 1)
-                       .arg(scheduleText(m_tags.tagsOf(message)));
+    m_timedLabel =
+        QStringLiteral("Line %1 (%2)").arg(message + 1).arg(scheduleText(m_tags.tagsOf(message)));
     const auto noLabel = qScopeGuard([this] { m_timedLabel.clear(); });
     qint64 blanks = 0;
     sendMessage(message, blanks);
@@ -529,7 +528,8 @@ QList<DueMessage> BroadcastRun::look(const TickHooks& hooks)
             if (got.state == QueryAnswer::State::Stopped)
                 return {};
             if (got.state == QueryAnswer::State::Unanswered)
-                throw RconQueryUnanswered(QStringLiteral("%1: %2").arg(QString::fromLatin1(command), got.why));
+                throw RconQueryUnanswered(
+                    QStringLiteral("%1: %2").arg(QString::fromLatin1(command), got.why));
             (query == ServerQuery::CurrentMap ? map : players) = got.bytes;
         }
         const GameLook seen = readLook(map, players);
@@ -648,10 +648,10 @@ RunPreview BroadcastRun::preview(const TickHooks& hooks)
                 const QStringList parts = lines.layOut(*filled);
                 for (qint32 part = 0; part < parts.size(); ++part) {
                     const bool blank = isBlank(RconWire::sayText(parts.at(part)));
-                    previews.append({index, part, qint32(parts.size()),
-                                     blank ? LinePreview::Outcome::Blank
-                                           : LinePreview::Outcome::Shown,
-                                     blank ? QString() : shown(parts.at(part))});
+                    previews.append(
+                        {index, part, qint32(parts.size()),
+                         blank ? LinePreview::Outcome::Blank : LinePreview::Outcome::Shown,
+                         blank ? QString() : shown(parts.at(part))});
                 }
             }
             for (qsizetype i = first; i < previews.size(); ++i)

@@ -49,14 +49,15 @@ void MessageTimers::queue(const QList<DueMessage>& due)
     for (const DueMessage& message : due) {
         // One moment, one line: a message already waiting is not queued again.
         const auto waiting =
-            std::find_if(m_queue.begin(), m_queue.end(),
-                         [&](const DueMessage& queued) { return queued.message == message.message; });
+            std::find_if(m_queue.begin(), m_queue.end(), [&](const DueMessage& queued) {
+                return queued.message == message.message;
+            });
         if (waiting == m_queue.end()) {
             m_queue.append(message);
         } else if (message.joined) {
             // Later joiners are greeted with those already waiting.
-            waiting->joined = waiting->joined ? *waiting->joined + ", " + *message.joined
-                                              : *message.joined;
+            waiting->joined =
+                waiting->joined ? *waiting->joined + ", " + *message.joined : *message.joined;
         }
     }
     if (!m_queue.isEmpty())

@@ -21,14 +21,16 @@ TimedMessages readTimedMessages(qint32 count, const std::function<QString(qint32
     TimedMessages read;
     for (qint32 index = 0; index < count; ++index) {
         const QString text = messageText(index);
-        const auto first = std::find_if(text.cbegin(), text.cend(), [](QChar c) { return !c.isSpace(); });
+        const auto first =
+            std::find_if(text.cbegin(), text.cend(), [](QChar c) { return !c.isSpace(); });
         if (first == text.cend() || *first != u'{')
             continue;
         const TaggedMessage message = parseMessageTags(text);
         if (!message.notTags.isEmpty())
-            read.startNotes += QStringLiteral("Line %1: not read as tags (%2); it goes out as typed.")
-                                   .arg(index + 1)
-                                   .arg(message.notTags);
+            read.startNotes +=
+                QStringLiteral("Line %1: not read as tags (%2); it goes out as typed.")
+                    .arg(index + 1)
+                    .arg(message.notTags);
         const MessageTags& tags = message.tags;
         if (tags.isEmpty())
             continue;
@@ -50,7 +52,7 @@ TimedMessages readTimedMessages(const QStringList& messages)
 }
 
 QString dryRunLabel(int message, const MessageTags& tags, const std::optional<QDateTime>& next,
-                     const QDateTime& now)
+                    const QDateTime& now)
 {
     static constexpr std::array<const char*, 7> Days{"Mon", "Tue", "Wed", "Thu",
                                                      "Fri", "Sat", "Sun"};

@@ -51,4 +51,4 @@ inline constexpr int LookIntervalMs = 15000;
 // given as the time of day when it is today, with the weekday before it when
 // it is later ("next Tue 20:00:00").
 QString dryRunLabel(int message, const MessageTags& tags, const std::optional<QDateTime>& next,
-                     const QDateTime& now);
+                    const QDateTime& now);
