@@ -41,6 +41,8 @@ private slots:
     void timedAndTeamLinesGoOutOnTheirOwn();
     void aMapChangeAndAJoinMadeThroughTheFiles();
     void dryRunShowsEachSchedule();
+    void aReloadStartsTheClocksAfresh();
+    void aLookLeftUnansweredTwiceFailsTheRun();
 };
 
 void TestHeadlessTags::timedAndTeamLinesGoOutOnTheirOwn()
@@ -144,6 +146,54 @@ void TestHeadlessTags::dryRunShowsEachSchedule()
                  .filter(QStringLiteral("Line 5: not read as tags ({at 25:00}: "))
                  .size(),
              1);
+}
+
+void TestHeadlessTags::aReloadStartsTheClocksAfresh()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("a reload is SIGHUP, POSIX only");
+#endif
+    PracticeConsole server;
+    QVERIFY(server.start({}, Password));
+    TempStartDir dir;
+    const QByteArray settings =
+        settingsFileBytes(QString::number(server.port()), Password, Longest, false);
+    writeFiles(dir.path(), settings, QStringLiteral("{every 5s} old\nrotation"));
+    const auto headless = program();
+    QVERIFY(headless->start(dir.path()));
+    QVERIFY(server.waitForSays(1, 5000 + TickSlackMs));
+    writeFiles(dir.path(), settings, QStringLiteral("{every 5s} new\nrotation"));
+    headless->hangUp();
+    QTRY_VERIFY_WITH_TIMEOUT(server.says().contains(QStringLiteral("new")), 5000 + TickSlackMs);
+    headless->terminate();
+    QVERIFY(headless->waitForFinished(5000));
+    QCOMPARE(headless->exitCode(), 0);
+    // After the reload only the new list's clock runs.
+    const QStringList says = server.says();
+    QCOMPARE(says.mid(says.indexOf(QStringLiteral("new"))).count(QStringLiteral("old")), 0);
+}
+
+void TestHeadlessTags::aLookLeftUnansweredTwiceFailsTheRun()
+{
+    PracticeConsole server;
+    QVERIFY(server.start({"--unanswered-query", "admin.listPlayers"}, Password));
+    TempStartDir dir;
+    writeFiles(dir.path(),
+               settingsFileBytes(QString::number(server.port()), Password, Longest, false),
+               QStringLiteral("{on join} Welcome {player}!\nrotation"));
+    const auto headless = program();
+    QVERIFY(headless->start(dir.path()));
+    // Each ask waits the console's answer limit; the second comes after a new login.
+    QVERIFY(headless->waitForFinished(3 * TickSlackMs));
+    QVERIFY(headless->exitCode() != 0);
+    QCOMPARE(server.queries().count(QStringLiteral("admin.listPlayers")), 2);
+    QCOMPARE(server.events().count(QStringLiteral("login ok")), 2);
+    const QStringList errors =
+        headless->logLines().filter(QStringLiteral("vaskel.run: error: Broadcast to"));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.constFirst().contains(QStringLiteral("admin.listPlayers")),
+             qPrintable(errors.constFirst()));
+    QVERIFY(server.says().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestHeadlessTags)

@@ -510,6 +510,9 @@ QList<DueMessage> BroadcastRun::look(const TickHooks& hooks)
         m_plan.endpoint().endpoint();
         if (!m_connection.Connected() && hooks.readyToLogIn && !hooks.readyToLogIn())
             return {};
+        // The first command on a connection kept from before is sent again
+        // after a new login by the connection itself; any other is, here.
+        bool retriedByConnection = m_connection.Connected();
         TickConnection console(
             m_connection, [this] { logIn(); }, [&] { return !hooks.stopRequested(); });
         console.open();
@@ -519,12 +522,14 @@ QList<DueMessage> BroadcastRun::look(const TickHooks& hooks)
             const QByteArray command = queryCommand(query);
             QueryAnswer got = askConsole(console, command);
             // An unanswered query closed the connection: the next one logs in again first.
-            if (got.state == QueryAnswer::State::Unanswered) {
+            if (got.state == QueryAnswer::State::Unanswered &&
+                !std::exchange(retriedByConnection, false)) {
                 qCInfo(lcRun).noquote().nospace()
                     << command.constData() << " went unanswered (" << got.why
                     << "); logging in again to ask once more.";
                 got = askConsole(console, command);
             }
+            retriedByConnection = false;
             if (got.state == QueryAnswer::State::Stopped)
                 return {};
             if (got.state == QueryAnswer::State::Unanswered)
