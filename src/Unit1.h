@@ -5,8 +5,10 @@
 
 #include "gui/ProgramState.h"
 #include "gui/TrayIcon.h"
+#include "gui/UnsavedEdits.h"
 #include "run/BroadcastRules.h"
 #include "run/SkippedTick.h"
+#include "settings/ReadSnapshot.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -21,6 +23,7 @@ class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QSessionManager;
 class QTimer;
 class PasswordLoader;
 class RconConnection;
@@ -113,6 +116,12 @@ private:
     void startStartupPasswordRead();
     void reportFirstActivationWhenDone();
     QString memoText() const;
+    // Closing: whether the window may close now, having asked about edits not
+    // saved; and the same question when the desktop session ends.
+    WindowEdits currentEdits() const;
+    bool mayClose();
+    void closeWhenTickEnds();
+    void askAtSessionEnd(QSessionManager& manager);
     // Load messages; a file not read whole is reported once, here, by name.
     void loadMessagesIntoBox();
 
@@ -135,6 +144,10 @@ private:
     void setEditingEnabled(bool enabled);
 
     ProgramState& m_state;
+    // What the window read of its files, so that Save never writes over a
+    // change it did not read (gui/SaveConflict.h).
+    ReadSnapshot m_runSettingsRead;
+    ReadSnapshot m_messagesRead;
     bool m_activated = false;          // the first activation's work has been scheduled
     bool m_activationRun = false;      // ... and has run
     bool m_afterFirstFrameDue = false; // the work after the first frame has been scheduled
@@ -157,6 +170,8 @@ private:
     bool m_serving = false;     // sending tagged messages
     bool m_tickWaiting = false; // Timer1 fired while they were sent
     PasswordLoader* m_password = nullptr;
+    UnsavedEdits m_edits;          // as last loaded or saved
+    bool m_closeAfterTick = false; // a close waits for the tick under way
 };
 
 // Whether minimizing may hide the main window into the notification area: only

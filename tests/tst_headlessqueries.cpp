@@ -10,6 +10,7 @@
 #include "TempStartDir.h"
 
 #include <QFile>
+#include <QTcpServer>
 #include <QTest>
 #include <memory>
 
@@ -47,6 +48,7 @@ private slots:
     void skipEmptyServerHoldsUntilAPlayerJoins();
     void dryRunPrintsWhatPlayersWouldSee();
     void dryRunWithoutSettingsIsBadSettings();
+    void dryRunAtARefusedPortSaysWhatToCheck();
 };
 
 void TestHeadlessQueries::placeholdersAreFilledAsInTheWindow()
@@ -133,6 +135,32 @@ void TestHeadlessQueries::dryRunWithoutSettingsIsBadSettings()
     QVERIFY(headless->waitForFinished(FirstTickMs + TickSlackMs));
     QCOMPARE(headless->exitCode(), 78);
     QVERIFY(headless->outputLines().isEmpty());
+}
+
+void TestHeadlessQueries::dryRunAtARefusedPortSaysWhatToCheck()
+{
+    // A port that was free a moment ago: nothing listens there now.
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const QString port = QString::number(closed.serverPort());
+    closed.close();
+    TempStartDir dir;
+    writeFiles(dir.path(), settingsFileBytes(port, Password, NoChoice, false), ExampleList);
+    const auto headless = program();
+    QVERIFY(headless->start(dir.path(), {QStringLiteral("--dry-run")}));
+    QVERIFY(headless->waitForFinished(FirstTickMs + TickSlackMs));
+    QCOMPARE(headless->exitCode(), 69);
+    const QString endpoint = QStringLiteral("127.0.0.1:") + port;
+    const QStringList failed = headless->logLines().filter(QStringLiteral("Dry run on"));
+    QCOMPARE(failed.size(), 1);
+    // The refusal in the system's own words, then what to check.
+    const QString& line = failed.constFirst();
+    QVERIFY2(line.contains(
+                 QStringLiteral("Dry run on %1 failed: Could not connect to %1 (").arg(endpoint)),
+             qPrintable(line));
+    QVERIFY2(
+        line.endsWith(QStringLiteral("); check the server address, the port and the firewall.")),
+        qPrintable(line));
 }
 
 QTEST_GUILESS_MAIN(TestHeadlessQueries)

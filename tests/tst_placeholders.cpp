@@ -9,8 +9,15 @@
 #include "text/ServerAnswers.h"
 
 #include <QTest>
+#include <algorithm>
 
 namespace {
+
+bool hasPlaceholders(const QList<LinePart>& parts)
+{
+    return std::any_of(parts.begin(), parts.end(),
+                       [](const LinePart& part) { return part.placeholder.has_value(); });
+}
 
 // Each placeholder filled with its name in capitals, so the tests see where.
 QString filledWithNames(const QString& line)

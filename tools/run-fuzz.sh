@@ -9,6 +9,7 @@
 # build-fuzz/artifacts/<target>/ (replay it: build-fuzz/fuzz/<target> <file>).
 #
 #   tools/run-fuzz.sh [seconds] [target...]
+# VB_FUZZ_JOBS: cores to build with (default 2).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-30}"
@@ -22,7 +23,7 @@ targets=("$@")
 
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVB_FUZZ=ON -DVB_BUILD_TESTS=OFF -DVB_BENCH=OFF >/dev/null
-cmake --build "$build" --parallel 2 --target "${targets[@]}"
+cmake --build "$build" --parallel "${VB_FUZZ_JOBS:-2}" --target "${targets[@]}"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$here/tools/lsan.supp:print_suppressions=0"

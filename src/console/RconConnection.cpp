@@ -23,7 +23,9 @@ constexpr qsizetype MaxLoginReplyBytes = 4096;
 
 struct RconConnection::Private
 {
-    TcpClient client{programStopCheck()};
+    explicit Private(RconConnection* owner) : client(programStopCheck(), owner) {}
+
+    TcpClient client; // a child of the connection, as its socket is of it
     ConsoleTimeouts timeouts;
     QByteArray seed;
     QString digest;
@@ -208,7 +210,8 @@ QByteArray RconConnection::Private::awaitQueryAnswer(const QByteArray& command)
     return *answer;
 }
 
-RconConnection::RconConnection(QObject* parent) : QObject(parent), d(std::make_unique<Private>())
+RconConnection::RconConnection(QObject* parent)
+    : QObject(parent), d(std::make_unique<Private>(this))
 {}
 
 RconConnection::~RconConnection() = default;
@@ -310,24 +313,4 @@ QByteArray RconConnection::Query(const QByteArray& command)
 void RconConnection::Disconnect()
 {
     d->client.close();
-}
-
-QString RconConnection::Seed() const
-{
-    return QString::fromLatin1(d->seed);
-}
-
-QByteArray RconConnection::SeedBytes() const
-{
-    return d->seed;
-}
-
-QString RconConnection::Digest() const
-{
-    return d->digest;
-}
-
-qint64 RconConnection::pendingReplyBytes() const
-{
-    return d->client.bufferedBytes();
 }

@@ -109,16 +109,6 @@ public:
     // Closes the connection if it is open; closing a closed connection does nothing.
     void Disconnect();
 
-    // The seed cut from the last greeting, one character a byte (Latin-1).
-    QString Seed() const;
-    // Its bytes as they came, which the digest covers.
-    QByteArray SeedBytes() const;
-    QString Digest() const; // lower-case hex digest sent in the last login
-
-    // Received bytes held in memory and not yet dropped; stays small however
-    // much the server answers.
-    qint64 pendingReplyBytes() const;
-
 private:
     struct Private;
     std::unique_ptr<Private> d;
