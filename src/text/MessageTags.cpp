@@ -326,7 +326,10 @@ TaggedMessage parseMessageTags(const QString& message)
         const QStringView content = QStringView(message).sliced(at + 1, close - at - 1);
         const QString group = message.mid(at, close - at + 1);
         // "{{", "{map}", "{a {b}": text, as the placeholders read it.
-        if (content.startsWith(u'{') || content.contains(u'{') || hasPlaceholders(parseLine(group)))
+        const QList<LinePart> parts = parseLine(group);
+        if (content.contains(u'{') ||
+            std::any_of(parts.cbegin(), parts.cend(),
+                        [](const LinePart& part) { return part.placeholder.has_value(); }))
             break;
         if (const std::optional<QString> why = readTag(content, tags))
             return {MessageTags(), message, QStringLiteral("%1 %2").arg(group + u':', *why)};
