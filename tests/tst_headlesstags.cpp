@@ -188,12 +188,15 @@ void TestHeadlessTags::aLookLeftUnansweredTwiceFailsTheRun()
     QVERIFY(headless->exitCode() != 0);
     QCOMPARE(server.queries().count(QStringLiteral("admin.listPlayers")), 2);
     QCOMPARE(server.events().count(QStringLiteral("login ok")), 2);
+    QVERIFY(server.says().isEmpty());
+#ifdef Q_OS_UNIX
+    // (Under Wine the log lines of a program that ends soon after are not all collected.)
     const QStringList errors =
         headless->logLines().filter(QStringLiteral("vaskel.run: error: Broadcast to"));
-    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.size() == 1, qPrintable(headless->logLines().join(u'\n')));
     QVERIFY2(errors.constFirst().contains(QStringLiteral("admin.listPlayers")),
              qPrintable(errors.constFirst()));
-    QVERIFY(server.says().isEmpty());
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestHeadlessTags)
