@@ -301,6 +301,10 @@ void TForm1::closeEvent(QCloseEvent* event)
     if (!event->isAccepted())
         return;
     TrayIcon1->hide();
+    // A tick still waiting for the server sees the run end: nothing goes out
+    // after the window closed.
+    if (isRunning())
+        StopBroadcast();
     // A window hidden in the tray does not count as the last one closing, so the
     // program is ended here; this also ends any message box still open.
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);

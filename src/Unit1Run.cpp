@@ -181,6 +181,13 @@ TickHooks TForm1::runHooks(const std::shared_ptr<BroadcastRun>& run)
     hooks.stopRequested = [self, generation] {
         return !self || generation != self->m_runGeneration;
     };
+    // While the server is slow to answer a query the window stays live, so a
+    // Stop (or a closed window) ends the wait and nothing goes out after it.
+    hooks.duringQueries = [self, generation] {
+        QCoreApplication::processEvents();
+        if (!self || generation != self->m_runGeneration)
+            throw RunStopped();
+    };
     // Without its password a login would send a digest the server must refuse:
     // the tick fails instead, so the run never shows Stop while sending nothing.
     hooks.readyToLogIn = [this, run] {

@@ -46,6 +46,7 @@ class TestHeadlessQueries final : public QObject
 private slots:
     void placeholdersAreFilledAsInTheWindow();
     void skipEmptyServerHoldsUntilAPlayerJoins();
+    void sigtermHoldsWhileAQueryWaits();
     void dryRunPrintsWhatPlayersWouldSee();
     void dryRunWithoutSettingsIsBadSettings();
     void dryRunAtARefusedPortSaysWhatToCheck();
@@ -70,6 +71,30 @@ void TestHeadlessQueries::placeholdersAreFilledAsInTheWindow()
     QCOMPARE(server.says(), (QStringList{"Now playing Strike At Karkand, next Gulf Of Oman",
                                          "3 of 32 on =ABC= Karkand 24/7"}));
     QCOMPARE(headless->exitCode(), 0);
+}
+
+void TestHeadlessQueries::sigtermHoldsWhileAQueryWaits()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("ending the run by a signal is POSIX only");
+#endif
+    // Each answer after most of the limit: SIGTERM ends the wait at once, and
+    // neither another query nor the line goes out after it.
+    PracticeConsole server;
+    QVERIFY(server.start({"--answer-delay-ms", "8000"}, Password));
+    TempStartDir dir;
+    writeFiles(dir.path(),
+               settingsFileBytes(QString::number(server.port()), Password, NoChoice, false),
+               QStringLiteral("{map} {nextmap} {players} {maxplayers} {server}\n"));
+    const auto headless = program();
+    QVERIFY(headless->start(dir.path()));
+    QVERIFY(server.waitForEvent(QStringLiteral("query maplist.list"), FirstTickMs + TickSlackMs));
+    headless->terminate();
+    QVERIFY(headless->waitForFinished(5000));
+    QCOMPARE(headless->exitCode(), 0);
+    QVERIFY(server.waitForEvent(QStringLiteral("disconnected")));
+    QCOMPARE(server.queries(), QStringList{"maplist.list"});
+    QVERIFY(server.says().isEmpty());
 }
 
 void TestHeadlessQueries::skipEmptyServerHoldsUntilAPlayerJoins()

@@ -86,6 +86,9 @@ public:
 
     // While on, received bytes are dropped as soon as they are read.
     void setDiscardReplies(bool discard);
+    // How many of the bytes dropped since the last call were more than blanks
+    // and line ends: what a peer sent that nobody asked for.
+    qint64 takeDroppedTextBytes();
     bool discardsReplies() const;
 
     // Takes in, without waiting, whatever has already arrived (dropping it while
@@ -107,5 +110,6 @@ private:
     QString m_host;
     quint16 m_port = 0;
     bool m_discard = false;
+    qint64 m_droppedText = 0;
     StopCheck m_stop;
 };

@@ -15,6 +15,7 @@
 #include <QDebug>
 #include <QScopeGuard>
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -432,8 +433,10 @@ bool Tick::playersAreOn()
     const std::optional<int> players = got.state == QueryAnswer::State::Answered
                                            ? ServerAnswers::playerCount(got.bytes)
                                            : std::nullopt;
+    const QString unreadableKey = QStringLiteral("\nSkipEmptyServer");
     if (!players) {
-        if (m_notices.firstTime(QStringLiteral("\nSkipEmptyServer")))
+        // Once while it lasts: said again only after a readable answer came between.
+        if (m_notices.firstTime(unreadableKey))
             qCWarning(lcRun).noquote().nospace()
                 << "Cannot tell whether players are on " << endpointText(login)
                 << " (admin.listPlayers: "
@@ -443,6 +446,7 @@ bool Tick::playersAreOn()
                 << "); broadcasting as if they were.";
         return true;
     }
+    m_notices.forget(unreadableKey);
     if (*players == 0) {
         if (!std::exchange(m_rotation.HoldingForPlayers, true))
             qCInfo(lcRun).noquote() << "Nobody is on" << endpointText(login)
@@ -510,26 +514,29 @@ QList<DueMessage> BroadcastRun::look(const TickHooks& hooks)
         m_plan.endpoint().endpoint();
         if (!m_connection.Connected() && hooks.readyToLogIn && !hooks.readyToLogIn())
             return {};
-        // The first command on a connection kept from before is sent again
-        // after a new login by the connection itself; any other is, here.
-        bool retriedByConnection = m_connection.Connected();
-        TickConnection console(
-            m_connection, [this] { logIn(); }, [&] { return !hooks.stopRequested(); });
-        console.open();
+        const auto connection = [&] {
+            auto console = std::make_unique<TickConnection>(
+                m_connection, [this] { logIn(); }, [&] { return !hooks.stopRequested(); },
+                hooks.duringQueries);
+            console->open();
+            return console;
+        };
+        std::unique_ptr<TickConnection> console = connection();
         std::optional<QByteArray> map;
         std::optional<QByteArray> players;
         for (const ServerQuery query : m_tags.lookQueries()) {
             const QByteArray command = queryCommand(query);
-            QueryAnswer got = askConsole(console, command);
-            // An unanswered query closed the connection: the next one logs in again first.
-            if (got.state == QueryAnswer::State::Unanswered &&
-                !std::exchange(retriedByConnection, false)) {
+            QueryAnswer got = askConsole(*console, command);
+            // Asked once more after a new login, with a time limit of its own.
+            if (got.state == QueryAnswer::State::Unanswered) {
                 qCInfo(lcRun).noquote().nospace()
                     << command.constData() << " went unanswered (" << got.why
                     << "); logging in again to ask once more.";
-                got = askConsole(console, command);
+                if (m_connection.Connected())
+                    m_connection.Disconnect();
+                console = connection();
+                got = askConsole(*console, command);
             }
-            retriedByConnection = false;
             if (got.state == QueryAnswer::State::Stopped)
                 return {};
             if (got.state == QueryAnswer::State::Unanswered)
@@ -564,6 +571,8 @@ QList<DueMessage> BroadcastRun::look(const TickHooks& hooks)
         return due;
     } catch (const StopRequested&) {
         throw;
+    } catch (const RunStopped&) {
+        return {}; // Stop in the window while the server was asked
     } catch (...) {
         logFailure(runFailureOf(std::current_exception()));
         throw;
@@ -580,7 +589,8 @@ void BroadcastRun::onConsole(const TickHooks& hooks, const Send& send,
         if (!m_connection.Connected() && hooks.readyToLogIn && !hooks.readyToLogIn())
             return;
         TickConnection console(
-            m_connection, [this] { logIn(); }, [&] { return !hooks.stopRequested(); });
+            m_connection, [this] { logIn(); }, [&] { return !hooks.stopRequested(); },
+            hooks.duringQueries);
         console.open();
         // A stop that came while the login blocked: no line goes out after it.
         if (hooks.stopRequested())
@@ -595,6 +605,7 @@ void BroadcastRun::onConsole(const TickHooks& hooks, const Send& send,
             [&console](const QByteArray& command) { return askConsole(console, command); },
             m_clock);
         filler.setJoined(joined);
+        filler.setWholeAnswersCheck([&console] { return checkAnswersCameWhole(console); });
         Tick tick(m_plan, m_tags, m_rotation, m_notices, hooks, console, filler);
         // A welcome goes out on a server that was empty a moment ago: someone just joined.
         if (m_plan.skipEmptyServer() && !joined && !tick.playersAreOn())
@@ -602,6 +613,8 @@ void BroadcastRun::onConsole(const TickHooks& hooks, const Send& send,
         send(tick);
     } catch (const StopRequested&) {
         throw; // not a failure: the program is stopping
+    } catch (const RunStopped&) {
+        return; // Stop in the window while the server was asked: nothing more goes out
     } catch (...) {
         // The one line that says why the run ends.
         logFailure(runFailureOf(std::current_exception()));

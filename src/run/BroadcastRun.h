@@ -33,6 +33,10 @@ struct TickHooks
     // while the window waited for its password); it throws when the password
     // cannot be had, a failure like any other of the tick. Empty: always ready.
     std::function<bool()> readyToLogIn = {};
+    // Called in every slice of a query's wait (the window handles its events
+    // there, so a Stop is seen while the server is slow to answer); throws
+    // RunStopped to end the wait. Empty: the program's stop request alone.
+    std::function<void()> duringQueries = {};
 };
 
 // A message that came due on a moment of the game; for {on join}, the names

@@ -34,6 +34,7 @@ const char* const Description =
     "  refused say <text>           (with --refuse-says)\n"
     "  query <command>              (any other exec command, such as\n"
     "                                maplist.list, as it comes in)\n"
+    "  echo <words>                 (exec echo <words>, answered with the words)\n"
     "With --timestamps, every line after the first starts with the time of\n"
     "the event in milliseconds of the system's monotonic clock and a blank,\n"
     "e.g. \"183522817.204 say hello\", for timing a client from outside.\n"
