@@ -105,14 +105,18 @@ void TestHeadlessTags::aMapChangeAndAJoinMadeThroughTheFiles()
     QCOMPARE(server.queries().mid(0, 2), (QStringList{"maplist.currentMap", "admin.listPlayers"}));
 
     writeBytes(map, "strike_at_karkand\n");
-    writeBytes(players, "Ann\nBo\nbot:Rob\nbot:Sam\nCy\n");
+    // A name chosen to end the say's quotes and add a command of its own.
+    writeBytes(players, "Ann\nBo\nbot:Rob\nEve\" ; exec admin.kickPlayer 0 \\\nbot:Sam\nCy\n");
     QVERIFY(server.waitForSays(2, 15000 + TickSlackMs));
     headless->terminate();
     QVERIFY(headless->waitForFinished(5000));
     QCOMPARE(headless->exitCode(), 0);
-    // Bots are not greeted; those on at the start were not greeted either.
-    QCOMPARE(server.says(),
-             (QStringList{"Now Strike At Karkand, next Gulf Of Oman", "Welcome Bo and Cy!"}));
+    // Bots are not greeted; those on at the start were not greeted either. The
+    // hostile name goes out as data: its quote, semicolon and backslash as
+    // characters that cannot end the say.
+    QCOMPARE(server.says(), (QStringList{"Now Strike At Karkand, next Gulf Of Oman",
+                                         "Welcome Bo, Eve' , exec admin.kickPlayer 0 / and Cy!"}));
+    QVERIFY(server.queries().filter(QStringLiteral("kick")).isEmpty());
 }
 
 void TestHeadlessTags::dryRunShowsEachSchedule()
