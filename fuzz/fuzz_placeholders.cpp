@@ -25,7 +25,7 @@ namespace {
 QString model(const QString& line)
 {
     static const QStringList names{"server",     "map",  "nextmap", "players",
-                                   "maxplayers", "time", "date"};
+                                   "maxplayers", "time", "date",    "player"};
     QString out;
     for (qsizetype i = 0; i < line.size(); ++i) {
         const QChar c = line.at(i);

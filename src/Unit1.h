@@ -31,6 +31,8 @@ class TMD5;
 class TForm2;
 class TForm3;
 class BroadcastRun;
+class MessageTimers;
+struct TickHooks;
 enum class PasswordChange;
 struct TLoginSettings;
 
@@ -134,6 +136,11 @@ private:
     bool loginPasswordReady();
     void logInAtStart();
     void failurePath(const QString& reason);
+    // The window's pause, Stop check and password wait, for what the run sends.
+    TickHooks runHooks(const std::shared_ptr<BroadcastRun>& run);
+    // Sends what the tagged messages' clocks queued, and looks at the game when
+    // that is due, once no tick runs.
+    void serveTimedMessages();
     void applyIntervalChoice();
     void setEditingEnabled(bool enabled);
 
@@ -159,6 +166,10 @@ private:
     // The run of the last Start, put together from the controls; a tick holds
     // it, so a Start meanwhile replaces it only for the ticks after.
     std::shared_ptr<BroadcastRun> m_run;
+    // The clocks of its tagged messages; held while they are sent, as a tick holds the run.
+    std::shared_ptr<MessageTimers> m_timers;
+    bool m_serving = false;     // sending tagged messages
+    bool m_tickWaiting = false; // Timer1 fired while they were sent
     PasswordLoader* m_password = nullptr;
     UnsavedEdits m_edits;          // as last loaded or saved
     bool m_closeAfterTick = false; // a close waits for the tick under way

@@ -12,6 +12,7 @@
 #include "layout/DocumentLines.h"
 #include "run/BroadcastRules.h"
 #include "run/BroadcastRun.h"
+#include "run/MessageTimers.h"
 #include "run/RunPlan.h"
 #include "secrets/DesktopSecretStore.h"
 #include "settings/SettingsFile.h"
@@ -83,6 +84,14 @@ void TForm1::StartBroadcast()
                                            *MD51);
     // LineIndex from 0.
     m_run->start();
+    if (m_timers)
+        m_timers->stop();
+    // Posted, so the sending never runs inside the clocks' own timer events.
+    m_timers = std::make_shared<MessageTimers>(m_run->tags(), [self = QPointer<TForm1>(this)] {
+        if (self)
+            QMetaObject::invokeMethod(self, &TForm1::serveTimedMessages, Qt::QueuedConnection);
+    });
+    m_timers->start();
     // A Start before the window's first idle moment: the password is read from here.
     startStartupPasswordRead();
     // Nothing is sent at start: the first tick comes one full interval later.
@@ -124,6 +133,8 @@ void TForm1::StopBroadcast()
     setEditingEnabled(true);
     Button2->setText(StartCaption);
     Timer1->stop();
+    if (m_timers)
+        m_timers->stop();
     IdTCPClient1->Disconnect();
 }
 
@@ -159,14 +170,33 @@ void TForm1::Timer1Timer()
         logSkippedTick(m_tickWaitsIn, m_state.RotationState);
         return;
     }
-    QScopedValueRollback inTick(m_inTick, true);
+    // The tick waits for the tagged messages being sent.
+    if (m_serving) {
+        m_tickWaiting = true;
+        return;
+    }
+    {
+        QScopedValueRollback inTick(m_inTick, true);
+        // Held by the tick: a Stop and Start during its pause make a new run.
+        const std::shared_ptr<BroadcastRun> run = m_run;
+        if (!run)
+            return;
+        try {
+            run->tick(runHooks(run));
+        } catch (const std::exception&) {
+            // The box says in the log's words what failed and what to check.
+            failurePath(
+                failureSentence(run->plan().login(), runFailureOf(std::current_exception())));
+            return;
+        }
+    }
+    serveTimedMessages();
+}
 
+TickHooks TForm1::runHooks(const std::shared_ptr<BroadcastRun>& run)
+{
     const quint64 generation = m_runGeneration;
     const QPointer<TForm1> self(this);
-    // Held by the tick: a Stop and Start during its pause make a new run.
-    const std::shared_ptr<BroadcastRun> run = m_run;
-    if (!run)
-        return;
     TickHooks hooks;
     // The window does not respond during the pause; pending events (Stop, the
     // Info dialog) are handled after it.
@@ -197,13 +227,39 @@ void TForm1::Timer1Timer()
         run->plan().setPassword(m_state.LoginSettings.RconPassword);
         return true;
     };
+    return hooks;
+}
 
-    try {
-        run->tick(hooks);
-    } catch (const std::exception&) {
-        // The box says in the log's words what failed and what to check.
-        failurePath(failureSentence(run->plan().login(), runFailureOf(std::current_exception())));
+void TForm1::serveTimedMessages()
+{
+    if (!m_running || m_inTick || m_serving || !m_timers)
+        return;
+    const QPointer<TForm1> self(this);
+    {
+        QScopedValueRollback serving(m_serving, true);
+        const std::shared_ptr<BroadcastRun> run = m_run;
+        const std::shared_ptr<MessageTimers> timers = m_timers;
+        const quint64 generation = m_runGeneration;
+        const TickHooks hooks = runHooks(run);
+        try {
+            while (self && generation == m_runGeneration && timers->hasWork()) {
+                if (timers->lookDue()) {
+                    timers->lookTaken();
+                    timers->queue(run->look(hooks));
+                    continue;
+                }
+                if (const std::optional<DueMessage> next = timers->takeNext())
+                    run->sendMessage(next->message, hooks, next->joined);
+            }
+        } catch (const std::exception&) {
+            if (self && generation == m_runGeneration)
+                failurePath(
+                    failureSentence(run->plan().login(), runFailureOf(std::current_exception())));
+            return;
+        }
     }
+    if (self && std::exchange(m_tickWaiting, false) && m_running)
+        Timer1Timer();
 }
 
 bool TForm1::loginPasswordReady()

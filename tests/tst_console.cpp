@@ -29,6 +29,7 @@ private slots:
     void logsInWhateverTheGreetingChunking();
     void logsInByHostName();
     void sayPutsTheTextOnTheWire();
+    void teamSayIsConfirmedAsEverySay();
     void refusedLoginFails_data();
     void refusedLoginFails();
     void digestCoversTheSeedAsReceived_data();
@@ -133,6 +134,29 @@ void TestConsole::sayPutsTheTextOnTheWire()
     expected.last() = longest;
     QCOMPARE(server.says(), expected);
     QVERIFY(console.Connected());
+}
+
+void TestConsole::teamSayIsConfirmedAsEverySay()
+{
+    PracticeConsole server;
+    QVERIFY(server.start());
+    RconConnection console;
+    TMD5 md5;
+    prepare(console, server);
+    console.OpenAndLogin(QString(), md5);
+    console.Say(RconWire::sayText(QStringLiteral("Hold the bridge!"), 2));
+    console.Say(RconWire::sayText(QStringLiteral("Attack!"), 1));
+    QVERIFY(server.waitForSays(2));
+    QCOMPARE(server.says(), (QStringList{"team 2 Hold the bridge!", "team 1 Attack!"}));
+
+    // A team say the server answers with an error is refused, as a say to all is.
+    PracticeConsole refusing;
+    QVERIFY(refusing.start({"--refuse-says", "unknown command"}));
+    RconConnection other;
+    prepare(other, refusing);
+    other.OpenAndLogin(QString(), md5);
+    QVERIFY_THROWS_EXCEPTION(RconLineRefused,
+                             other.Say(RconWire::sayText(QStringLiteral("no"), 1)));
 }
 
 void TestConsole::refusedLoginFails_data()

@@ -58,6 +58,7 @@ private slots:
     void linesAreFilled_data();
     void linesAreFilled();
     void onlyKnownNamesArePlaceholders();
+    void playerIsFilledFromTheLook();
     void queriesAreThoseTheLineNeeds_data();
     void queriesAreThoseTheLineNeeds();
     void serverNames_data();
@@ -115,6 +116,8 @@ void TestPlaceholders::linesAreFilled_data()
                                        << "§C1001<SERVER>";
     QTest::newRow("empty") << ""
                            << "";
+    QTest::newRow("player") << "Welcome {Player}!"
+                            << "Welcome <PLAYER>!";
 }
 
 void TestPlaceholders::linesAreFilled()
@@ -135,6 +138,21 @@ void TestPlaceholders::onlyKnownNamesArePlaceholders()
     QCOMPARE(parts.at(2), (LinePart{QStringLiteral("!"), std::nullopt}));
 }
 
+void TestPlaceholders::playerIsFilledFromTheLook()
+{
+    int asked = 0;
+    LineFiller filler([&asked](const QByteArray&) {
+        ++asked;
+        return QueryAnswer{QueryAnswer::State::Unanswered, {}, QStringLiteral("not asked")};
+    });
+    // Without a look, {player} stays as written.
+    QCOMPARE(filler.fill(QStringLiteral("Hi {player}")).line, QStringLiteral("Hi {player}"));
+    // The names in the game's code page, read as the game shows them.
+    filler.setJoined(QByteArray("J\xf6rg and Bo"));
+    QCOMPARE(filler.fill(QStringLiteral("Hi {player}!")).line, QStringLiteral("Hi Jörg and Bo!"));
+    QCOMPARE(asked, 0);
+}
+
 void TestPlaceholders::queriesAreThoseTheLineNeeds_data()
 {
     QTest::addColumn<QString>("line");
@@ -151,6 +169,7 @@ void TestPlaceholders::queriesAreThoseTheLineNeeds_data()
     QTest::newRow("players, twice")
         << "{players} {players}/{maxplayers}" << QStringList{"admin.listPlayers", "sv.maxPlayers"};
     QTest::newRow("escaped name asks nothing") << "{{server}}" << QStringList{};
+    QTest::newRow("player asks nothing: the run's look fills it") << "{player}" << QStringList{};
 }
 
 void TestPlaceholders::queriesAreThoseTheLineNeeds()

@@ -100,6 +100,8 @@ private slots:
     void answersStateQueriesAsTheEngine_data();
     void answersStateQueriesAsTheEngine();
     void readsThePlayersFileAtEveryQuery();
+    void readsTheMapFileAtEveryQuery();
+    void speaksTheTeamSay();
     void leavesAQueryUnanswered();
 };
 
@@ -614,6 +616,54 @@ void TestPracticeConsole::readsThePlayersFileAtEveryQuery()
     const QByteArray one = queried(socket, "admin.listPlayers");
     QVERIFY2(one.startsWith("Id:  0 - Zo\xeb is remote ip: "), one.constData());
     QCOMPARE(one.count("Id:"), 1);
+
+    // A join, and a bot: listed without an address.
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Append));
+    file.write("bot: Rob\nAnn\n");
+    file.close();
+    const QList<QByteArray> three = queried(socket, "admin.listPlayers").split('\n');
+    QCOMPARE(three.size(), 7);
+    QVERIFY2(three.at(2) == "Id:  1 - Rob", three.at(2).constData());
+    QVERIFY2(three.at(4).startsWith("Id:  2 - Ann is remote ip: "), three.at(4).constData());
+}
+
+void TestPracticeConsole::readsTheMapFileAtEveryQuery()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("map"));
+    PracticeConsole server;
+    QVERIFY(server.start({"--current-map-file", path, "--current-map", "1"}, QStringLiteral("pw")));
+    QTcpSocket socket;
+    QVERIFY(logIn(socket, server, "pw"));
+
+    const auto write = [&path](const QByteArray& text) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    };
+    QCOMPARE(queried(socket, "maplist.currentMap"), QByteArray("1\n")); // no file: --current-map
+    write("2\n");
+    QCOMPARE(queried(socket, "maplist.currentMap"), QByteArray("2\n"));
+    QCOMPARE(queried(socket, "admin.nextLevel"), QByteArray("0\n"));
+    write("strike_at_karkand");
+    QCOMPARE(queried(socket, "maplist.currentMap"), QByteArray("1\n"));
+    write("not_in_the_rotation\n");
+    QCOMPARE(queried(socket, "maplist.currentMap"), QByteArray("-1\n"));
+}
+
+void TestPracticeConsole::speaksTheTeamSay()
+{
+    PracticeConsole server;
+    QVERIFY(server.start({}, QStringLiteral("pw")));
+    QTcpSocket socket;
+    QVERIFY(logIn(socket, server, "pw"));
+    // Confirmed as every say: the answer is empty, then the 0x04.
+    QCOMPARE(queried(socket, "game.sayTeam 2 \"Server: Hold the \\bridge\""), QByteArray());
+    QCOMPARE(queried(socket, "game.sayall \"Server: all\""), QByteArray());
+    QVERIFY(server.waitForSays(2));
+    QCOMPARE(server.says(), (QStringList{"team 2 Hold the \\bridge", "all"}));
+    QVERIFY(server.queries().isEmpty());
 }
 
 void TestPracticeConsole::leavesAQueryUnanswered()

@@ -16,6 +16,8 @@ private slots:
     void loginLine();
     void sayLine_data();
     void sayLine();
+    void teamSayLine_data();
+    void teamSayLine();
     void seedCut_data();
     void seedCut();
     void greetingCompletion_data();
@@ -93,6 +95,37 @@ void TestWire::sayLine()
     QCOMPARE(QByteArray("exec game.sayall \"Server: ").size(), 26);
     QCOMPARE(actual.count('\n'), 1);
     QVERIFY(!actual.contains('\r'));
+}
+
+void TestWire::teamSayLine_data()
+{
+    QTest::addColumn<int>("team");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("line");
+
+    QTest::newRow("team 1") << 1 << QStringLiteral("Attack!")
+                            << QByteArray("exec game.sayTeam 1 \"Server: Attack!\"\n");
+    QTest::newRow("team 2") << 2 << QStringLiteral("Hold the bridge!")
+                            << QByteArray("exec game.sayTeam 2 \"Server: Hold the bridge!\"\n");
+    QTest::newRow("the same cut as a say to all")
+        << 2 << QString(300, u'x')
+        << QByteArray("exec game.sayTeam 2 \"Server: ") + QByteArray(235, 'x') + "\"\n";
+    QTest::newRow("line breaks as blanks")
+        << 1 << QStringLiteral("a\nexec admin.kick x")
+        << QByteArray("exec game.sayTeam 1 \"Server: a exec admin.kick x\"\n");
+}
+
+void TestWire::teamSayLine()
+{
+    QFETCH(int, team);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, line);
+    const RconWire::SayText say = RconWire::sayText(text, team);
+    QCOMPARE(say.team, team);
+    QCOMPARE(RconWire::sayLine(say), line);
+    // The quoted part and its limit are those of a say to all.
+    QCOMPARE(say.bytes, RconWire::sayText(text).bytes);
+    QCOMPARE(RconWire::nonInteractive(RconWire::sayLine(say)), '\x02' + line);
 }
 
 void TestWire::seedCut_data()

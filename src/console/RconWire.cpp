@@ -66,16 +66,19 @@ QByteArray loginLine(const QString& digest)
     return QByteArray("login ") + digest.toLatin1() + LineFeed;
 }
 
-SayText sayText(const QString& text)
+SayText sayText(const QString& text, int team)
 {
     const GameCodePage::Encoded encoded =
         GameCodePage::encode(text.normalized(QString::NormalizationForm_C), MaxSayTextBytes);
-    return {encoded.bytes, encoded.replaced, encoded.cut};
+    return {encoded.bytes, encoded.replaced, encoded.cut, team};
 }
 
 QByteArray sayLine(const SayText& text)
 {
-    return QByteArray("exec game.sayall \"Server: ") + text.bytes + QByteArray("\"\n");
+    const QByteArray command = text.team == 0
+                                   ? QByteArray("exec game.sayall")
+                                   : "exec game.sayTeam " + QByteArray::number(text.team);
+    return command + " \"Server: " + text.bytes + QByteArray("\"\n");
 }
 
 QByteArray sayLine(const QString& text)

@@ -96,15 +96,19 @@ inline constexpr qsizetype MaxSayTextBytes = MaxQuotedSayBytes - 8; // "Server: 
 // would end the command early and make the rest a console command of its own),
 // and cut after at most MaxSayTextBytes bytes, between two characters. Quotes
 // and backslashes go out as they are.
+// A text for one team goes out with game.sayTeam, the engine's team say, with
+// the same limits.
 struct SayText
 {
     QByteArray bytes;
     bool replaced = false; // some character went out as a look-alike, or not at all
     bool cut = false;      // the text was too long
+    int team = 0;          // 1 or 2: to that team only; 0: to everyone
 };
-SayText sayText(const QString& text);
+SayText sayText(const QString& text, int team = 0);
 
-// exec game.sayall "Server: <text>" + LF, with the text's bytes as they are.
+// exec game.sayall "Server: <text>" + LF, with the text's bytes as they are;
+// exec game.sayTeam <team> "Server: <text>" + LF for a team.
 QByteArray sayLine(const SayText& text);
 // The same for a text not yet in the game's code page: sayLine(sayText(text)).
 QByteArray sayLine(const QString& text);

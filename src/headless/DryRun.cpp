@@ -9,6 +9,7 @@
 #include "headless/RunFiles.h"
 #include "run/BroadcastRules.h"
 #include "run/BroadcastRun.h"
+#include "run/LineFiller.h"
 #include "system/LogWriter.h"
 #include "system/Logging.h"
 #include "system/StopRequest.h"
@@ -27,7 +28,8 @@ void print(const QString& line)
 void printPreviews(const QList<LinePreview>& previews)
 {
     for (const LinePreview& preview : previews) {
-        QString number = QStringLiteral("Line %1").arg(preview.line + 1);
+        QString number = preview.label.isEmpty() ? QStringLiteral("Line %1").arg(preview.line + 1)
+                                                 : preview.label;
         if (preview.parts > 1)
             number += QStringLiteral(" (part %1 of %2)").arg(preview.part + 1).arg(preview.parts);
         number += QStringLiteral(": ");
@@ -68,6 +70,8 @@ int runDryRun(const QString& passwordFile)
         BroadcastRun run(readRunPlan(passwordFile), rotation, connection, md5);
         login = run.plan().login();
         loaded = true;
+        // As a run's start: it says which messages' tags do not read.
+        run.start();
 
         TickHooks hooks;
         hooks.stopRequested = [] { return StopRequest::requested(); };

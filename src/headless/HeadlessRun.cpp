@@ -57,6 +57,7 @@ bool HeadlessRun::start()
     }
     // As the window's Start: from the first line, the first tick one interval later.
     m_timer.start(m_run->plan().interval());
+    m_timers->start();
     ServiceNotify::send(QByteArrayLiteral("READY=1\nSTATUS=Broadcasting to ") +
                         endpointText(m_run->plan().login()).toUtf8());
     return true;
@@ -65,8 +66,14 @@ bool HeadlessRun::start()
 void HeadlessRun::apply(RunPlan plan)
 {
     m_rotation = TRotationState{};
+    if (m_timers)
+        m_timers->stop();
     m_run = std::make_shared<BroadcastRun>(std::move(plan), m_rotation, m_connection, m_md5);
     m_run->start();
+    // Posted, so the sending never runs inside the clocks' own timer events.
+    m_timers = std::make_unique<MessageTimers>(m_run->tags(), [this] {
+        QMetaObject::invokeMethod(this, &HeadlessRun::serveTimedMessages, Qt::QueuedConnection);
+    });
     const RunPlan& in = m_run->plan();
     qCInfo(lcRun).noquote().nospace()
         << "Broadcasting " << in.messages().lineCount() << " lines to " << endpointText(in.login())
@@ -79,7 +86,7 @@ void HeadlessRun::requestStop()
     m_stopRequested = true;
     if (m_pause)
         m_pause->quit();
-    if (!m_inTick)
+    if (!m_inTick && !m_serving)
         finish(ExitStatus::Stopped);
 }
 
@@ -105,7 +112,7 @@ void HeadlessRun::requestReload()
     // A pass in progress ends before its next line; the new list starts after it.
     if (m_pause)
         m_pause->quit();
-    if (!m_inTick)
+    if (!m_inTick && !m_serving)
         takePendingSettings();
 }
 
@@ -119,6 +126,8 @@ void HeadlessRun::takePendingSettings()
     m_connection.Disconnect();
     apply(std::move(plan));
     m_timer.start(m_run->plan().interval());
+    // A reload starts the tagged messages' clocks afresh, as a start does.
+    m_timers->start();
     ServiceNotify::send("READY=1");
 }
 
@@ -132,17 +141,17 @@ void HeadlessRun::tick()
         logSkippedTick(TickSkipCause::PassStillSending, m_rotation);
         return;
     }
+    // The interval's tick waits for the tagged messages being sent.
+    if (m_serving) {
+        m_tickWaiting = true;
+        return;
+    }
     {
         QScopedValueRollback inTick(m_inTick, true);
-        TickHooks hooks;
-        hooks.pauseAfterLine = [this](TickConnection::Clock::time_point lineSentAt) {
-            pauseAfterLine(lineSentAt);
-        };
-        hooks.stopRequested = [this] { return passMustEnd(); };
         // Held by the tick: a reload meanwhile replaces the run only after it.
         const std::shared_ptr<BroadcastRun> run = m_run;
         try {
-            run->tick(hooks);
+            run->tick(hooks());
         } catch (...) {
             end(std::current_exception(), {}); // the tick has logged the reason
             return;
@@ -152,6 +161,49 @@ void HeadlessRun::tick()
         finish(ExitStatus::Stopped);
     else
         takePendingSettings();
+    serveTimedMessages();
+}
+
+TickHooks HeadlessRun::hooks()
+{
+    TickHooks hooks;
+    hooks.pauseAfterLine = [this](TickConnection::Clock::time_point lineSentAt) {
+        pauseAfterLine(lineSentAt);
+    };
+    hooks.stopRequested = [this] { return passMustEnd(); };
+    return hooks;
+}
+
+void HeadlessRun::serveTimedMessages()
+{
+    if (m_finished || m_inTick || m_serving || !m_timers)
+        return;
+    {
+        QScopedValueRollback serving(m_serving, true);
+        const std::shared_ptr<BroadcastRun> run = m_run;
+        MessageTimers& timers = *m_timers;
+        try {
+            while (timers.hasWork() && !passMustEnd()) {
+                if (timers.lookDue()) {
+                    timers.lookTaken();
+                    timers.queue(run->look(hooks()));
+                    continue;
+                }
+                if (const std::optional<DueMessage> next = timers.takeNext())
+                    run->sendMessage(next->message, hooks(), next->joined);
+            }
+        } catch (...) {
+            end(std::current_exception(), {}); // the run has logged the reason
+            return;
+        }
+    }
+    if (m_stopRequested || StopRequest::requested()) {
+        finish(ExitStatus::Stopped);
+        return;
+    }
+    takePendingSettings();
+    if (std::exchange(m_tickWaiting, false))
+        tick();
 }
 
 void HeadlessRun::pauseAfterLine(TickConnection::Clock::time_point lineSentAt)
@@ -189,6 +241,8 @@ void HeadlessRun::finish(int status)
     m_finished = true;
     m_exitStatus = status;
     m_timer.stop();
+    if (m_timers)
+        m_timers->stop();
     m_watchdog.stop();
     m_connection.Disconnect();
     ServiceNotify::send("STOPPING=1");

@@ -7,6 +7,7 @@
 #include "console/RconConnection.h"
 #include "console/TickConnection.h"
 #include "run/BroadcastRun.h"
+#include "run/MessageTimers.h"
 #include "run/RotationState.h"
 #include "run/RunPlan.h"
 #include "system/ServiceWatchdog.h"
@@ -56,6 +57,10 @@ private:
     void end(std::exception_ptr thrown, const std::function<void(const RunFailure&)>& log);
     void takePendingSettings();
     void tick();
+    // Sends what the tagged messages' clocks queued, and looks at the game
+    // when that is due, one after another, once no tick runs.
+    void serveTimedMessages();
+    TickHooks hooks();
     void pauseAfterLine(TickConnection::Clock::time_point lineSentAt);
     bool passMustEnd() const;
     void finish(int status);
@@ -70,9 +75,12 @@ private:
     // The run of the settings in use; a tick holds it, so a reload meanwhile
     // replaces it only after that tick.
     std::shared_ptr<BroadcastRun> m_run;
+    std::unique_ptr<MessageTimers> m_timers; // the clocks of m_run's tagged messages
     QPointer<QEventLoop> m_pause;
     std::optional<RunPlan> m_pending; // read on a reload, taken once no tick runs
     bool m_inTick = false;
+    bool m_serving = false;     // sending tagged messages
+    bool m_tickWaiting = false; // the interval came while they were sent
     bool m_stopRequested = false;
     bool m_finished = false;
     int m_exitStatus = 0;

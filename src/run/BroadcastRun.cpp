@@ -6,6 +6,7 @@
 #include "console/RconConnection.h"
 #include "console/RconWire.h"
 #include "run/BroadcastRules.h"
+#include "run/MessageSchedule.h"
 #include "system/Logging.h"
 #include "system/StopRequest.h"
 #include "text/GameCodePage.h"
@@ -14,6 +15,7 @@
 #include <QDebug>
 #include <QScopeGuard>
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -52,10 +54,10 @@ enum class LineOutcome
 class Tick
 {
 public:
-    Tick(const RunPlan& plan, TRotationState& rotation, SayNotices& notices, const TickHooks& hooks,
-         TickConnection& console, LineFiller& filler)
-        : m_plan(plan), m_lines(plan.messages()), m_rotation(rotation), m_notices(notices),
-          m_hooks(hooks), m_console(console), m_filler(filler)
+    Tick(const RunPlan& plan, const TimedMessages& tags, TRotationState& rotation,
+         SayNotices& notices, const TickHooks& hooks, TickConnection& console, LineFiller& filler)
+        : m_plan(plan), m_lines(plan.messages()), m_tags(tags), m_rotation(rotation),
+          m_notices(notices), m_hooks(hooks), m_console(console), m_filler(filler)
     {}
 
     bool playersAreOn();
@@ -64,14 +66,16 @@ public:
     // Fills the message and sends its display lines with the pause after each,
     // counting the blank ones; false when the run must end before the next line.
     bool sendMessage(qint32 message, qint64& blanks);
+    // The same for a message outside the rotation, named in the log by its line.
+    void sendTimedMessage(qint32 message);
 
 private:
     // Pauses after the line that went out; false when the pass must end.
     bool pauseGoesOn();
     // A display line of a message without placeholders, as the box shows it.
     LineOutcome sendTyped(const QString& text);
-    // One display line of a filled message; typed is the message as typed.
-    LineOutcome sendFilled(const QString& typed, qint32 part, const QString& text);
+    // One display line of a filled message, to the message's team when it has one.
+    LineOutcome sendFilled(qint32 message, qint32 part, const QString& text);
     LineOutcome send(const QString& warnKey, const QString& typed, const QString& text,
                      const RconWire::SayText& sent);
     // The message's text filled in and cut into display lines; none when it
@@ -80,6 +84,11 @@ private:
     bool isFilledMessage(const DisplayLine& line);
     // The message as typed, read from the list once for its lines in a row.
     const QString& typedMessage(qint32 message);
+    // Whether the line's message goes out in the rotation (timed ones do not).
+    bool inRotation(const DisplayLine& line) const
+    {
+        return line.message < 0 || m_tags.inRotation(line.message);
+    }
     qint32 displayLinesOf(const DisplayLine& first) const;
     void moveOn(qint32 lines);
 
@@ -90,6 +99,7 @@ private:
 
     const RunPlan& m_plan;
     const MessageList& m_lines;
+    const TimedMessages& m_tags;
     TRotationState& m_rotation;
     SayNotices& m_notices;
     const TickHooks& m_hooks;
@@ -98,17 +108,20 @@ private:
     // The part of a filled message being sent, for the log; 0 for none.
     qint32 m_part = 0;
     qint32 m_parts = 0;
-    // The last message asked about, and whether it holds placeholders.
+    // The last message asked about, and whether it holds placeholders or tags.
     qint32 m_knownMessage = -1;
     QString m_knownText;
     bool m_knownFilled = false;
+    // A message sent outside the rotation: how the log names it.
+    QString m_timedLabel;
 };
 
 QString Tick::lineLabel() const
 {
-    QString label = QStringLiteral("Line %1 of %2")
-                        .arg(qint64(m_rotation.LineIndex) + 1)
-                        .arg(m_rotation.LineCount);
+    QString label = !m_timedLabel.isEmpty() ? m_timedLabel
+                                            : QStringLiteral("Line %1 of %2")
+                                                  .arg(qint64(m_rotation.LineIndex) + 1)
+                                                  .arg(m_rotation.LineCount);
     if (m_parts > 1)
         label += QStringLiteral(" (part %1 of %2)").arg(m_part + 1).arg(m_parts);
     return label;
@@ -194,16 +207,21 @@ LineOutcome Tick::sendTyped(const QString& text)
     return LineOutcome::Sent;
 }
 
-LineOutcome Tick::sendFilled(const QString& typed, qint32 part, const QString& text)
+LineOutcome Tick::sendFilled(qint32 message, qint32 part, const QString& text)
 {
+    const QString typed = typedMessage(message);
     // Warned about once per part of the message as typed.
-    return send(typed + u'\t' + QString::number(part), typed, text, RconWire::sayText(text));
+    return send(typed + u'\t' + QString::number(part), typed, text,
+                RconWire::sayText(text, m_tags.tagsOf(message).team.value_or(0)));
 }
 
 std::optional<QStringList> Tick::fillMessage(qint32 message, bool& stopped)
 {
     stopped = false;
-    const FilledLine filled = m_filler.fill(typedMessage(message));
+    // Tags are read before the wrap and never sent.
+    const auto tagged = m_tags.tagged.constFind(message);
+    const FilledLine filled =
+        m_filler.fill(tagged != m_tags.tagged.constEnd() ? tagged->text : typedMessage(message));
     if (filled.stopped) {
         stopped = true;
         return std::nullopt;
@@ -221,7 +239,7 @@ const QString& Tick::typedMessage(qint32 message)
     if (message != m_knownMessage) {
         m_knownMessage = message;
         m_knownText = m_lines.messageText(message);
-        m_knownFilled = holdsPlaceholders(m_knownText);
+        m_knownFilled = m_tags.tagged.contains(message) || holdsPlaceholders(m_knownText);
     }
     return m_knownText;
 }
@@ -254,7 +272,15 @@ void Tick::moveOn(qint32 lines)
 void Tick::sendNextLine()
 {
     m_rotation.LineCount = m_lines.lineCount();
-    const DisplayLine line = m_lines.displayLine(m_rotation.LineIndex);
+    DisplayLine line = m_lines.displayLine(m_rotation.LineIndex);
+    // Messages on their own clock are not in the rotation: the tick sends the
+    // next one that is, and nothing when none is.
+    for (qint64 skipped = 0; !inRotation(line); ++skipped) {
+        if (skipped >= m_rotation.LineCount)
+            return;
+        advanceRotation(m_rotation);
+        line = m_lines.displayLine(m_rotation.LineIndex);
+    }
     if (!isFilledMessage(line)) {
         m_rotation.MessageParts.clear();
         switch (sendTyped(line.text)) {
@@ -289,7 +315,7 @@ void Tick::sendNextLine()
     m_part = m_rotation.NextPart;
     m_parts = qint32(m_rotation.MessageParts.size());
     const LineOutcome outcome =
-        sendFilled(typedMessage(line.message), m_part, m_rotation.MessageParts.at(m_part));
+        sendFilled(line.message, m_part, m_rotation.MessageParts.at(m_part));
     if (outcome == LineOutcome::Stopped)
         return;
     if (outcome == LineOutcome::Blank)
@@ -321,6 +347,11 @@ void Tick::runMultiPass()
     });
     for (qint32 covered = 0; covered < count;) {
         const DisplayLine line = lineAt(m_rotation.LineIndex);
+        if (!inRotation(line)) {
+            advanceRotation(m_rotation);
+            ++covered;
+            continue;
+        }
         if (!isFilledMessage(line)) {
             if (covered > 0)
                 m_filler.forget();
@@ -371,11 +402,10 @@ bool Tick::sendMessage(qint32 message, qint64& blanks)
         return false;
     if (!parts)
         return pauseGoesOn();
-    const QString typed = typedMessage(message);
     m_parts = qint32(parts->size());
     const auto noPart = qScopeGuard([this] { m_part = m_parts = 0; });
     for (m_part = 0; m_part < m_parts; ++m_part) {
-        const LineOutcome outcome = sendFilled(typed, m_part, parts->at(m_part));
+        const LineOutcome outcome = sendFilled(message, m_part, parts->at(m_part));
         if (outcome == LineOutcome::Stopped)
             return false;
         if (outcome == LineOutcome::Blank) {
@@ -387,6 +417,17 @@ bool Tick::sendMessage(qint32 message, qint64& blanks)
         }
     }
     return true;
+}
+
+void Tick::sendTimedMessage(qint32 message)
+{
+    m_timedLabel =
+        QStringLiteral("Line %1 (%2)").arg(message + 1).arg(scheduleText(m_tags.tagsOf(message)));
+    const auto noLabel = qScopeGuard([this] { m_timedLabel.clear(); });
+    qint64 blanks = 0;
+    sendMessage(message, blanks);
+    if (blanks > 0)
+        qCInfo(lcRun).nospace().noquote() << m_timedLabel << " is empty: nothing sent";
 }
 
 // SkipEmptyServer: whether the tick may send, from the server's player list.
@@ -432,7 +473,10 @@ bool Tick::playersAreOn()
 BroadcastRun::BroadcastRun(RunPlan plan, TRotationState& rotation, RconConnection& connection,
                            TMD5& md5, LineFiller::Clock clock)
     : m_plan(std::move(plan)), m_rotation(rotation), m_connection(connection), m_md5(md5),
-      m_clock(std::move(clock))
+      m_clock(std::move(clock)),
+      m_tags(readTimedMessages(m_plan.messages().messageCount(), [this](qint32 message) {
+          return m_plan.messages().messageText(message);
+      }))
 {}
 
 void BroadcastRun::start()
@@ -442,6 +486,9 @@ void BroadcastRun::start()
     m_rotation.MessageParts.clear();
     m_rotation.NextPart = 0;
     m_notices.clear();
+    m_watch = GameWatch();
+    for (const QString& note : m_tags.startNotes)
+        qCWarning(lcRun).noquote() << note;
 }
 
 void BroadcastRun::logIn()
@@ -463,15 +510,87 @@ void BroadcastRun::tick(const TickHooks& hooks)
     });
 }
 
-void BroadcastRun::sendMessage(qint32 message, const TickHooks& hooks)
+void BroadcastRun::sendMessage(qint32 message, const TickHooks& hooks,
+                               const std::optional<QByteArray>& joined)
 {
-    onConsole(hooks, [message](Tick& tick) {
-        qint64 blanks = 0;
-        tick.sendMessage(message, blanks);
-    });
+    onConsole(
+        hooks, [message](Tick& tick) { tick.sendTimedMessage(message); }, joined);
 }
 
-template <typename Send> void BroadcastRun::onConsole(const TickHooks& hooks, const Send& send)
+QList<DueMessage> BroadcastRun::look(const TickHooks& hooks)
+{
+    try {
+        m_plan.endpoint().endpoint();
+        if (!m_connection.Connected() && hooks.readyToLogIn && !hooks.readyToLogIn())
+            return {};
+        const auto connection = [&] {
+            auto console = std::make_unique<TickConnection>(
+                m_connection, [this] { logIn(); }, [&] { return !hooks.stopRequested(); },
+                hooks.duringQueries);
+            console->open();
+            return console;
+        };
+        std::unique_ptr<TickConnection> console = connection();
+        std::optional<QByteArray> map;
+        std::optional<QByteArray> players;
+        for (const ServerQuery query : m_tags.lookQueries()) {
+            const QByteArray command = queryCommand(query);
+            QueryAnswer got = askConsole(*console, command);
+            // Asked once more after a new login, with a time limit of its own.
+            if (got.state == QueryAnswer::State::Unanswered) {
+                qCInfo(lcRun).noquote().nospace()
+                    << command.constData() << " went unanswered (" << got.why
+                    << "); logging in again to ask once more.";
+                if (m_connection.Connected())
+                    m_connection.Disconnect();
+                console = connection();
+                got = askConsole(*console, command);
+            }
+            if (got.state == QueryAnswer::State::Stopped)
+                return {};
+            if (got.state == QueryAnswer::State::Unanswered)
+                throw RconQueryUnanswered(
+                    QStringLiteral("%1: %2").arg(QString::fromLatin1(command), got.why));
+            (query == ServerQuery::CurrentMap ? map : players) = got.bytes;
+        }
+        const GameLook seen = readLook(map, players);
+        const auto unreadable = [this](const char* command, const QByteArray& answer) {
+            if (m_notices.firstTime(QStringLiteral("\nlook ") + QLatin1String(command)))
+                qCWarning(lcRun).noquote().nospace()
+                    << "Cannot read the answer to " << command << " (\""
+                    << RconWire::answerForLog(answer.trimmed()) << "\"); the game is watched "
+                    << "with what the other answers say.";
+        };
+        if (map && !seen.mapIndex)
+            unreadable("maplist.currentMap", *map);
+        if (players && !seen.players)
+            unreadable("admin.listPlayers", *players);
+        const GameNews news = m_watch.look(seen);
+        QList<DueMessage> due;
+        if (news.mapStarted) {
+            for (const qint32 message : m_tags.onMap)
+                due.append({message, std::nullopt});
+        }
+        if (!news.joined.isEmpty()) {
+            for (const qint32 message : m_tags.onJoin)
+                due.append({message, joinedNames(news.joined)});
+        }
+        std::sort(due.begin(), due.end(),
+                  [](const DueMessage& a, const DueMessage& b) { return a.message < b.message; });
+        return due;
+    } catch (const StopRequested&) {
+        throw;
+    } catch (const RunStopped&) {
+        return {}; // Stop in the window while the server was asked
+    } catch (...) {
+        logFailure(runFailureOf(std::current_exception()));
+        throw;
+    }
+}
+
+template <typename Send>
+void BroadcastRun::onConsole(const TickHooks& hooks, const Send& send,
+                             const std::optional<QByteArray>& joined)
 {
     try {
         // A port that cannot work fails the tick before anything else.
@@ -494,9 +613,11 @@ template <typename Send> void BroadcastRun::onConsole(const TickHooks& hooks, co
         LineFiller filler(
             [&console](const QByteArray& command) { return askConsole(console, command); },
             m_clock);
+        filler.setJoined(joined);
         filler.setWholeAnswersCheck([&console] { return checkAnswersCameWhole(console); });
-        Tick tick(m_plan, m_rotation, m_notices, hooks, console, filler);
-        if (m_plan.skipEmptyServer() && !tick.playersAreOn())
+        Tick tick(m_plan, m_tags, m_rotation, m_notices, hooks, console, filler);
+        // A welcome goes out on a server that was empty a moment ago: someone just joined.
+        if (m_plan.skipEmptyServer() && !joined && !tick.playersAreOn())
             return;
         send(tick);
     } catch (const StopRequested&) {
@@ -539,8 +660,32 @@ RunPreview BroadcastRun::preview(const TickHooks& hooks)
         return filled.line;
     };
     const QList<DisplayLine> all = lines.displayLines();
+    const ScheduleTime now = systemScheduleTime();
+    const MessageSchedule schedule(m_tags.timed, now);
     for (qint32 index = 0; index < all.size(); ++index) {
         const DisplayLine& line = all.at(index);
+        const auto tagged = m_tags.tagged.constFind(line.message);
+        if (tagged != m_tags.tagged.constEnd()) {
+            // A tagged message by its number and schedule, its tags not sent.
+            if (line.lineInMessage > 0)
+                continue;
+            const QString label = dryRunLabel(line.message, tagged->tags,
+                                              schedule.nextMoment(line.message, now), now.wall);
+            const qsizetype first = previews.size();
+            if (const std::optional<QString> filled = previewOf(index, tagged->text)) {
+                const QStringList parts = lines.layOut(*filled);
+                for (qint32 part = 0; part < parts.size(); ++part) {
+                    const bool blank = isBlank(RconWire::sayText(parts.at(part)));
+                    previews.append(
+                        {index, part, qint32(parts.size()),
+                         blank ? LinePreview::Outcome::Blank : LinePreview::Outcome::Shown,
+                         blank ? QString() : shown(parts.at(part))});
+                }
+            }
+            for (qsizetype i = first; i < previews.size(); ++i)
+                previews[i].label = label;
+            continue;
+        }
         const QString typed = lines.messageText(line.message);
         if (!holdsPlaceholders(typed)) {
             if (const std::optional<QString> filled = previewOf(index, line.text))

@@ -5,10 +5,12 @@
 
 #include "console/TickConnection.h"
 #include "run/BroadcastRules.h"
+#include "run/GameWatch.h"
 #include "run/LineFiller.h"
 #include "run/RotationState.h"
 #include "run/RunPlan.h"
 #include "run/SayNotices.h"
+#include "run/TimedMessages.h"
 #include "settings/LoginSettings.h"
 
 #include <functional>
@@ -27,14 +29,22 @@ struct TickHooks
     // Asked before the first line and after each pause: true ends the tick
     // before its next line.
     std::function<bool()> stopRequested;
-    // Called in every slice of a query's wait (the window handles its events
-    // there, so a Stop is seen while the server is slow to answer); throws
-    // RunStopped to end the wait. Empty: the program's stop request alone.
-    std::function<void()> duringQueries = {};
     // Asked before a login: false ends the tick quietly (the run was stopped
     // while the window waited for its password); it throws when the password
     // cannot be had, a failure like any other of the tick. Empty: always ready.
     std::function<bool()> readyToLogIn = {};
+    // Called in every slice of a query's wait (the window handles its events
+    // there, so a Stop is seen while the server is slow to answer); throws
+    // RunStopped to end the wait. Empty: the program's stop request alone.
+    std::function<void()> duringQueries = {};
+};
+
+// A message that came due on a moment of the game; for {on join}, the names
+// of the players who joined.
+struct DueMessage
+{
+    qint32 message = 0;
+    std::optional<QByteArray> joined;
 };
 
 // What one display line of the list would show players, for a run that sends
@@ -52,6 +62,9 @@ struct LinePreview
     };
     Outcome outcome = Outcome::Shown;
     QString text; // Shown: as players read it; HeldBack: why
+    // A tagged message: its number and schedule, "Line 4 (every 10 minutes, next
+    // 18:20:00)"; empty for a line of an untagged message.
+    QString label = {};
 };
 
 // What a run would do, nothing sent: each display line, and with
@@ -110,7 +123,20 @@ public:
     // One message on its own, outside the rotation: logged in and checked for
     // players as a tick is, filled, and its display lines sent with the pause
     // after each, as a multi-mode pass sends a message. The rotation stays.
-    void sendMessage(qint32 message, const TickHooks& hooks);
+    // With joined (an {on join} message), {player} is those names and the
+    // message goes out whether or not the server was empty.
+    void sendMessage(qint32 message, const TickHooks& hooks,
+                     const std::optional<QByteArray>& joined = std::nullopt);
+
+    // The messages' tags, read once when the run was made.
+    const TimedMessages& tags() const { return m_tags; }
+
+    // One look at the game for the {on ...} messages: the map and the players,
+    // as they need, on the run's connection (logged in when it is not). A query
+    // left unanswered is asked once more after a new login; unanswered again, it
+    // fails as a failed say does (logged, thrown). The first look after start()
+    // only notes what is there. Returns the messages due, in list order.
+    QList<DueMessage> look(const TickHooks& hooks);
 
     // Logs in when not connected, and fills every message as a multi-mode pass
     // would, sending nothing. Throws as a tick does, without logging.
@@ -121,7 +147,9 @@ public:
     void logFailure(const RunFailure& failure) const;
 
 private:
-    template <typename Send> void onConsole(const TickHooks& hooks, const Send& send);
+    template <typename Send>
+    void onConsole(const TickHooks& hooks, const Send& send,
+                   const std::optional<QByteArray>& joined = std::nullopt);
 
     RunPlan m_plan;
     TRotationState& m_rotation;
@@ -129,4 +157,6 @@ private:
     TMD5& m_md5;
     LineFiller::Clock m_clock;
     SayNotices m_notices;
+    TimedMessages m_tags;
+    GameWatch m_watch;
 };

@@ -18,6 +18,12 @@ QString shownAnswer(const QByteArray& bytes)
     return u'"' + RconWire::answerForLog(bytes.trimmed()) + u'"';
 }
 
+// A value the server gave (a name, a map, a player), as it goes into a line.
+QString serverValue(const QByteArray& bytes)
+{
+    return GameCodePage::shown(bytes);
+}
+
 } // namespace
 
 QueryAnswer askConsole(TickConnection& console, const QByteArray& command)
@@ -143,7 +149,7 @@ LineFiller::Value LineFiller::valueOf(Placeholder placeholder, const QDateTime& 
         return fromServer(ServerQuery::ServerName, QStringLiteral("a server name"),
                           [](const QByteArray& bytes) -> std::optional<QString> {
                               if (const auto name = ServerAnswers::serverName(bytes))
-                                  return GameCodePage::shown(*name);
+                                  return serverValue(*name);
                               return std::nullopt;
                           });
     case Placeholder::Map:
@@ -162,6 +168,9 @@ LineFiller::Value LineFiller::valueOf(Placeholder placeholder, const QDateTime& 
         return {now.time().toString(QStringLiteral("HH:mm")), std::nullopt, false};
     case Placeholder::Date:
         return {now.date().toString(Qt::ISODate), std::nullopt, false};
+    case Placeholder::Player:
+        return {m_joined ? serverValue(*m_joined) : placeholderToken(placeholder), std::nullopt,
+                false};
     }
     return {QString(), std::nullopt, false};
 }
@@ -207,6 +216,5 @@ LineFiller::Value LineFiller::mapAt(Placeholder placeholder, ServerQuery indexQu
         return held(indexQuery, index,
                     QStringLiteral("not in the rotation of %1 maps").arg(maps->size()),
                     QStringLiteral("outside"));
-    return {GameCodePage::shown(ServerAnswers::mapDisplayName(maps->value(*at))), std::nullopt,
-            false};
+    return {serverValue(ServerAnswers::mapDisplayName(maps->value(*at))), std::nullopt, false};
 }

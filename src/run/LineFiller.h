@@ -11,6 +11,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <utility>
 
 // What the server said to one query.
 struct QueryAnswer
@@ -64,7 +65,7 @@ struct FilledLine
 // Fills the placeholders of message lines from the server's answers, asking
 // each query at most once until forget(): one tick, or one line of a
 // multi-mode pass. A line without placeholders asks nothing. Values from the
-// server are bytes in the game's code page, read as the game shows them, one
+// server (player names too) are bytes in the game's code page, read as the game shows them, one
 // byte one character, and go into the line as sayableServerValue() makes them:
 // text that cannot end the say's quotes. The clock's values are the local time
 // at the fill. With a check of whole answers, a line filled from the server's
@@ -88,6 +89,10 @@ public:
     // The next fill asks the server again.
     void forget() { m_answers.clear(); }
 
+    // The players who just joined, as the run's look found them (in the game's
+    // code page, "Ann, Bo and Cy"), for {player}; none: {player} stays as written.
+    void setJoined(std::optional<QByteArray> names) { m_joined = std::move(names); }
+
 private:
     struct Value
     {
@@ -103,4 +108,5 @@ private:
     Check m_check;
     bool m_usedAnswers = false; // the fill under way took an answer of the server
     QHash<ServerQuery, QueryAnswer> m_answers;
+    std::optional<QByteArray> m_joined;
 };

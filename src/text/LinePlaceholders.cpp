@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::array<std::pair<Placeholder, const char*>, 7> Names{{
+constexpr std::array<std::pair<Placeholder, const char*>, 8> Names{{
     {Placeholder::Server, "server"},
     {Placeholder::Map, "map"},
     {Placeholder::NextMap, "nextmap"},
@@ -16,6 +16,7 @@ constexpr std::array<std::pair<Placeholder, const char*>, 7> Names{{
     {Placeholder::MaxPlayers, "maxplayers"},
     {Placeholder::Time, "time"},
     {Placeholder::Date, "date"},
+    {Placeholder::Player, "player"},
 }};
 
 std::optional<Placeholder> placeholderNamed(QStringView name)

@@ -19,6 +19,7 @@ enum class Placeholder
     MaxPlayers, // {maxplayers}: the player slots
     Time,       // {time}: HH:MM, 24-hour, local
     Date,       // {date}: YYYY-MM-DD, local
+    Player,     // {player}: the players who just joined ({on join} messages)
 };
 
 // "{map}" and the like, in lower case.

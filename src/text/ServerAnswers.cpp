@@ -130,6 +130,29 @@ std::optional<int> playerCount(const QByteArray& answer)
     return players;
 }
 
+std::optional<QList<ListedPlayer>> players(const QByteArray& answer)
+{
+    static const QByteArray Remote = " is remote ip: ";
+    QList<ListedPlayer> listed;
+    for (const QByteArray& line : filledLines(answer)) {
+        if (line.startsWith("CD-key hash:"))
+            continue;
+        if (!line.startsWith("Id:"))
+            return std::nullopt;
+        // "Id: <number> - <name>[ is remote ip: <address>]"
+        const qsizetype dash = line.indexOf(" - ", 3);
+        if (dash < 0 || !decimal(line.mid(3, dash - 3).trimmed()))
+            return std::nullopt;
+        QByteArray rest = line.mid(dash + 3);
+        const qsizetype remote = rest.lastIndexOf(Remote);
+        ListedPlayer player{rest, remote >= 0};
+        if (remote >= 0)
+            player.name = rest.left(remote);
+        listed.append(player);
+    }
+    return listed;
+}
+
 std::optional<int> count(const QByteArray& answer)
 {
     const std::optional<qint64> value = singleDecimal(answer);

@@ -42,6 +42,19 @@ std::optional<qint32> mapIndex(const QByteArray& answer);
 // The number of "Id:" lines; every line that is not blank must be an "Id:" or a
 // "CD-key hash:" line. An empty answer is nobody.
 std::optional<int> playerCount(const QByteArray& answer);
+// One player of admin.listPlayers: "Id: 3 - Ann is remote ip: 10.0.0.7:52000".
+// The engine adds the address only to a player who plays over the network;
+// the bots a server adds (and the host of a game played on the server's own
+// machine) have none.
+struct ListedPlayer
+{
+    QByteArray name; // in the game's code page, as the engine gives it
+    bool remote = false;
+
+    friend bool operator==(const ListedPlayer&, const ListedPlayer&) = default;
+};
+// The players in the answer's order; of the same form as playerCount reads.
+std::optional<QList<ListedPlayer>> players(const QByteArray& answer);
 // A count as decimal text, not negative.
 std::optional<int> count(const QByteArray& answer);
 

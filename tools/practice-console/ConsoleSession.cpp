@@ -18,6 +18,7 @@ const QByteArray Banner = "### Vaskel-Bellcast practice console, Battlefield 2 r
 const QByteArray SeedPrefix = "### Digest seed: ";
 const QByteArray LoginPrefix = "login ";
 const QByteArray SayPrefix = "exec game.sayall \"";
+const QByteArray TeamSayPrefix = "exec game.sayTeam ";
 const QByteArray ExecPrefix = "exec ";
 const QByteArray ServerPrefix = "Server: ";
 const QByteArray LoginAccepted = "Authentication successful, rcon ready.\n";
@@ -60,10 +61,29 @@ QByteArray randomGarbage(int size)
     return bytes;
 }
 
+// A team say: "exec game.sayTeam <team> \"...\"".
+bool isTeamSay(const QByteArray& command)
+{
+    if (!command.startsWith(TeamSayPrefix))
+        return false;
+    const qsizetype quote = command.indexOf('"', TeamSayPrefix.size());
+    return quote > TeamSayPrefix.size() && command.at(quote - 1) == ' ';
+}
+
+// "team 2 " for a team say, as the event names it; nothing for a say to all.
+QByteArray sayAudience(const QByteArray& command)
+{
+    if (!isTeamSay(command))
+        return {};
+    const qsizetype quote = command.indexOf('"', TeamSayPrefix.size());
+    return "team " + command.mid(TeamSayPrefix.size(), quote - TeamSayPrefix.size()).trimmed() +
+           ' ';
+}
+
 // What is between a say command's quotes.
 QByteArray quotedSayText(const QByteArray& command)
 {
-    QByteArray quoted = command.mid(SayPrefix.size());
+    QByteArray quoted = command.mid(command.indexOf('"') + 1);
     const qsizetype closingQuote = quoted.lastIndexOf('"');
     if (closingQuote >= 0)
         quoted.truncate(closingQuote);
@@ -255,12 +275,13 @@ void ConsoleSession::handleCommand(const QByteArray& line)
 {
     const bool wantsAnswer = line.startsWith(AnswerRequest);
     const QByteArray command = wantsAnswer ? line.mid(1) : line;
-    const bool isSay = command.startsWith(SayPrefix);
+    const bool isSay = command.startsWith(SayPrefix) || isTeamSay(command);
     const bool refused = isSay && !m_options.refuseSays.isEmpty();
 
     if (m_options.unconfirmedAfterSays > 0 && m_state.says >= m_options.unconfirmedAfterSays) {
         if (isSay)
-            m_log.event("unconfirmed say " + sayShown(quotedSayText(command)));
+            m_log.event("unconfirmed say " + sayAudience(command) +
+                        sayShown(quotedSayText(command)));
         return;
     }
 
@@ -268,7 +289,8 @@ void ConsoleSession::handleCommand(const QByteArray& line)
     // it before its console answers: a client that has its confirmation can
     // count on the event being there, even if the console is ended right after.
     if (isSay)
-        m_log.event((refused ? "refused say " : "say ") + sayShown(quotedSayText(command)));
+        m_log.event((refused ? "refused say " : "say ") + sayAudience(command) +
+                    sayShown(quotedSayText(command)));
 
     if (m_options.floodReplies)
         send(QByteArray(FloodReplyBytes - 1, 'x') + '\n');

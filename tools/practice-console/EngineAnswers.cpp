@@ -25,45 +25,78 @@ int nextMap(const EngineState& state)
         return *state.nextMap;
     if (state.maps.isEmpty())
         return 0;
-    return (state.currentMap + 1) % int(state.maps.size());
+    return (currentMapIndex(state) + 1) % int(state.maps.size());
 }
 
 // One player as admin.listPlayers lists them: the Id line (its number padded
-// with blanks, as the engine pads it) and the CD-key hash line.
-QByteArray playerLines(int id, const QByteArray& name)
+// with blanks, as the engine pads it; a remote player's address after the
+// name, none for a bot) and the CD-key hash line.
+QByteArray playerLines(int id, const PracticePlayer& player)
 {
-    const QByteArray hash = QCryptographicHash::hash(name, QCryptographicHash::Md5).toHex();
-    return "Id: " + QByteArray::number(id).rightJustified(2, ' ') + " - " + name +
-           " is remote ip: 127.0.0.1:" + QByteArray::number(50000 + id) + "\nCD-key hash: " + hash +
-           '\n';
+    const QByteArray hash = QCryptographicHash::hash(player.name, QCryptographicHash::Md5).toHex();
+    QByteArray line = "Id: " + QByteArray::number(id).rightJustified(2, ' ') + " - " + player.name;
+    if (!player.bot)
+        line += " is remote ip: 127.0.0.1:" + QByteArray::number(50000 + id);
+    return line + "\nCD-key hash: " + hash + '\n';
 }
 
 QByteArray playerList(const EngineState& state)
 {
     QByteArray list;
-    const QList<QByteArray> players = currentPlayers(state);
+    const QList<PracticePlayer> players = currentPlayers(state);
     for (qsizetype i = 0; i < players.size(); ++i)
         list += playerLines(int(i), players.at(i));
     return list;
 }
 
+std::optional<QByteArray> fileText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
 } // namespace
 
-QList<QByteArray> currentPlayers(const EngineState& state)
+QList<PracticePlayer> currentPlayers(const EngineState& state)
 {
-    if (state.playersFile.isEmpty())
-        return state.playerNames;
-    // Nobody is on while the file is missing.
-    QFile file(state.playersFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QList<QByteArray> names;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        const QByteArray name = line.trimmed();
-        if (!name.isEmpty())
-            names += QString::fromUtf8(name).toLatin1();
+    QList<PracticePlayer> players;
+    if (state.playersFile.isEmpty()) {
+        for (const QByteArray& name : state.playerNames)
+            players.append({name, false});
+        return players;
     }
-    return names;
+    // Nobody is on while the file is missing.
+    const std::optional<QByteArray> text = fileText(state.playersFile);
+    for (const QByteArray& line : text.value_or(QByteArray()).split('\n')) {
+        QByteArray name = line.trimmed();
+        const bool bot = name.startsWith("bot:");
+        if (bot)
+            name = name.mid(4).trimmed();
+        if (!name.isEmpty())
+            players.append({QString::fromUtf8(name).toLatin1(), bot});
+    }
+    return players;
+}
+
+int currentMapIndex(const EngineState& state)
+{
+    if (state.currentMapFile.isEmpty())
+        return state.currentMap;
+    const std::optional<QByteArray> text = fileText(state.currentMapFile);
+    if (!text)
+        return state.currentMap;
+    const QByteArray wanted = text->trimmed();
+    bool isNumber = false;
+    const int index = wanted.toInt(&isNumber);
+    if (isNumber)
+        return index;
+    for (qsizetype i = 0; i < state.maps.size(); ++i) {
+        if (state.maps.at(i).name == wanted)
+            return int(i);
+    }
+    return -1;
 }
 
 std::optional<QByteArray> engineAnswer(const EngineState& state, const QByteArray& command)
@@ -75,7 +108,7 @@ std::optional<QByteArray> engineAnswer(const EngineState& state, const QByteArra
     else if (name == "maplist.list")
         answer = mapList(state);
     else if (name == "maplist.currentMap")
-        answer = QByteArray::number(state.currentMap) + '\n';
+        answer = QByteArray::number(currentMapIndex(state)) + '\n';
     else if (name == "admin.nextLevel")
         answer = QByteArray::number(nextMap(state)) + '\n';
     else if (name == "admin.listPlayers")

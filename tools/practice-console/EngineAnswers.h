@@ -21,9 +21,14 @@ struct EngineState
     };
     QList<Map> maps{{"dalian_plant"}, {"strike_at_karkand"}, {"gulf_of_oman"}};
     int currentMap = 0;
+    // Not empty: the current map read from this file at every query that needs it
+    // (a map index, or a map's name in the rotation); currentMap while it is missing.
+    QString currentMapFile;
     std::optional<int> nextMap; // none: the one after the current, wrapping
     QList<QByteArray> playerNames;
-    QString playersFile; // not empty: the names, one a line, read at every admin.listPlayers
+    // Not empty: the names, one a line, read at every admin.listPlayers; a line
+    // "bot:<name>" is a bot, listed without an address.
+    QString playersFile;
     int maxPlayers = 64;
     QList<QByteArray> failingQueries; // answered with failText instead
     QByteArray failText = "rcon: unknown command";
@@ -36,5 +41,14 @@ struct EngineState
 // other command, which the console answers with nothing (as it does a say).
 std::optional<QByteArray> engineAnswer(const EngineState& state, const QByteArray& command);
 
-// The player names as the state has them now (from the file when it names one).
-QList<QByteArray> currentPlayers(const EngineState& state);
+struct PracticePlayer
+{
+    QByteArray name;
+    bool bot = false;
+};
+
+// The players as the state has them now (from the file when it names one).
+QList<PracticePlayer> currentPlayers(const EngineState& state);
+
+// The map index as the state has it now (from the file when it names one).
+int currentMapIndex(const EngineState& state);

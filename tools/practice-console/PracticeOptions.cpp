@@ -29,6 +29,8 @@ const char* const Description =
     "                                each byte the Latin-1 character of that code,\n"
     "                                printed in UTF-8; what is between the quotes\n"
     "                                cut to 243 bytes, as the game cuts it)\n"
+    "  say team <n> <text>          (the same for exec game.sayTeam <n>, a say\n"
+    "                                to one team)\n"
     "  refused say <text>           (with --refuse-says)\n"
     "  query <command>              (any other exec command, such as\n"
     "                                maplist.list, as it comes in)\n"
@@ -57,8 +59,11 @@ const char* const Description =
     "connection that leaves more than 128 bytes of a line without its line feed.\n"
     "\n"
     "The engine's answers to the commands that read the game's state come from\n"
-    "--server-name, --maps, --current-map, --next-map, --players, --player-names\n"
-    "(or --players-file, read at every admin.listPlayers) and --max-players;\n"
+    "--server-name, --maps, --current-map (or --current-map-file, read at every\n"
+    "query of the map), --next-map, --players, --player-names (or --players-file,\n"
+    "read at every admin.listPlayers; a line \"bot:NAME\" is a bot, listed\n"
+    "without an address) and --max-players, so a map change and a join can be\n"
+    "made by editing the files while it runs;\n"
     "names are sent in the game's code page (Latin-1). --fail-query COMMAND\n"
     "answers that command with an error text (--fail-query-text) instead,\n"
     "--unanswered-query COMMAND never answers it.\n"
@@ -284,6 +289,11 @@ std::optional<PracticeOptions> parsePracticeOptions(const QStringList& arguments
         QStringLiteral("current-map"),
         QStringLiteral("The answer to maplist.currentMap (default 0; -1: none)."),
         QStringLiteral("N"));
+    const QCommandLineOption currentMapFile(
+        QStringLiteral("current-map-file"),
+        QStringLiteral("Read the current map from FILE (an index, or a map's name in the "
+                       "rotation) at every query of it; a missing file: --current-map."),
+        QStringLiteral("FILE"));
     const QCommandLineOption nextMap(
         QStringLiteral("next-map"),
         QStringLiteral("The answer to admin.nextLevel (default: the map after the current)."),
@@ -298,8 +308,8 @@ std::optional<PracticeOptions> parsePracticeOptions(const QStringList& arguments
         QStringLiteral("LIST"));
     const QCommandLineOption playersFile(
         QStringLiteral("players-file"),
-        QStringLiteral("Read the players from FILE (one name a line, UTF-8) at every "
-                       "admin.listPlayers; a missing file: nobody is on."),
+        QStringLiteral("Read the players from FILE (one name a line, UTF-8; \"bot:NAME\" a "
+                       "bot) at every admin.listPlayers; a missing file: nobody is on."),
         QStringLiteral("FILE"));
     const QCommandLineOption maxPlayers(QStringLiteral("max-players"),
                                         QStringLiteral("The answer to sv.maxPlayers (default 64)."),
@@ -320,8 +330,8 @@ std::optional<PracticeOptions> parsePracticeOptions(const QStringList& arguments
                        "an answer; may be given more than once."),
         QStringLiteral("COMMAND"));
 
-    parser.addOptions({serverName, maps, currentMap, nextMap, players, playerNames, playersFile,
-                       maxPlayers, failQuery, failQueryText, unansweredQuery});
+    parser.addOptions({serverName, maps, currentMap, currentMapFile, nextMap, players, playerNames,
+                       playersFile, maxPlayers, failQuery, failQueryText, unansweredQuery});
     parser.addOptions({port,
                        password,
                        passwordFile,
@@ -403,6 +413,7 @@ std::optional<PracticeOptions> parsePracticeOptions(const QStringList& arguments
         engine.playerNames += "Player" + QByteArray::number(i);
     engine.playerNames += latin1List(parser.value(playerNames));
     engine.playersFile = parser.value(playersFile);
+    engine.currentMapFile = parser.value(currentMapFile);
     for (const QString& command : parser.values(failQuery))
         engine.failingQueries += command.toLatin1();
     for (const QString& command : parser.values(unansweredQuery))
