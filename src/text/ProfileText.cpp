@@ -3,6 +3,7 @@
 
 #include "text/ProfileText.h"
 
+#include "text/PieceDecoding.h"
 #include "text/VbError.h"
 
 #include <utility>
@@ -111,10 +112,11 @@ ProfileText::ProfileText(const QByteArray& bytes)
 QString ProfileText::decode(const QByteArray& bytes) const
 {
     switch (m_encoding) {
+    // Line by line: only the file's own first bytes are a byte-order mark.
     case Encoding::Local8Bit:
-        return QString::fromLocal8Bit(bytes);
+        return decodedPiece(QStringConverter::System, bytes);
     case Encoding::Utf8:
-        return QString::fromUtf8(bytes);
+        return utf8Piece(bytes);
     case Encoding::Utf16LE:
     case Encoding::Utf16BE:
         break;
