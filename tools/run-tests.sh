@@ -13,7 +13,8 @@
 #   windows-smoke  the real download under Wine: window, Save, --headless,
 #                  console events, installer
 #   asan-build, asan-suite   the same suite under ASan + UBSan
-#   fuzz           every fuzz target for FUZZ_SECONDS (default 30) each
+#   fuzz           every fuzz target: its seeds replayed, then a fixed number of
+#                  runs from a fixed seed (the same result on every machine)
 # Every stage runs whatever happened to the others, and prints its time; the
 # closing line counts every test and check of every stage, and the exit status
 # is non-zero when anything failed. Each stage's whole output is kept in
@@ -143,7 +144,7 @@ lane_asan() {
     -DCMAKE_BUILD_TYPE=Debug -DVB_SANITIZE=ON
   stage asan-suite ctest_counts sanitizer_suite "$here/build-asan" "$jobs"
 }
-lane_fuzz() { stage fuzz check_counts "$here/tools/run-fuzz.sh" "${FUZZ_SECONDS:-30}"; }
+lane_fuzz() { FUZZ_JOBS="$share" stage fuzz check_counts "$here/tools/run-fuzz.sh"; }
 
 echo "Running the test stages with $jobs cores ($([ "$lanes" = 0 ] && echo "side by side" || echo "one after the other"))"
 stage build check_counts build_tree "$here/build" "$jobs" -DCMAKE_BUILD_TYPE=RelWithDebInfo
