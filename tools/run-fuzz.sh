@@ -52,6 +52,11 @@ check_runs() {
 # The one fixed seed of the check: a change that moves what it explores
 # changes the tree, never the luck of the run.
 check_seed=1
+# What else would make a fixed seed cover other code on another run: Qt's
+# hash seed, and the address-space layout (Qt's text conversions take other
+# paths for other alignments of the heap). The check fixes both.
+fixed_layout=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then fixed_layout=(setarch "$(uname -m)" -R); fi
 
 # Inputs longer than the default 4096 bytes: a greeting must be able to pass
 # its 4096-byte limit, and a display line its 4096-byte cut.
@@ -125,7 +130,8 @@ check_one() { # target
 
   # The seeds in sorted order, so every machine starts with the same corpus.
   (IFS=,; echo "${files[*]}") >"$work/$target.seeds"
-  if ! "$bin" "${options[@]}" -seed="$check_seed" -runs="$(check_runs "$target")" -reload=0 \
+  if ! QT_HASH_SEED=0 "${fixed_layout[@]}" "$bin" "${options[@]}" -seed="$check_seed" \
+    -runs="$(check_runs "$target")" -reload=0 \
     -timeout=25 -detect_leaks="$leaks" -print_final_stats=1 -artifact_prefix="$artifacts/" \
     -seed_inputs=@"$work/$target.seeds" "$corpus" >>"$log" 2>&1; then
     input="$(saved_input "$log")"
@@ -146,6 +152,8 @@ check_one() { # target
 run_check() {
   local jobs="${FUZZ_JOBS:-2}" running=0 target failed=0
   echo "== fuzzing ${#targets[@]} targets from seed $check_seed, $jobs side by side"
+  [ ${#fixed_layout[@]} -gt 0 ] ||
+    echo "== setarch -R is not allowed here: the coverage figures may differ from run to run"
   for target in "${targets[@]}"; do
     if [ "$running" -ge "$jobs" ]; then
       wait -n
