@@ -80,11 +80,6 @@ void TMD5::SetInputString(const QString& text)
     m_inputString = text;
 }
 
-void TMD5::HashString()
-{
-    MDString(m_inputString.toLocal8Bit());
-}
-
 void TMD5::MDString(const QByteArray& text)
 {
     // The text counts as NUL-terminated: bytes after an embedded NUL are not digested.

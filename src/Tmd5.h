@@ -31,8 +31,6 @@ public:
 
     QString OutputString; // result of the last digest: 32 upper-case hex digits
 
-    // Digests InputString (as local 8-bit bytes, up to the first NUL) into OutputString.
-    void HashString();
     // Digests the bytes of text before its first NUL into OutputString.
     void MDString(const QByteArray& text);
 

@@ -19,6 +19,7 @@
 #include "gui/PasswordLoader.h"
 #include "gui/PopupRowHeight.h"
 #include "gui/ProgramTitle.h"
+#include "gui/SaveConflict.h"
 #include "run/BroadcastRules.h"
 #include "settings/IntervalChoices.h"
 #include "settings/MessageFile.h"
@@ -36,6 +37,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSessionManager>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -97,6 +99,8 @@ TForm1::TForm1(ProgramState& state, QWidget* parent) : QMainWindow(parent), m_st
             });
     MD51 = new TMD5(this);
     createTray();
+    connect(qApp, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager& manager) { askAtSessionEnd(manager); });
 
     Application::setReportParent(this);
     // A failed load leaves the default login settings; the program goes on.
@@ -234,6 +238,8 @@ void TForm1::scheduleFirstActivation()
     // activation that is still being handled.
     QTimer::singleShot(0, this, [this] {
         reported(this, &TForm1::FormActivate)();
+        // Whatever was loaded, also after a failure, is what closing compares with.
+        m_edits.remember(currentEdits());
         m_activationRun = true;
         reportFirstActivationWhenDone();
     });
@@ -283,10 +289,18 @@ void TForm1::reportFirstActivationWhenDone()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    if (!mayClose()) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
     if (!event->isAccepted())
         return;
     TrayIcon1->hide();
+    // A tick still waiting for the server sees the run end: nothing goes out
+    // after the window closed.
+    if (isRunning())
+        StopBroadcast();
     // A window hidden in the tray does not count as the last one closing, so the
     // program is ended here; this also ends any message box still open.
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
@@ -327,8 +341,9 @@ void TForm1::FormActivate()
     // The password is read after the first frame (afterFirstFrame): nothing
     // needs it before the first tick.
     if (!settingsFileExists() && Form2)
-        Form2->FirstRunOpen(ComboBox1);
+        Form2->showOnFirstRun(ComboBox1);
 
+    m_runSettingsRead = ReadSnapshot::take(ReadSnapshot::Part::RunSettings);
     const RunSettings run = loadRunSettings();
     CheckBox1->setChecked(run.Multi);
     // An interval that is none of the labels leaves the choice as it was.
@@ -340,6 +355,7 @@ void TForm1::FormActivate()
 
 void TForm1::loadMessagesIntoBox()
 {
+    m_messagesRead = ReadSnapshot::take(ReadSnapshot::Part::MessageFile);
     const MessageFileRead messages = readMessageFile();
     switch (messages.status) {
     case MessageFileRead::Status::Missing:
@@ -372,20 +388,104 @@ void TForm1::Button1Click()
     run.Interval = ComboBox1->currentIndex() < 0 ? QString() : ComboBox1->currentText();
     run.Multi = CheckBox1->isChecked();
     // A failed write throws, so the messages are not saved after a failed settings write.
-    saveRunSettings(run);
-    saveMessages(memoText());
+    // A file that changed on disk since it was read is written only when the user says so;
+    // what is kept on disk stays an unsaved edit of the window.
+    WindowEdits written = m_edits.saved().value_or(WindowEdits{});
+    if (SaveConflict::mayWrite(this, m_runSettingsRead,
+                               QStringLiteral("this window's interval and mode"))) {
+        saveRunSettings(run);
+        m_runSettingsRead = ReadSnapshot::take(ReadSnapshot::Part::RunSettings);
+        written.interval = run.Interval;
+        written.multi = run.Multi;
+    }
+    if (SaveConflict::mayWrite(this, m_messagesRead,
+                               QStringLiteral("this window's message list"))) {
+        const QString messages = memoText();
+        saveMessages(messages);
+        m_messagesRead = ReadSnapshot::take(ReadSnapshot::Part::MessageFile);
+        written.messages = messages;
+    }
+    m_edits.remember(written);
+}
+
+WindowEdits TForm1::currentEdits() const
+{
+    return {memoText(), ComboBox1->currentIndex() < 0 ? QString() : ComboBox1->currentText(),
+            CheckBox1->isChecked()};
+}
+
+bool TForm1::mayClose()
+{
+    if (!m_edits.differ(currentEdits()))
+        return true;
+    // A multi-mode pass keeps its pause between lines: the question waits for its end.
+    if (m_inTick) {
+        closeWhenTickEnds();
+        return false;
+    }
+    switch (askToSaveBeforeClosing(this)) {
+    case CloseChoice::Discard:
+        return true;
+    case CloseChoice::Cancel:
+        return false;
+    case CloseChoice::Save:
+        // As the Save button does; a save that failed was reported, and the window stays.
+        reported(this, &TForm1::Button1Click)();
+        return !m_edits.differ(currentEdits());
+    }
+    return false;
+}
+
+void TForm1::closeWhenTickEnds()
+{
+    if (std::exchange(m_closeAfterTick, true))
+        return;
+    auto* wait = new QTimer(this);
+    wait->setInterval(50);
+    connect(wait, &QTimer::timeout, this, [this, wait] {
+        if (m_inTick)
+            return;
+        wait->deleteLater();
+        m_closeAfterTick = false;
+        close();
+    });
+    wait->start();
+}
+
+void TForm1::askAtSessionEnd(QSessionManager& manager)
+{
+    // Asked only where the session lets a program ask; the tray icon has gone already.
+    if (!m_edits.differ(currentEdits()) || !manager.allowsInteraction())
+        return;
+    const CloseChoice choice = askToSaveBeforeClosing(this);
+    manager.release();
+    switch (choice) {
+    case CloseChoice::Cancel:
+        manager.cancel();
+        return;
+    case CloseChoice::Save:
+        reported(this, &TForm1::Button1Click)();
+        // A save that failed was reported: the session waits for the user.
+        if (m_edits.differ(currentEdits()))
+            manager.cancel();
+        return;
+    case CloseChoice::Discard:
+        // The window's close at the session's end asks no more.
+        m_edits.remember(currentEdits());
+        return;
+    }
 }
 
 void TForm1::Settings1Click()
 {
     if (Form2)
-        Form2->Open();
+        Form2->showWithSettings();
 }
 
 void TForm1::Info1Click()
 {
     if (Form3)
-        Form3->Open();
+        Form3->showModally();
 }
 
 void TForm1::Image2Click()

@@ -5,9 +5,11 @@
 
 #include "gui/ProgramState.h"
 #include "gui/TrayIcon.h"
+#include "gui/UnsavedEdits.h"
 #include "run/BroadcastRules.h"
 #include "run/SayNotices.h"
 #include "run/SkippedTick.h"
+#include "settings/ReadSnapshot.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -21,6 +23,7 @@ class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QSessionManager;
 class QTimer;
 class PasswordLoader;
 class RconConnection;
@@ -108,6 +111,12 @@ private:
     void startStartupPasswordRead();
     void reportFirstActivationWhenDone();
     QString memoText() const;
+    // Closing: whether the window may close now, having asked about edits not
+    // saved; and the same question when the desktop session ends.
+    WindowEdits currentEdits() const;
+    bool mayClose();
+    void closeWhenTickEnds();
+    void askAtSessionEnd(QSessionManager& manager);
     // Load messages; a file not read whole is reported once, here, by name.
     void loadMessagesIntoBox();
 
@@ -125,6 +134,10 @@ private:
     void setEditingEnabled(bool enabled);
 
     ProgramState& m_state;
+    // What the window read of its files, so that Save never writes over a
+    // change it did not read (gui/SaveConflict.h).
+    ReadSnapshot m_runSettingsRead;
+    ReadSnapshot m_messagesRead;
     bool m_activated = false;          // the first activation's work has been scheduled
     bool m_activationRun = false;      // ... and has run
     bool m_afterFirstFrameDue = false; // the work after the first frame has been scheduled
@@ -142,6 +155,8 @@ private:
     SayNotices m_sayNotices;        // lines this run has warned about
     CheckedEndpoint m_endpoint;     // of the login in use, converted at each Start and Save
     PasswordLoader* m_password = nullptr;
+    UnsavedEdits m_edits;          // as last loaded or saved
+    bool m_closeAfterTick = false; // a close waits for the tick under way
 };
 
 // Whether minimizing may hide the main window into the notification area: only

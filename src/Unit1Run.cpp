@@ -146,6 +146,13 @@ void TForm1::Timer1Timer()
     pass.stopRequested = [self, generation] {
         return !self || generation != self->m_runGeneration;
     };
+    // While the server is slow to answer a query the window stays live, so a
+    // Stop (or a closed window) ends the wait and nothing goes out after it.
+    pass.duringQueries = [self, generation] {
+        QCoreApplication::processEvents();
+        if (!self || generation != self->m_runGeneration)
+            throw RunStopped();
+    };
     const DocumentLineSource lines(*Memo1->document());
     BroadcastTick tick{*IdTCPClient1, *MD51, m_state.RotationState, lines, pass};
     // Without its password a login would send a digest the server must refuse:

@@ -7,6 +7,7 @@
 #include "gui/Look.h"
 #include "gui/MessageBox.h"
 #include "gui/PasswordLoader.h"
+#include "gui/SaveConflict.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -59,13 +60,14 @@ void TForm2::createControls()
     const auto button = [this](const QString& text, int left) {
         auto* created = new QPushButton(text, this);
         created->setGeometry(left, 72, 75, 25);
-        // Neither button answers Enter: a dialog makes its buttons auto-default otherwise.
-        created->setAutoDefault(false);
-        created->setDefault(false);
+        // Enter presses the button that has the focus, as on every desktop.
+        created->setAutoDefault(true);
         return created;
     };
     Button1 = button(QStringLiteral("Save"), 78);
     Button2 = button(QStringLiteral("Cancel"), 166);
+    // ... and Save when a field has it.
+    Button1->setDefault(true);
     connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
 
@@ -76,13 +78,13 @@ void TForm2::createControls()
     setTabOrder(Button1, Button2);
 }
 
-void TForm2::Open() // NOLINT(bugprone-virtual-near-miss): see the header
+void TForm2::showWithSettings()
 {
     loadFields();
     showModally();
 }
 
-void TForm2::FirstRunOpen(QComboBox* intervalChoice)
+void TForm2::showOnFirstRun(QComboBox* intervalChoice)
 {
     loadFields();
     if (intervalChoice)
@@ -93,6 +95,7 @@ void TForm2::FirstRunOpen(QComboBox* intervalChoice)
 void TForm2::loadFields()
 {
     // Always from the file, so that what was typed and cancelled last time is gone.
+    m_loginRead = ReadSnapshot::take(ReadSnapshot::Part::LoginSettings);
     const LoadedLoginSettings stored = loadLoginSettings();
     Edit1->setText(stored.HostIP);
     Edit2->setText(stored.RconPort);
@@ -122,6 +125,12 @@ void TForm2::Button1Click()
     const TLoginSettings typed{Edit1->text(), Edit2->text(), Edit3->text()};
     const PasswordChange change =
         m_passwordTyped || m_storeReadable ? PasswordChange::Replace : PasswordChange::Keep;
+    // Server settings that changed on disk since the dialog read them are kept
+    // unless the user says otherwise; the dialog then stays open with what was
+    // typed, to Cancel or to Save over them.
+    if (!SaveConflict::mayWrite(this, m_loginRead,
+                                QStringLiteral("this dialog's server address and port")))
+        return;
     try {
         if (saveLoginSettings(typed, change) == PasswordSaveResult::NotRemembered)
             MessageBox::show(this, passwordNotRememberedText());
@@ -152,10 +161,11 @@ void TForm2::showEvent(QShowEvent* event)
 
 void TForm2::keyPressEvent(QKeyEvent* event)
 {
-    // Escape is no shortcut for Cancel here; Enter is ignored by QDialog already,
-    // as there is no default button.
+    // Escape is Cancel, and like it waits while a save is under way (QDialog
+    // would close the dialog at once).
     if (event->matches(QKeySequence::Cancel)) {
         event->accept();
+        Button2Click();
         return;
     }
     QDialog::keyPressEvent(event);

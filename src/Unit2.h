@@ -4,6 +4,7 @@
 #pragma once
 
 #include "settings/LoginSettings.h"
+#include "settings/ReadSnapshot.h"
 #include "settings/SettingsFile.h"
 
 #include <QDialog>
@@ -30,13 +31,12 @@ public:
     QPushButton* Button1 = nullptr; // Save
     QPushButton* Button2 = nullptr; // Cancel
 
-    // Loads the login settings from the file into the fields and shows the dialog modally.
-    // The window's own name for it; QDialog::open() (window-modal, returns at
-    // once) is another thing and stays as Qt has it.
-    void Open(); // NOLINT(bugprone-virtual-near-miss)
-    // First start: as Open, after choosing "15 minutes" in the main window's
+    // Loads the login settings from the file into the fields and shows the dialog
+    // modally; returns when it closes.
+    void showWithSettings();
+    // First start: as showWithSettings, after choosing "15 minutes" in the main window's
     // interval choice.
-    void FirstRunOpen(QComboBox* intervalChoice);
+    void showOnFirstRun(QComboBox* intervalChoice);
 
     void Button1Click();
     void Button2Click();
@@ -65,5 +65,7 @@ private:
     // with the empty field it left.
     bool m_passwordTyped = false;
     bool m_storeReadable = true;
+    // What the dialog read of its keys of the settings file (gui/SaveConflict.h).
+    ReadSnapshot m_loginRead;
     bool m_pictureShown = false;
 };

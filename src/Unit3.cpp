@@ -52,7 +52,7 @@ QLabel* TForm3::createLink(int left, int top, int width, int height)
     return link;
 }
 
-void TForm3::Open() // NOLINT(bugprone-virtual-near-miss): see the header
+void TForm3::showModally()
 {
     Look::centreOnScreen(this);
     exec();
@@ -114,10 +114,19 @@ bool TForm3::eventFilter(QObject* watched, QEvent* event)
 
 void TForm3::keyPressEvent(QKeyEvent* event)
 {
-    // Only the close box closes the dialog; Escape is no shortcut for it.
-    if (event->matches(QKeySequence::Cancel)) {
-        event->accept();
-        return;
+    // With no button to press, Enter and Space close the dialog as Escape and the
+    // close box do.
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            event->accept();
+            reject();
+            return;
+        default:
+            break;
+        }
     }
     QDialog::keyPressEvent(event);
 }

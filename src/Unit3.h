@@ -21,9 +21,7 @@ public:
     QLabel* Label2 = nullptr; // credit line: group
 
     // Shows the dialog modally; returns when it closes.
-    // The window's own name for it; QDialog::open() (window-modal, returns at
-    // once) is another thing and stays as Qt has it.
-    void Open(); // NOLINT(bugprone-virtual-near-miss)
+    void showModally();
 
     void Image1Click();
     void Image2Click();

@@ -27,8 +27,6 @@ class TestConsole final : public QObject
 private slots:
     void logsInWhateverTheGreetingChunking_data();
     void logsInWhateverTheGreetingChunking();
-    void logsInWithPasswords_data();
-    void logsInWithPasswords();
     void logsInByHostName();
     void sayPutsTheTextOnTheWire();
     void refusedLoginFails_data();
@@ -77,38 +75,16 @@ void TestConsole::logsInWhateverTheGreetingChunking()
     QVERIFY(console.Connected());
     QVERIFY(server.waitForEvent(QStringLiteral("login ok")));
 
-    QVERIFY2(QRegularExpression(QStringLiteral("^[A-Za-z]{16}$")).match(console.Seed()).hasMatch(),
-             qPrintable(console.Seed()));
-    QCOMPARE(console.Digest(), digestOf(console.Seed(), password));
+    // The console checked the login against its own random seed; the digest is MD51's, in lower
+    // case.
+    QVERIFY2(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$"))
+                 .match(md5.OutputString.toLower())
+                 .hasMatch(),
+             qPrintable(md5.OutputString));
 
     console.Say(QStringLiteral("hello"));
     QVERIFY(server.waitForSays(1));
     QCOMPARE(server.says(), QStringList{QStringLiteral("hello")});
-}
-
-void TestConsole::logsInWithPasswords_data()
-{
-    QTest::addColumn<QString>("password");
-
-    QTest::newRow("empty") << QString();
-    QTest::newRow("blanks and quotes") << QStringLiteral("my \"rcon\" pass");
-    QTest::newRow("non-ASCII") << QStringLiteral("p\u00e4ssw\u00f6rd");
-    QTest::newRow("long") << QString(100, QLatin1Char('k'));
-}
-
-void TestConsole::logsInWithPasswords()
-{
-    QFETCH(QString, password);
-
-    PracticeConsole server;
-    QVERIFY(server.start({}, password));
-    RconConnection console;
-    TMD5 md5;
-    prepare(console, server);
-
-    console.OpenAndLogin(password, md5);
-    QVERIFY(server.waitForEvent(QStringLiteral("login ok")));
-    QCOMPARE(console.Digest(), digestOf(console.Seed(), password));
 }
 
 void TestConsole::logsInByHostName()
@@ -184,8 +160,8 @@ void TestConsole::refusedLoginFails()
     QVERIFY(failure);
     QVERIFY2(clock.elapsed() < HangBoundMs, "a refused login must be reported at once");
     QVERIFY2(!failure->contains(wrongPassword), qPrintable(*failure));
-    QVERIFY(!console.Digest().isEmpty());
-    QVERIFY2(!failure->contains(console.Digest(), Qt::CaseInsensitive), qPrintable(*failure));
+    QVERIFY(!md5.OutputString.isEmpty());
+    QVERIFY2(!failure->contains(md5.OutputString, Qt::CaseInsensitive), qPrintable(*failure));
     QVERIFY(!console.Connected());
 
     QVERIFY(server.waitForEvent(QStringLiteral("login failed")));
@@ -209,6 +185,13 @@ void TestConsole::digestCoversTheSeedAsReceived_data()
     QTest::newRow("valid UTF-8 among ASCII") << QByteArray("Gr\xc3\xbc\xc3\x9f"
                                                            "e-Seed-abc")
                                              << password;
+    // Passwords of every kind, after a seed of letters.
+    const QByteArray letters = "AbCdEfGhIjKlMnOp";
+    QTest::newRow("empty password") << letters << QString();
+    QTest::newRow("password with blanks and quotes")
+        << letters << QStringLiteral("my \"rcon\" pass");
+    QTest::newRow("password beyond ASCII") << letters << QStringLiteral("p\u00e4ssw\u00f6rd");
+    QTest::newRow("long password") << letters << QString(100, QLatin1Char('k'));
 }
 
 // Digested as the bytes came, not decoded and encoded again.
@@ -227,9 +210,7 @@ void TestConsole::digestCoversTheSeedAsReceived()
 
     console.OpenAndLogin(password, md5);
     QVERIFY(server.waitForEvent(QStringLiteral("login ok")));
-    QCOMPARE(console.SeedBytes(), seed);
-    QCOMPARE(console.Seed(), QString::fromLatin1(seed));
-    QCOMPARE(console.Digest(),
+    QCOMPARE(md5.OutputString.toLower(),
              QString::fromLatin1(QCryptographicHash::hash(QByteArray(seed + password.toLocal8Bit()),
                                                           QCryptographicHash::Md5)
                                      .toHex()));
@@ -460,8 +441,6 @@ void TestConsole::neverOpenedConnection()
     console.Disconnect();
     console.Disconnect();
     QVERIFY(!console.Connected());
-    QVERIFY(console.Seed().isEmpty());
-    QVERIFY(console.Digest().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestConsole)

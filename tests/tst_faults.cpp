@@ -8,6 +8,7 @@
 // with every line received in rotation order. Neither way may lose the message
 // list or the settings. Ticks are driven by calling the timer handler.
 
+#include "ConnectionProbe.h"
 #include "MainWindowFixture.h"
 #include "MessageBoxRecorder.h"
 #include "PracticeConsole.h"
@@ -295,7 +296,7 @@ void TestFaults::faultEndsStoppedOrHeals()
         for (int i = 0; i < (multi ? lines.size() : 1); ++i)
             expectedSays << lines[expectedSays.size() % lines.size()];
         QVERIFY2(awaitSays(int(expectedSays.size())), "a say did not arrive");
-        mostRepliesHeld = std::max(mostRepliesHeld, m_form->IdTCPClient1->pendingReplyBytes());
+        mostRepliesHeld = std::max(mostRepliesHeld, pendingReplyBytes(*m_form->IdTCPClient1));
         if (tick == 20)
             residentAfterWarmUp = residentBytes();
     }

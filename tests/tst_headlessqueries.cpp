@@ -10,6 +10,7 @@
 #include "TempStartDir.h"
 
 #include <QFile>
+#include <QTcpServer>
 #include <QTest>
 #include <memory>
 
@@ -45,8 +46,10 @@ class TestHeadlessQueries final : public QObject
 private slots:
     void placeholdersAreFilledAsInTheWindow();
     void skipEmptyServerHoldsUntilAPlayerJoins();
+    void sigtermHoldsWhileAQueryWaits();
     void dryRunPrintsWhatPlayersWouldSee();
     void dryRunWithoutSettingsIsBadSettings();
+    void dryRunAtARefusedPortSaysWhatToCheck();
 };
 
 void TestHeadlessQueries::placeholdersAreFilledAsInTheWindow()
@@ -68,6 +71,30 @@ void TestHeadlessQueries::placeholdersAreFilledAsInTheWindow()
     QCOMPARE(server.says(), (QStringList{"Now playing Strike At Karkand, next Gulf Of Oman",
                                          "3 of 32 on =ABC= Karkand 24/7"}));
     QCOMPARE(headless->exitCode(), 0);
+}
+
+void TestHeadlessQueries::sigtermHoldsWhileAQueryWaits()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("ending the run by a signal is POSIX only");
+#endif
+    // Each answer after most of the limit: SIGTERM ends the wait at once, and
+    // neither another query nor the line goes out after it.
+    PracticeConsole server;
+    QVERIFY(server.start({"--answer-delay-ms", "8000"}, Password));
+    TempStartDir dir;
+    writeFiles(dir.path(),
+               settingsFileBytes(QString::number(server.port()), Password, NoChoice, false),
+               QStringLiteral("{map} {nextmap} {players} {maxplayers} {server}\n"));
+    const auto headless = program();
+    QVERIFY(headless->start(dir.path()));
+    QVERIFY(server.waitForEvent(QStringLiteral("query maplist.list"), FirstTickMs + TickSlackMs));
+    headless->terminate();
+    QVERIFY(headless->waitForFinished(5000));
+    QCOMPARE(headless->exitCode(), 0);
+    QVERIFY(server.waitForEvent(QStringLiteral("disconnected")));
+    QCOMPARE(server.queries(), QStringList{"maplist.list"});
+    QVERIFY(server.says().isEmpty());
 }
 
 void TestHeadlessQueries::skipEmptyServerHoldsUntilAPlayerJoins()
@@ -133,6 +160,32 @@ void TestHeadlessQueries::dryRunWithoutSettingsIsBadSettings()
     QVERIFY(headless->waitForFinished(FirstTickMs + TickSlackMs));
     QCOMPARE(headless->exitCode(), 78);
     QVERIFY(headless->outputLines().isEmpty());
+}
+
+void TestHeadlessQueries::dryRunAtARefusedPortSaysWhatToCheck()
+{
+    // A port that was free a moment ago: nothing listens there now.
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const QString port = QString::number(closed.serverPort());
+    closed.close();
+    TempStartDir dir;
+    writeFiles(dir.path(), settingsFileBytes(port, Password, NoChoice, false), ExampleList);
+    const auto headless = program();
+    QVERIFY(headless->start(dir.path(), {QStringLiteral("--dry-run")}));
+    QVERIFY(headless->waitForFinished(FirstTickMs + TickSlackMs));
+    QCOMPARE(headless->exitCode(), 69);
+    const QString endpoint = QStringLiteral("127.0.0.1:") + port;
+    const QStringList failed = headless->logLines().filter(QStringLiteral("Dry run on"));
+    QCOMPARE(failed.size(), 1);
+    // The refusal in the system's own words, then what to check.
+    const QString& line = failed.constFirst();
+    QVERIFY2(line.contains(
+                 QStringLiteral("Dry run on %1 failed: Could not connect to %1 (").arg(endpoint)),
+             qPrintable(line));
+    QVERIFY2(
+        line.endsWith(QStringLiteral("); check the server address, the port and the firewall.")),
+        qPrintable(line));
 }
 
 QTEST_GUILESS_MAIN(TestHeadlessQueries)

@@ -25,7 +25,8 @@ private slots:
     void clickOpensWebPage_data();
     void clickOpensWebPage();
     void linkWithoutABrowserNamesTheAddress();
-    void onlyTheCloseBoxCloses();
+    void keysClose_data();
+    void keysClose();
     void timerKeepsFiringWhileOpen();
 
 private:
@@ -116,7 +117,7 @@ void TestInfoDialog::clickOpensWebPage()
         QTest::mouseClick(target, button, {}, QPoint(3, 3));
         clickCloseBox(&dialog);
     });
-    dialog.Open();
+    dialog.showModally();
 
     QVERIFY(clickThenClose.acted());
     QVERIFY(!clickThenClose.leftOpen());
@@ -132,7 +133,7 @@ void TestInfoDialog::linkWithoutABrowserNamesTheAddress()
         QTest::mouseClick(dialog.Label2, Qt::LeftButton, {}, QPoint(3, 3));
         clickCloseBox(&dialog);
     });
-    dialog.Open();
+    dialog.showModally();
 
     QVERIFY(!clickThenClose.leftOpen());
     QCOMPARE(m_browser->opened, QList<QUrl>{WebAddresses::groupPage()});
@@ -140,20 +141,30 @@ void TestInfoDialog::linkWithoutABrowserNamesTheAddress()
     QVERIFY(boxes.texts.constFirst().endsWith(WebAddresses::groupPage().toString()));
 }
 
-void TestInfoDialog::onlyTheCloseBoxCloses()
+void TestInfoDialog::keysClose_data()
 {
-    TForm3 dialog;
-    bool openAfterKeys = false;
-    const WhenModal pressKeys(&dialog, [&] {
-        for (const auto key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space})
-            QTest::keyClick(&dialog, key);
-        openAfterKeys = dialog.isVisible();
-        clickCloseBox(&dialog);
-    });
-    dialog.Open();
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("keypad");
 
-    QVERIFY(openAfterKeys);
-    QVERIFY(!pressKeys.leftOpen());
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << false;
+    QTest::newRow("Return") << int(Qt::Key_Return) << false;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << true;
+    QTest::newRow("Space") << int(Qt::Key_Space) << false;
+}
+
+void TestInfoDialog::keysClose()
+{
+    QFETCH(int, key);
+    QFETCH(bool, keypad);
+
+    TForm3 dialog;
+    const WhenModal pressKey(&dialog, [&] {
+        QTest::keyClick(&dialog, Qt::Key(key), keypad ? Qt::KeypadModifier : Qt::NoModifier);
+    });
+    dialog.showModally();
+
+    QVERIFY(pressKey.acted());
+    QVERIFY(!pressKey.leftOpen());
     QVERIFY(m_browser->opened.isEmpty());
 }
 
@@ -175,7 +186,7 @@ void TestInfoDialog::timerKeepsFiringWhileOpen()
         dialog.reject();
     });
 
-    dialog.Open();
+    dialog.showModally();
 
     QVERIFY(!gaveUp);
     QCOMPARE(ticksWhileOpen, 3);

@@ -223,7 +223,7 @@ void TestLockedKeyring::theDialogSavesTheServerAndLeavesThePassword()
         dialog.Edit1->setText(QStringLiteral("new.example"));
         QTest::mouseClick(dialog.Button1, Qt::LeftButton);
     });
-    dialog.Open();
+    dialog.showWithSettings();
 
     QVERIFY(!changeHostThenSave.leftOpen());
     QCOMPARE(shown, QString());
@@ -274,7 +274,7 @@ void TestLockedKeyring::aRefusedLockQuestionIsUnreachable()
     QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 30000);
     QCOMPARE(answer->status, SecretStore::Status::Unreachable);
 
-    // The same store, asked for a server whose entry it holds, answers as ever.
+    // The same store, asked for a server whose entry it holds, finds it.
     QVERIFY(passwordStore().write(passwordEntryKey(QStringLiteral("k"), QStringLiteral("6711")),
                                   QStringLiteral("stored-pw")));
     const SecretStore::ReadResult found =

@@ -2,14 +2,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The log's own writer (system/LogWriter.h) in this test process: what reaches
-// stderr when it is a file, and on Windows when it is a console window, read
-// back from the window's screen.
+// stderr when it is a file, on Windows when it is a console window, read back
+// from the window's screen, and when it is a file on a disk that fills up and
+// later has room again.
 
+#include "FileFaults.h"
 #include "TempStartDir.h"
 #include "system/LogWriter.h"
 #include "system/Logging.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <cstdio>
 
@@ -39,6 +43,7 @@ private slots:
     void initTestCase();
     void fileGetsUtf8WithoutByteOrderMark();
     void consoleWindowShowsEveryCharacter();
+    void linesAFullDiskRefusedAreCountedOnceItHasRoom();
 };
 
 void TestLogWriter::initTestCase()
@@ -96,6 +101,32 @@ void TestLogWriter::consoleWindowShowsEveryCharacter()
     CloseHandle(screen);
     QCOMPARE(QString::fromWCharArray(shown.data(), qsizetype(read)), expected);
 #endif
+}
+
+void TestLogWriter::linesAFullDiskRefusedAreCountedOnceItHasRoom()
+{
+    FullTmpfs tmpfs;
+    if (!tmpfs.isActive())
+        QSKIP(qPrintable(tmpfs.whyInactive()));
+    // The file is made while there is room, empty, so not one byte of a line
+    // fits once the disk is full.
+    tmpfs.free();
+    const QString path = QDir(tmpfs.path()).filePath(QStringLiteral("stderr.txt"));
+    QVERIFY(std::freopen(QFile::encodeName(path).constData(), "w", stderr));
+    QVERIFY(tmpfs.fill());
+
+    for (int i = 1; i <= 3; ++i)
+        qCInfo(lcRun).noquote() << "refused" << i;
+    // Written means tried here: the disk refused all three.
+    QVERIFY(LogWriter::flush(5s));
+    QCOMPARE(QFileInfo(path).size(), 0);
+
+    tmpfs.free();
+    qCInfo(lcRun).noquote() << "room again";
+    QVERIFY(LogWriter::flush(5s));
+    QCOMPARE(readBytes(path),
+             QByteArray("vaskel.log: Log lines lost while standard error took nothing: 3.\n"
+                        "vaskel.run: room again\n"));
 }
 
 QTEST_GUILESS_MAIN(TestLogWriter)

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "Md5InputString.h"
 #include "Tmd5.h"
 
 #include <QCryptographicHash>
@@ -84,7 +85,7 @@ void TestMd5::knownDigests()
     QCOMPARE(md5.OutputString, digest);
 
     md5.SetInputString(QString::fromLatin1(input));
-    md5.HashString();
+    hashString(md5);
     QCOMPARE(md5.OutputString, digest);
 }
 
@@ -158,7 +159,7 @@ void TestMd5::bytesAfterNulAreNotDigested()
 
     // The same through InputString: a seed with a NUL leaves the rest and the password out.
     md5.SetInputString(QString::fromLatin1(input) + QStringLiteral("password"));
-    md5.HashString();
+    hashString(md5);
     QCOMPARE(md5.OutputString, qtDigest(digested));
 }
 
@@ -178,7 +179,7 @@ void TestMd5::hashStringUsesLocal8BitBytes()
 
     TMD5 md5;
     md5.SetInputString(input);
-    md5.HashString();
+    hashString(md5);
     QCOMPARE(md5.OutputString, qtDigest(input.toLocal8Bit()));
     QCOMPARE(md5.GetInputString(), input);
 }
@@ -219,7 +220,7 @@ void TestMd5::inputStringIsAProperty()
     QVERIFY(md5.GetInputString().isEmpty());
     QVERIFY(md5.setProperty("InputString", QStringLiteral("abc")));
     QCOMPARE(md5.GetInputString(), QStringLiteral("abc"));
-    md5.HashString();
+    hashString(md5);
     QCOMPARE(md5.OutputString, QStringLiteral("900150983CD24FB0D6963F7D28E17F72"));
 }
 

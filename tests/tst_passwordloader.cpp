@@ -275,7 +275,7 @@ void TestPasswordLoader::theDialogLeavesAPasswordItCouldNotRead()
         }
         QTest::mouseClick(dialog.Button1, Qt::LeftButton);
     });
-    dialog.Open();
+    dialog.showWithSettings();
 
     QVERIFY(!saveWhenTheStoreIsBack.leftOpen());
     QCOMPARE(shown, QString());

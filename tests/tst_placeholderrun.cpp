@@ -16,7 +16,9 @@
 
 #include <QCheckBox>
 #include <QDateTime>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 
 using namespace std::chrono_literals;
 
@@ -26,6 +28,8 @@ class TestPlaceholderRun final : public RunTestBase
 private slots:
     void placeholdersAreFilledFromTheConsole_data();
     void placeholdersAreFilledFromTheConsole();
+    void serverValuesCannotEndTheQuotes_data();
+    void serverValuesCannotEndTheQuotes();
     void timeAndDateAreTheLocalClock();
     void queriesOnlyWhenNeededAndOncePerTick();
     void multiModeAsksAgainBeforeEachLine();
@@ -34,6 +38,9 @@ private slots:
     void unansweredQueryHoldsOneLineBack();
     void filledLineIsCutAndEncodedAsTyped();
     void connectionLostDuringQueryIsAFailure();
+    void stopHoldsWhileAQueryWaits_data();
+    void stopHoldsWhileAQueryWaits();
+    void queriesOfALineShareOneDeadline();
     void deadKeptConnectionAtAQueryLogsInAgain();
 
 private:
@@ -99,6 +106,46 @@ void TestPlaceholderRun::placeholdersAreFilledFromTheConsole()
     QVERIFY(m_server->waitForSays(1));
     QCOMPARE(says(), QStringList{said});
     QCOMPARE(m_server->queries(), queries);
+    expectNoFailure();
+}
+
+void TestPlaceholderRun::serverValuesCannotEndTheQuotes_data()
+{
+    QTest::addColumn<QStringList>("switches");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QByteArray>("wire"); // the say's text at the wire, after "Server: "
+
+    // Whoever names the server or a map chooses these bytes; what the admin
+    // typed goes out as typed.
+    QTest::newRow("quotes and semicolons in a server name")
+        << QStringList{"--server-name", "Evil\" ; admin.kickPlayer 0 ; game.sayall \"pwned!"}
+        << "Welcome to {server}"
+        << QByteArray("Welcome to Evil' , admin.kickPlayer 0 , game.sayall 'pwned!");
+    QTest::newRow("a map name ending in a backslash")
+        << QStringList{"--maps", "dalian_plant\\,karkand", "--current-map", "0"} << "Now {map}"
+        << QByteArray("Now Dalian Plant/");
+    QTest::newRow("backslash before a quote")
+        << QStringList{"--server-name", "A\\\"B"} << "{server}" << QByteArray("A/'B");
+    QTest::newRow("control bytes") << QStringList{"--server-name", QStringLiteral("A\x01"
+                                                                                  "B\x1b[2JC\x7f")}
+                                   << "{server}!" << QByteArray("A B [2JC !");
+    QTest::newRow("typed quotes stay as typed")
+        << QStringList{"--server-name", "Evil\""} << "He said \"hi\" on {server}; go"
+        << QByteArray("He said \"hi\" on Evil'; go");
+}
+
+void TestPlaceholderRun::serverValuesCannotEndTheQuotes()
+{
+    QFETCH(QStringList, switches);
+    QFETCH(QString, line);
+    QFETCH(QByteArray, wire);
+
+    startServer(switches + QStringList{"--hex-says"});
+    setLines(line);
+    m_form->StartBroadcast();
+    tick();
+    QVERIFY(m_server->waitForSays(1));
+    QCOMPARE(m_server->sayBytes(), QList<QByteArray>{wire});
     expectNoFailure();
 }
 
@@ -300,6 +347,61 @@ void TestPlaceholderRun::deadKeptConnectionAtAQueryLogsInAgain()
     QVERIFY(m_server->waitForSays(2));
     QCOMPARE(says(), (QStringList{"4 on", "4 on"}));
     QCOMPARE(m_server->events().count(QStringLiteral("login ok")), 2);
+    expectNoFailure();
+}
+
+void TestPlaceholderRun::stopHoldsWhileAQueryWaits_data()
+{
+    QTest::addColumn<bool>("closeWindow");
+    QTest::newRow("Stop") << false;
+    QTest::newRow("window closed") << true;
+}
+
+void TestPlaceholderRun::stopHoldsWhileAQueryWaits()
+{
+    QFETCH(bool, closeWindow);
+    // Each query answered after most of the limit: the window stays live
+    // meanwhile, and a Stop ends the tick with nothing more sent.
+    startServer({"--answer-delay-ms", "3000"});
+    setLines(QStringLiteral("{map} {nextmap} {players} {maxplayers} {server}"));
+    // Saved, so that closing is no question about unsaved edits.
+    m_form->Button1Click();
+    m_form->StartBroadcast();
+    QTimer stopper;
+    stopper.setInterval(20);
+    connect(&stopper, &QTimer::timeout, this, [&] {
+        if (m_server->queries().isEmpty())
+            return;
+        stopper.stop();
+        if (closeWindow)
+            m_form->close();
+        else
+            m_form->Button2->click();
+    });
+    stopper.start();
+    tick();
+    QVERIFY(!stopper.isActive());
+    QVERIFY(!m_form->isRunning());
+    // The wire after the Stop: the connection closed, no other query, no say.
+    QVERIFY(m_server->waitForEvent(QStringLiteral("disconnected")));
+    QCOMPARE(m_server->queries(), QStringList{"maplist.list"});
+    QVERIFY(says().isEmpty());
+    QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join(u'|')));
+}
+
+void TestPlaceholderRun::queriesOfALineShareOneDeadline()
+{
+    // Each answer comes after 60 % of the limit: the second has no time left,
+    // so a slow server costs one limit for the line, not one per query.
+    startServer({"--answer-delay-ms", "1200"});
+    ConsoleTimeouts timeouts = m_form->IdTCPClient1->timeouts();
+    timeouts.answer = 2000ms;
+    m_form->IdTCPClient1->setTimeouts(timeouts);
+    setLines(QStringLiteral("{map} {nextmap} {players} {maxplayers} {server}"));
+    m_form->StartBroadcast();
+    tick();
+    QVERIFY2(m_server->queries().size() <= 2, qPrintable(m_server->queries().join(u' ')));
+    QVERIFY(says().isEmpty());
     expectNoFailure();
 }
 

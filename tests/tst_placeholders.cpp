@@ -6,10 +6,18 @@
 
 #include "text/LinePlaceholders.h"
 #include "text/ServerAnswers.h"
+#include "text/ServerValue.h"
 
 #include <QTest>
+#include <algorithm>
 
 namespace {
+
+bool hasPlaceholders(const QList<LinePart>& parts)
+{
+    return std::any_of(parts.begin(), parts.end(),
+                       [](const LinePart& part) { return part.placeholder.has_value(); });
+}
 
 // Each placeholder filled with its name in capitals, so the tests see where.
 QString filledWithNames(const QString& line)
@@ -51,6 +59,8 @@ private slots:
     void counts();
     void mapNamesAsPlayersReadThem_data();
     void mapNamesAsPlayersReadThem();
+    void serverValuesAreSayable_data();
+    void serverValuesAreSayable();
 };
 
 void TestPlaceholders::linesAreFilled_data()
@@ -324,6 +334,32 @@ void TestPlaceholders::mapNamesAsPlayersReadThem()
     QFETCH(QByteArray, name);
     QFETCH(QByteArray, shown);
     QCOMPARE(ServerAnswers::mapDisplayName(name), shown);
+}
+
+void TestPlaceholders::serverValuesAreSayable_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("sayable");
+    QTest::newRow("plain") << "=ABC= Karkand 24/7"
+                           << "=ABC= Karkand 24/7";
+    QTest::newRow("closing quote and a command")
+        << "Evil\" ; admin.kickPlayer 0 ; game.sayall \"pwned!"
+        << "Evil' , admin.kickPlayer 0 , game.sayall 'pwned!";
+    QTest::newRow("trailing backslash") << "Now X\\"
+                                        << "Now X/";
+    QTest::newRow("escaped quote") << "a\\\"b"
+                                   << "a/'b";
+    QTest::newRow("control bytes and line breaks")
+        << QStringLiteral("a\tb\nc\rd\x1b[0m\u0085e\u2028f") << "a b c d [0m e f";
+    QTest::newRow("letters beyond ASCII stay") << "Jäger §C1001"
+                                               << "Jäger §C1001";
+}
+
+void TestPlaceholders::serverValuesAreSayable()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, sayable);
+    QCOMPARE(sayableServerValue(value), sayable);
 }
 
 QTEST_GUILESS_MAIN(TestPlaceholders)

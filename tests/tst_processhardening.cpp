@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #ifdef Q_OS_LINUX
@@ -99,6 +100,20 @@ void TestProcessHardening::startedProgramIsHardened()
     const bool asRoot = ::geteuid() == 0;
     constexpr uid_t Nobody = 65534;
 
+    // nobody may not reach the build (a clone in root's home, mode 700): it runs
+    // a copy in a folder of its own. The program needs no file beside it.
+    QString programPath = QStringLiteral(VB_PROGRAM);
+    QTemporaryDir programCopy;
+    if (asRoot) {
+        QVERIFY(programCopy.isValid());
+        const auto everyoneRuns = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                  QFile::ReadOther | QFile::ExeOther;
+        QVERIFY(QFile::setPermissions(programCopy.path(), everyoneRuns));
+        programPath = programCopy.filePath(QStringLiteral("VaskelBellcast"));
+        QVERIFY(QFile::copy(QStringLiteral(VB_PROGRAM), programPath));
+        QVERIFY(QFile::setPermissions(programPath, everyoneRuns));
+    }
+
     TempStartDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner |
@@ -138,7 +153,7 @@ void TestProcessHardening::startedProgramIsHardened()
                 ::_exit(126);
         }
     });
-    program.start(QStringLiteral(VB_PROGRAM),
+    program.start(programPath,
                   headless ? QStringList{QStringLiteral("--headless")} : QStringList());
     QVERIFY(program.waitForStarted(10000));
     const qint64 pid = program.processId();

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "ProfileFileWrites.h"
 #include "SystemErrorText.h"
 #include "TempStartDir.h"
 #include "settings/ProfileFile.h"
@@ -242,7 +243,7 @@ void TestProfileFile::deleteKeyRemovesEveryOccurrence()
     writeBytes(path, "[Login]\r\nPassword=one\r\nHost-IP=h\r\npassword = two\r\n"
                      "[Bellcast]\r\nPassword=not login\r\n[login]\r\nPASSWORD=three");
     ProfileFile file(path);
-    file.DeleteKey(Login, QStringLiteral("Password"));
+    deleteKey(file, Login, QStringLiteral("Password"));
     QCOMPARE(readBytes(path), "[Login]\r\nHost-IP=h\r\n[Bellcast]\r\nPassword=not login\r\n"
                               "[login]\r\n");
     QCOMPARE(file.ReadString(Login, QStringLiteral("Password"), Default), Default);
@@ -252,7 +253,7 @@ void TestProfileFile::deleteKeyOnAMissingFileCreatesNothing()
 {
     TempStartDir dir;
     ProfileFile file(dir.filePath(QStringLiteral("test.ini")));
-    file.DeleteKey(Login, QStringLiteral("Password"));
+    deleteKey(file, Login, QStringLiteral("Password"));
     QVERIFY(directoryEntries(dir.path()).isEmpty());
 }
 
@@ -285,10 +286,10 @@ void TestProfileFile::writtenValuesReadBack()
     file.WriteString(Login, HostIP, value);
     QCOMPARE(file.ReadString(Login, HostIP, Default), readBack);
 
-    file.WriteBool(QStringLiteral("Bellcast"), QStringLiteral("Multi"), true);
+    writeBool(file, QStringLiteral("Bellcast"), QStringLiteral("Multi"), true);
     QCOMPARE(file.ReadString(QStringLiteral("Bellcast"), QStringLiteral("Multi"), Default),
              QStringLiteral("1"));
-    file.WriteBool(QStringLiteral("Bellcast"), QStringLiteral("Multi"), false);
+    writeBool(file, QStringLiteral("Bellcast"), QStringLiteral("Multi"), false);
     QCOMPARE(file.ReadString(QStringLiteral("Bellcast"), QStringLiteral("Multi"), Default),
              QStringLiteral("0"));
 }

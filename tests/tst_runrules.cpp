@@ -56,7 +56,7 @@ void TestRunRules::endpoint()
     QCOMPARE(endpointText(login), QStringLiteral("game.example:") + port);
     if (expected < 0) {
         try {
-            consoleEndpoint(login);
+            CheckedEndpoint(login).endpoint();
             QFAIL("a bad port was taken");
         } catch (const BadSettingsError& error) {
             QVERIFY2(error.text().contains(QStringLiteral("'%1'").arg(port)),
@@ -65,7 +65,7 @@ void TestRunRules::endpoint()
         }
         return;
     }
-    const ConsoleEndpoint endpoint = consoleEndpoint(login);
+    const ConsoleEndpoint endpoint = CheckedEndpoint(login).endpoint();
     QCOMPARE(endpoint.host, login.HostIP);
     QCOMPARE(int(endpoint.port), expected);
 }

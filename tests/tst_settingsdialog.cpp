@@ -91,7 +91,7 @@ void TestSettingsDialog::cancelShowsStoredValuesNextTime()
             retype(dialog.Edit2, QStringLiteral("9999"));
             QTest::mouseClick(dialog.Button2, Qt::LeftButton);
         });
-        dialog.Open();
+        dialog.showWithSettings();
         QVERIFY(!typeThenCancel.leftOpen());
     }
     QCOMPARE(shown, (QStringList{QStringLiteral("10.1.2.3"), QStringLiteral("4711"),
@@ -104,7 +104,7 @@ void TestSettingsDialog::cancelShowsStoredValuesNextTime()
             shown = fieldsOf(dialog);
             QTest::mouseClick(dialog.Button2, Qt::LeftButton);
         });
-        dialog.Open();
+        dialog.showWithSettings();
         QVERIFY(!lookThenCancel.leftOpen());
     }
     QCOMPARE(shown.at(1), QStringLiteral("4711"));
@@ -147,7 +147,7 @@ void TestSettingsDialog::saveStoresWhatWasTyped()
         retype(dialog.Edit3, password);
         QTest::mouseClick(dialog.Button1, Qt::LeftButton);
     });
-    dialog.Open();
+    dialog.showWithSettings();
 
     QVERIFY(!typeThenSave.leftOpen());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -179,7 +179,7 @@ void TestSettingsDialog::fieldsTakeAnyLength()
         dialog.Edit2->setText(longPort);
         QTest::mouseClick(dialog.Button1, Qt::LeftButton);
     });
-    dialog.Open();
+    dialog.showWithSettings();
 
     QVERIFY(!fillThenSave.leftOpen());
     QCOMPARE(m_state.LoginSettings.HostIP, longHost);
@@ -204,7 +204,7 @@ void TestSettingsDialog::passwordNotRemembered()
         retype(dialog.Edit3, password);
         QTest::mouseClick(dialog.Button1, Qt::LeftButton);
     });
-    dialog.Open();
+    dialog.showWithSettings();
 
     QVERIFY(!typeThenSave.leftOpen());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -258,7 +258,7 @@ void TestSettingsDialog::failedWriteKeepsDialogOpen()
         fieldsAfterSave = fieldsOf(dialog);
         QTest::mouseClick(dialog.Button2, Qt::LeftButton);
     });
-    dialog.Open();
+    dialog.showWithSettings();
 
     QVERIFY(openAfterSave);
     QCOMPARE(fieldsAfterSave.mid(0, 2), (QStringList{host, QStringLiteral("9999")}));

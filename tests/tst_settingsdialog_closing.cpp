@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// How the settings dialog closes: only by its buttons and the close box, and not
-// while the secret store is still answering a save.
+// How the settings dialog closes: by its buttons, Enter (Save, or the button
+// that has the focus), Escape and the close box (Cancel), and not while the
+// secret store is still answering a save.
 
 #include "DialogTestHelpers.h"
 #include "MainWindowFixture.h"
@@ -59,8 +60,8 @@ private slots:
     void cleanup() { tearDownMainWindow(); }
 
     void staysPutWhileTheStoreAnswers();
-    void enterAndEscapeDoNothing_data();
-    void enterAndEscapeDoNothing();
+    void enterSavesEscapeCancels_data();
+    void enterSavesEscapeCancels();
     void closeBoxActsLikeCancel();
 };
 
@@ -75,6 +76,8 @@ void TestSettingsDialogClosing::staysPutWhileTheStoreAnswers()
     bool openDuringWrite = false;
     store.duringWrite = [&] {
         clickCloseBox(&dialog);
+        QTest::keyClick(dialog.Edit2, Qt::Key_Escape);
+        QTest::keyClick(dialog.Edit2, Qt::Key_Return);
         dialog.Button1Click();
         dialog.Button2Click();
         openDuringWrite = dialog.isVisible();
@@ -83,7 +86,7 @@ void TestSettingsDialogClosing::staysPutWhileTheStoreAnswers()
         retype(dialog.Edit2, QStringLiteral("4711"));
         QTest::mouseClick(dialog.Button1, Qt::LeftButton);
     });
-    dialog.Open();
+    dialog.showWithSettings();
 
     QVERIFY(openDuringWrite);
     QCOMPARE(store.writes, 1);
@@ -93,31 +96,34 @@ void TestSettingsDialogClosing::staysPutWhileTheStoreAnswers()
 
     // Once saved, the close box works again.
     const WhenModal closeAgain(&dialog, [&] { clickCloseBox(&dialog); });
-    dialog.Open();
+    dialog.showWithSettings();
     QVERIFY(closeAgain.acted());
     QVERIFY(!closeAgain.leftOpen());
 }
 
-void TestSettingsDialogClosing::enterAndEscapeDoNothing_data()
+void TestSettingsDialogClosing::enterSavesEscapeCancels_data()
 {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("keypad");
+    QTest::addColumn<bool>("saves");
 
-    QTest::newRow("Return in address") << "Edit1" << int(Qt::Key_Return) << false;
-    QTest::newRow("keypad Enter in port") << "Edit2" << int(Qt::Key_Enter) << true;
-    QTest::newRow("Escape in password") << "Edit3" << int(Qt::Key_Escape) << false;
-    QTest::newRow("Return on Save") << "Button1" << int(Qt::Key_Return) << false;
-    QTest::newRow("keypad Enter on Save") << "Button1" << int(Qt::Key_Enter) << true;
-    QTest::newRow("Return on Cancel") << "Button2" << int(Qt::Key_Return) << false;
-    QTest::newRow("Escape on Save") << "Button1" << int(Qt::Key_Escape) << false;
+    QTest::newRow("Return in address") << "Edit1" << int(Qt::Key_Return) << false << true;
+    QTest::newRow("keypad Enter in port") << "Edit2" << int(Qt::Key_Enter) << true << true;
+    QTest::newRow("Return in password") << "Edit3" << int(Qt::Key_Return) << false << true;
+    QTest::newRow("Return on Save") << "Button1" << int(Qt::Key_Return) << false << true;
+    QTest::newRow("keypad Enter on Save") << "Button1" << int(Qt::Key_Enter) << true << true;
+    QTest::newRow("Return on Cancel") << "Button2" << int(Qt::Key_Return) << false << false;
+    QTest::newRow("Escape in password") << "Edit3" << int(Qt::Key_Escape) << false << false;
+    QTest::newRow("Escape on Save") << "Button1" << int(Qt::Key_Escape) << false << false;
 }
 
-void TestSettingsDialogClosing::enterAndEscapeDoNothing()
+void TestSettingsDialogClosing::enterSavesEscapeCancels()
 {
     QFETCH(QString, focus);
     QFETCH(int, key);
     QFETCH(bool, keypad);
+    QFETCH(bool, saves);
 
     TForm2& dialog = settingsDialog();
     const QHash<QString, QWidget*> widgets{{"Edit1", dialog.Edit1},
@@ -128,21 +134,25 @@ void TestSettingsDialogClosing::enterAndEscapeDoNothing()
     QWidget* target = widgets.value(focus);
     QVERIFY(target);
 
-    bool openAfterKey = false;
-    const WhenModal pressThenCancel(&dialog, [&] {
+    const WhenModal typeThenPress(&dialog, [&] {
         retype(dialog.Edit2, QStringLiteral("9999"));
         target->setFocus();
         QTest::keyClick(target, Qt::Key(key), keypad ? Qt::KeypadModifier : Qt::NoModifier);
-        openAfterKey = dialog.isVisible();
-        QTest::mouseClick(dialog.Button2, Qt::LeftButton);
     });
-    dialog.Open();
+    dialog.showWithSettings();
 
-    QVERIFY(openAfterKey);
-    QVERIFY(!pressThenCancel.leftOpen());
-    QVERIFY(!settingsFileExists());
-    QCOMPARE(fieldsOf(m_state.LoginSettings), defaultLoginFields());
+    QVERIFY(typeThenPress.acted());
+    QVERIFY(!typeThenPress.leftOpen());
     QVERIFY(m_boxes->texts.isEmpty());
+    if (saves) {
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(settingsFileLines().contains(QStringLiteral("RCON-Port=9999")));
+        QCOMPARE(m_state.LoginSettings.RconPort, QStringLiteral("9999"));
+    } else {
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(!settingsFileExists());
+        QCOMPARE(fieldsOf(m_state.LoginSettings), defaultLoginFields());
+    }
 }
 
 void TestSettingsDialogClosing::closeBoxActsLikeCancel()
@@ -153,7 +163,7 @@ void TestSettingsDialogClosing::closeBoxActsLikeCancel()
         retype(dialog.Edit1, QStringLiteral("typed.example"));
         clickCloseBox(&dialog);
     });
-    dialog.Open();
+    dialog.showWithSettings();
 
     QVERIFY(typeThenClose.acted());
     QVERIFY(!typeThenClose.leftOpen());

@@ -48,7 +48,7 @@ void TestSettingsDialogFirstRun::firstRunCancelWritesNothing()
         retype(dialog.Edit2, QStringLiteral("1"));
         QTest::mouseClick(dialog.Button2, Qt::LeftButton);
     });
-    dialog.FirstRunOpen(m_form->ComboBox1);
+    dialog.showOnFirstRun(m_form->ComboBox1);
 
     QVERIFY(!lookThenCancel.leftOpen());
     QCOMPARE(shown, defaultLoginFields());
@@ -78,7 +78,7 @@ void TestSettingsDialogFirstRun::firstRunSaveKeepsPasswordOutOfFile()
         retype(dialog.Edit3, password);
         QTest::mouseClick(dialog.Button1, Qt::LeftButton);
     });
-    dialog.FirstRunOpen(m_form->ComboBox1);
+    dialog.showOnFirstRun(m_form->ComboBox1);
 
     QVERIFY(!typeThenSave.leftOpen());
     QCOMPARE(shown, defaultLoginFields());
@@ -116,7 +116,7 @@ void TestSettingsDialogFirstRun::firstRunWithNoStoreComesFirst()
         shown = fieldsOf(dialog);
         QTest::mouseClick(dialog.Button1, Qt::LeftButton);
     });
-    dialog.FirstRunOpen(m_form->ComboBox1);
+    dialog.showOnFirstRun(m_form->ComboBox1);
 
     QVERIFY(!lookThenSave.leftOpen());
     QCOMPARE(boxesWhenOpen, QStringList());
@@ -125,7 +125,7 @@ void TestSettingsDialogFirstRun::firstRunWithNoStoreComesFirst()
     // Once a file exists, the store that cannot be read is worth the notice.
     m_boxes->texts.clear();
     const WhenModal cancel(&dialog, [&] { QTest::mouseClick(dialog.Button2, Qt::LeftButton); });
-    dialog.Open();
+    dialog.showWithSettings();
     QCOMPARE(m_boxes->texts, QStringList{storeUnreadableText()});
 }
 

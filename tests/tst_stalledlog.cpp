@@ -5,7 +5,8 @@
 // first line, as a hand run piped into a paused `less` or a stalled log reader
 // leaves it. The log must cost lines, never the broadcast or a stop: in the
 // real program with --headless, and in the window's run with the program's
-// log writer taking this test's own log.
+// log writer taking this test's own log. A dry run's standard output that
+// nobody reads never keeps a stop from ending it either.
 
 #include "GuiSeams.h"
 #include "HeadlessProgram.h"
@@ -71,6 +72,7 @@ private slots:
     void broadcastGoesOnAndStopEndsAtOnce();
     void lostLinesAreCountedOnceStderrTakesThemAgain();
     void windowRunGoesOnWithAStalledStderr();
+    void dryRunWithAnUnreadOutputEndsOnStop();
 };
 
 void TestStalledLog::broadcastGoesOnAndStopEndsAtOnce_data()
@@ -183,6 +185,38 @@ void TestStalledLog::windowRunGoesOnWithAStalledStderr()
     QVERIFY(m_form->isRunning());
     QVERIFY(boxes().isEmpty());
     m_form->StopBroadcast();
+}
+
+void TestStalledLog::dryRunWithAnUnreadOutputEndsOnStop()
+{
+    // Far more report than the writer keeps waiting and the pipe has room for.
+    constexpr int ReportLines = 3000;
+    StalledPipe pipe;
+    QVERIFY(pipe.isFull());
+    PracticeConsole server;
+    QVERIFY(server.start({}, ConsolePassword));
+    TempStartDir dir;
+    writeBytes(dir.filePath(QStringLiteral("VaskelBellcast.ini")),
+               settingsFileBytes(QString::number(server.port()), ConsolePassword, NoChoice, false));
+    writeBytes(dir.filePath(QStringLiteral("VaskelBellcast_Messages.txt")),
+               numberedLines(ReportLines).toLatin1().replace("\n", "\r\n"));
+    HeadlessProgram program{QStringLiteral(VB_PROGRAM)};
+    program.setStdoutDescriptor(pipe.writeEnd());
+    QVERIFY(program.start(dir.path(), {QStringLiteral("--dry-run")}));
+    pipe.closeWriteEnd();
+
+    // Logged in and reporting: the report cannot all be out, nobody reads it.
+    QTRY_VERIFY_WITH_TIMEOUT(!program.logLines().filter(QStringLiteral("Dry run: what")).isEmpty(),
+                             20000);
+    QVERIFY(!program.waitForFinished(0));
+
+    // It ends on the stop, not on a kill.
+    program.terminate();
+    QVERIFY(program.waitForFinished(10000));
+    QVERIFY(program.finishedNormally());
+    QCOMPARE(program.exitCode(), 0);
+    const QByteArray inPipe = pipe.readAvailable();
+    QCOMPARE(inPipe, QByteArray(inPipe.size(), 'f'));
 }
 
 VB_TEST_MAIN(TestStalledLog)

@@ -11,9 +11,10 @@
 #   3. builds the program, its tests and the practice console for Windows
 #      (build-win/, warnings as errors) and packs the zip and the installer into dist/.
 #
-# Usage: tools/build-windows.sh [--qt-only] [--no-package]
-#   --qt-only     stop after step 2 (the long one: about 50 minutes on two cores)
-#   --no-package  build and stop before packing
+# Usage: tools/build-windows.sh [--qt-only] [--no-package] [--print-qt-dir]
+#   --qt-only       stop after step 2 (the long one: about 50 minutes on two cores)
+#   --no-package    build and stop before packing
+#   --print-qt-dir  print the folder of the cached Qt for Windows and stop
 # Environment: VB_WIN_BUILD_DIR (default build-win), VB_QT_JOBS (default 2).
 set -euo pipefail
 

@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Keeps the documents true to the repository they describe: the README, HACKING,
-# CONTRIBUTING and the guides in docs/. For each of them:
+# CONTRIBUTING, the Windows tests' README and the guides in docs/. For each of them:
 #  1. every relative link finds its file, and its #heading when it names one;
 #  2. every repository path in inline code or a shell block exists (a path
 #     with a <placeholder> as far as the placeholder, a * as a pattern; build
@@ -26,7 +26,7 @@ import shlex
 import sys
 
 repo = sys.argv[1]
-docs = ["README.md", "HACKING.md", "CONTRIBUTING.md"] + sorted(
+docs = ["README.md", "HACKING.md", "CONTRIBUTING.md", "tests/windows/README.md"] + sorted(
     os.path.relpath(p, repo) for p in glob.glob(os.path.join(repo, "docs", "*.md")))
 docs = [d for d in docs if os.path.isfile(os.path.join(repo, d))]
 

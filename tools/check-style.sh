@@ -9,10 +9,16 @@
 # A file that tidy found clean is not looked at again until it, any header of
 # src/ or tools/, .clang-tidy or its compile command changes (the stamps live
 # in <build dir>/style-stamps), so a run after a small change takes seconds.
-# Usage: check-style.sh <build dir>      (format only: check-style.sh --format-only)
+# Usage: check-style.sh [-j N] <build dir>   (format only: check-style.sh --format-only)
+#   -j N  tidy runs at most N files at a time (default: all cores)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
+jobs="$(nproc)"
+case "${1:-}" in
+-j) jobs="${2:?usage: check-style.sh [-j N] <build dir>}" && shift 2 ;;
+-j*) jobs="${1#-j}" && shift ;;
+esac
 
 failed=0
 echo "style: clang-format"
@@ -25,7 +31,7 @@ if [ "${1:-}" = "--format-only" ]; then
   exit "$failed"
 fi
 
-build="${1:?usage: check-style.sh <build dir>}"
+build="${1:?usage: check-style.sh [-j N] <build dir>}"
 build="$(cd "$build" && pwd)"
 database="$build/compile_commands.json"
 if [ ! -f "$database" ]; then
@@ -83,7 +89,7 @@ if [ "${#todo[@]}" -gt 0 ]; then
   }
   export -f tidy_one
   if ! printf '%s\0' "${todo[@]}" |
-    xargs -0 -P "$(nproc)" -I{} bash -c 'tidy_one "$@"' _ {} "$stamps" "$here" "$build"; then
+    xargs -0 -P "$jobs" -I{} bash -c 'tidy_one "$@"' _ {} "$stamps" "$here" "$build"; then
     echo "style: clang-tidy has findings (above)" >&2
     failed=1
   fi

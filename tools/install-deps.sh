@@ -12,16 +12,25 @@ set -euo pipefail
 app_packages=(
   cmake g++ make
   qt6-base-dev qt6-base-dev-tools qtkeychain-qt6-dev
+  # The window loads the font configuration itself while it starts.
+  libfontconfig-dev
   fonts-dejavu-core
 )
 # The tests and their tools on top of that.
+# tests/fresh-root/fresh-root-test.sh proves in a fresh Debian root that these
+# are all it takes: every command of tests/fresh-root/commands.list is there.
 test_packages=(
   clang libclang-rt-14-dev
-  gnome-keyring dbus
+  # The style check (tools/check-style.sh).
+  clang-format clang-tidy
+  # The secret store in a private session; gdbus locks its keyring.
+  gnome-keyring dbus libglib2.0-bin
   xvfb xauth xdotool x11-utils imagemagick jwm
   desktop-file-utils appstream dpkg-dev file
   # The documents check and the Windows smoke run's shortcut reader.
   python3
+  # The Windows smoke run unpacks the download.
+  unzip
   # systemd-analyze checks the service units; installing systemd starts nothing.
   systemd
   # The service test boots a Debian container with a real systemd in it.

@@ -5,8 +5,9 @@
 # program and the practice console (no tests, benchmarks or fuzzers) in
 # build-app/, and start the program.
 #
-# Usage: tools/run-app.sh [-j N] [DIRECTORY]
+# Usage: tools/run-app.sh [-j N] [--no-start] [DIRECTORY]
 #   -j N       cores to build with (default: all)
+#   --no-start build only (the fresh-root test stage builds this way)
 #   DIRECTORY  where the program keeps its settings and messages; without it,
 #              the directory the desktop menu's entry uses,
 #              ${XDG_DATA_HOME:-~/.local/share}/vaskel-bellcast
@@ -14,13 +15,15 @@
 # your own, build-app/src/VaskelBellcast started in that directory).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-usage="usage: run-app.sh [-j N] [DIRECTORY]"
+usage="usage: run-app.sh [-j N] [--no-start] [DIRECTORY]"
 jobs="$(nproc)"
 directory=""
+start=1
 while [ $# -gt 0 ]; do
   case "$1" in
   -j) jobs="${2:?$usage}" && shift 2 ;;
   -j*) jobs="${1#-j}" && shift ;;
+  --no-start) start=0 && shift ;;
   -h | --help) echo "$usage" && exit 0 ;;
   -*) echo "$usage" >&2 && exit 2 ;;
   *) directory="$1" && shift ;;
@@ -34,6 +37,10 @@ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$build" --parallel "$jobs" --target VaskelBellcast practice-console
 # The desktop menu's launcher beside the program it starts, as installed.
 install -m 755 "$here/packaging/vaskel-bellcast" "$build/src/vaskel-bellcast"
+if [ "$start" -eq 0 ]; then
+  echo "Built; start it with: $build/src/vaskel-bellcast"
+  exit 0
+fi
 
 if [ -n "$directory" ]; then
   mkdir -p -- "$directory"

@@ -11,7 +11,7 @@
 #     of runs from a fixed seed, starting from its seeds alone in a fresh
 #     directory. Every target runs whatever the others did; each prints
 #     "ok - <target>" or "not ok - <target>" with the command that replays the
-#     input it failed on. FUZZ_JOBS targets run side by side (default 2).
+#     input it failed on.
 #
 #   tools/run-fuzz.sh --campaign SECONDS [target...]
 #     Explores: every target at once, one process each, for SECONDS with a
@@ -19,6 +19,8 @@
 #     campaign to the next. A find is minimised and written to
 #     fuzz/corpus/<target>/ as found-<hash> (as found) and found-<hash>-min,
 #     with the command that replays it. HACKING.md says when to run it.
+# VB_FUZZ_JOBS: cores to build with, and targets of the check side by side
+# (default 2).
 set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$here/build-fuzz"
@@ -74,7 +76,7 @@ leaks_after() { [ "$1" = fuzz_memolines ]; }
 
 if ! CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVB_FUZZ=ON -DVB_BUILD_TESTS=OFF -DVB_BENCH=OFF >/dev/null ||
-  ! cmake --build "$build" --parallel 2 --target "${targets[@]}" >"$build/build.log" 2>&1; then
+  ! cmake --build "$build" --parallel "${VB_FUZZ_JOBS:-2}" --target "${targets[@]}" >"$build/build.log" 2>&1; then
   tail -n 40 "$build/build.log" 2>/dev/null
   echo "not ok - the fuzz targets build"
   exit 1
@@ -150,7 +152,7 @@ check_one() { # target
 }
 
 run_check() {
-  local jobs="${FUZZ_JOBS:-2}" running=0 target failed=0
+  local jobs="${VB_FUZZ_JOBS:-2}" running=0 target failed=0
   echo "== fuzzing ${#targets[@]} targets from seed $check_seed, $jobs side by side"
   [ ${#fixed_layout[@]} -gt 0 ] ||
     echo "== setarch -R is not allowed here: the coverage figures may differ from run to run"

@@ -1,29 +1,18 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Quick start: install what is missing, build, and run every test stage:
-#   build          the normal build (warnings are errors)
-#   suite          its test suite, offscreen, in a private D-Bus session with
-#                  its own unlocked keyring (the real secret store, not yours)
-#   style          clang-format and clang-tidy
-#   container      the service under a real systemd in a Debian container
-#   windows-build  Qt for Windows (built once from Debian's source and cached),
-#                  the Windows edition, its zip and its installer
-#   windows-suite  the Windows test programs under Wine
-#   windows-smoke  the real download under Wine: window, Save, --headless,
-#                  console events, installer
-#   asan-build, asan-suite   the same suite under ASan + UBSan
-#   fuzz           every fuzz target: its seeds replayed, then a fixed number of
-#                  runs from a fixed seed (the same result on every machine)
-# Every stage runs whatever happened to the others, and prints its time; the
-# closing line counts every test and check of every stage, and the exit status
-# is non-zero when anything failed. Each stage's whole output is kept in
-# test-logs/<stage>.log; a failed stage's is printed too.
-#
+# Installs what is missing, builds, and runs every test stage (HACKING.md's
+# table: build, suite, style, container, windows-build, windows-suite,
+# windows-smoke, asan-build, asan-suite, fuzz, fresh-root). Every stage runs
+# whatever the others did and prints its time; the last line counts every test
+# and check, the exit status says whether any failed; test-logs/<stage>.log
+# keeps each output, and a failed stage's is printed too.
 # Usage: tools/run-tests.sh [-j N]
-#   -j N  cores to use (default: all). With 8 or more, the stages after the
-#         normal build run side by side in lanes; VB_TEST_LANES=1 runs them one
-#         after the other.
+#   -j N  cores to use (default: all), by every stage; with 8 or more the stages
+#         after the build run side by side in lanes (VB_TEST_LANES=1: one after
+#         the other).
+# Needs root: the container and fresh-root stages make root file systems and
+# mount into them.
 set -uo pipefail # no -e: a failing stage must not end the run
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -132,7 +121,7 @@ container() {
 # The lanes: each a sequence of stages; side by side they share the cores.
 share=$((lanes == 0 ? (jobs + 2) / 3 : jobs))
 lane_suite() { stage suite ctest_counts suite "$here/build" "$jobs"; }
-lane_style() { stage style check_counts "$here/tools/check-style.sh" "$here/build"; }
+lane_style() { stage style check_counts "$here/tools/check-style.sh" -j "$share" "$here/build"; }
 lane_container() { stage container check_counts container; }
 lane_windows() {
   stage windows-build check_counts windows_build "$share"
@@ -144,11 +133,14 @@ lane_asan() {
     -DCMAKE_BUILD_TYPE=Debug -DVB_SANITIZE=ON
   stage asan-suite ctest_counts sanitizer_suite "$here/build-asan" "$jobs"
 }
-lane_fuzz() { FUZZ_JOBS="$share" stage fuzz check_counts "$here/tools/run-fuzz.sh"; }
+lane_fuzz() { VB_FUZZ_JOBS="$share" stage fuzz check_counts "$here/tools/run-fuzz.sh"; }
+lane_fresh_root() {
+  stage fresh-root check_counts bash "$here/tests/fresh-root/fresh-root-test.sh" -j "$share"
+}
 
 echo "Running the test stages with $jobs cores ($([ "$lanes" = 0 ] && echo "side by side" || echo "one after the other"))"
 stage build check_counts build_tree "$here/build" "$jobs" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-all_lanes=(lane_suite lane_style lane_container lane_windows lane_asan lane_fuzz)
+all_lanes=(lane_suite lane_style lane_container lane_windows lane_asan lane_fuzz lane_fresh_root)
 if [ "$lanes" = 0 ]; then
   pids=()
   for lane in "${all_lanes[@]}"; do

@@ -11,7 +11,9 @@
 #include "text/HostPort.h"
 #include "text/VbError.h"
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -19,23 +21,48 @@ namespace {
 // login is short; a peer that sends more without ending it is not a console.
 constexpr qsizetype MaxLoginReplyBytes = 4096;
 
+qsizetype textBytes(QByteArrayView bytes)
+{
+    return std::count_if(bytes.begin(), bytes.end(), [](char byte) {
+        return byte != ' ' && byte != '\t' && byte != '\r' && byte != '\n';
+    });
+}
+
 } // namespace
 
 struct RconConnection::Private
 {
-    TcpClient client{programStopCheck()};
+    explicit Private(RconConnection* owner) : client(stopCheck(), owner) {}
+
+    std::function<void()> waitCheck; // before the client, whose stop check calls it
+    TcpClient client;                // a child of the connection, as its socket is of it
     ConsoleTimeouts timeouts;
     QByteArray seed;
     QString digest;
+    // The query whose answer came last; empty after a login or a say, whose
+    // answers carry nothing a tail could have cut.
+    QByteArray lastQuery;
+    qint64 strayText = 0; // bytes beyond an answer's end marker, not yet taken
+
+    StopCheck stopCheck()
+    {
+        StopCheck stop = programStopCheck();
+        stop.throwIfStopping = [this, program = stop.throwIfStopping] {
+            program();
+            if (waitCheck)
+                waitCheck();
+        };
+        return stop;
+    }
 
     QString endpoint() const { return hostPortText(client.host(), QString::number(client.port())); }
     RconWire::GreetingReader readGreeting();
     QString refusedLoginReason() const;
     bool loginReplyComplete(const QByteArray& received) const;
     void awaitLoginReply(QByteArray received);
-    void awaitConfirmation();
+    void awaitConfirmation(bool afterQuery);
     std::optional<QByteArray> queryAnswerIn(const QByteArray& received, const QByteArray& command);
-    QByteArray awaitQueryAnswer(const QByteArray& command);
+    QByteArray awaitQueryAnswer(const QByteArray& command, std::chrono::milliseconds limit);
 };
 
 // Reads until the seed line is complete, whatever the chunking.
@@ -133,13 +160,20 @@ void RconConnection::Private::awaitLoginReply(QByteArray received)
     });
 }
 
-// Reads the answer to the command just sent, up to its 0x04.
-void RconConnection::Private::awaitConfirmation()
+// Reads the answer to the say just sent, up to its 0x04. Right after a query,
+// a text answer may be that query's tail (its answer held a 0x04 of its own,
+// from a player's name): the say's own empty answer still follows it then, and
+// only that confirms the say. The tail is counted as stray bytes.
+void RconConnection::Private::awaitConfirmation(bool afterQuery)
 {
     QByteArray received;
+    QByteArray lastText; // a text answer that no empty one followed: a refusal after all
     const DeadlineReadEnds ends{
-        [this] {
+        [&] {
             client.close();
+            if (!lastText.isEmpty())
+                throw RconLineRefused(QStringLiteral("%1 answered the line with \"%2\".")
+                                          .arg(endpoint(), RconWire::answerForLog(lastText)));
             throw RconLineUnconfirmed(QStringLiteral("%1 did not confirm the line within %2 ms.")
                                           .arg(endpoint())
                                           .arg(timeouts.answer.count()));
@@ -149,18 +183,28 @@ void RconConnection::Private::awaitConfirmation()
                 QStringLiteral("%1 closed the connection instead of confirming the line.")
                     .arg(endpoint()));
         }};
+    const qsizetype most = afterQuery ? RconWire::MaxQueryAnswerBytes : RconWire::MaxAnswerBytes;
     readBeforeDeadline(client, timeouts.answer, ends, [&](const QByteArray& chunk) {
         received += chunk;
-        const RconWire::CommandAnswer answer = RconWire::readAnswer(received);
-        switch (answer.state) {
-        case RconWire::CommandAnswer::State::Pending:
-            return false;
-        case RconWire::CommandAnswer::State::Empty:
-            return true;
-        case RconWire::CommandAnswer::State::Text:
-        case RconWire::CommandAnswer::State::TooLong:
-            break;
+        for (;;) {
+            const qsizetype end = received.indexOf(RconWire::AnswerEnd);
+            if (end < 0) {
+                if (received.size() <= most)
+                    return false;
+                break; // too long for any answer: refused below
+            }
+            const QByteArrayView text = QByteArrayView(received).first(end).trimmed();
+            if (text.isEmpty()) {
+                strayText += textBytes(QByteArrayView(received).sliced(end + 1));
+                return true;
+            }
+            if (!afterQuery)
+                break;
+            strayText += textBytes(text);
+            lastText = text.toByteArray();
+            received.remove(0, end + 1);
         }
+        const RconWire::CommandAnswer answer = RconWire::readAnswer(received);
         client.close();
         throw RconLineRefused(QStringLiteral("%1 answered the line with \"%2\".")
                                   .arg(endpoint(), RconWire::answerForLog(answer.text)));
@@ -177,15 +221,17 @@ std::optional<QByteArray> RconConnection::Private::queryAnswerIn(const QByteArra
         return received.left(end);
     if (received.size() > RconWire::MaxQueryAnswerBytes) {
         client.close();
-        throw RconQueryUnanswered(QStringLiteral("%1 answered %2 with more than %3 bytes.")
-                                      .arg(endpoint(), QString::fromLatin1(command))
-                                      .arg(RconWire::MaxQueryAnswerBytes));
+        throw RconQueryMisanswered(QStringLiteral("%1 answered %2 with more than %3 bytes.")
+                                       .arg(endpoint(), QString::fromLatin1(command))
+                                       .arg(RconWire::MaxQueryAnswerBytes));
     }
     return std::nullopt;
 }
 
-// Reads the answer to the query just sent, up to its 0x04.
-QByteArray RconConnection::Private::awaitQueryAnswer(const QByteArray& command)
+// Reads the answer to the query just sent, up to its 0x04. Bytes after the
+// 0x04 in what has come mean the 0x04 was inside the answer.
+QByteArray RconConnection::Private::awaitQueryAnswer(const QByteArray& command,
+                                                     std::chrono::milliseconds limit)
 {
     QByteArray received;
     std::optional<QByteArray> answer;
@@ -194,21 +240,31 @@ QByteArray RconConnection::Private::awaitQueryAnswer(const QByteArray& command)
             client.close();
             throw RconQueryUnanswered(QStringLiteral("%1 did not answer %2 within %3 ms.")
                                           .arg(endpoint(), QString::fromLatin1(command))
-                                          .arg(timeouts.answer.count()));
+                                          .arg(limit.count()));
         },
         [&] {
             throw VbError(QStringLiteral("%1 closed the connection instead of answering %2.")
                               .arg(endpoint(), QString::fromLatin1(command)));
         }};
-    readBeforeDeadline(client, timeouts.answer, ends, [&](const QByteArray& chunk) {
+    readBeforeDeadline(client, limit, ends, [&](const QByteArray& chunk) {
         received += chunk;
         answer = queryAnswerIn(received, command);
         return answer.has_value();
     });
+    const qsizetype tail = textBytes(QByteArrayView(received).sliced(answer->size() + 1));
+    if (tail > 0) {
+        client.close();
+        throw RconQueryMisanswered(
+            QStringLiteral("%1 answered %2 with %3 more bytes after its end marker (0x04): the "
+                           "answer holds that byte, so it cannot be read")
+                .arg(endpoint(), QString::fromLatin1(command))
+                .arg(tail));
+    }
     return *answer;
 }
 
-RconConnection::RconConnection(QObject* parent) : QObject(parent), d(std::make_unique<Private>())
+RconConnection::RconConnection(QObject* parent)
+    : QObject(parent), d(std::make_unique<Private>(this))
 {}
 
 RconConnection::~RconConnection() = default;
@@ -267,6 +323,9 @@ void RconConnection::OpenAndLogin(const QString& password, TMD5& md5)
         // comes keeps memory flat on a connection that lasts weeks. Whether the
         // server kept the connection after the login, the first confirmed say tells.
         d->client.setDiscardReplies(true);
+        d->lastQuery.clear();
+        d->strayText = 0;
+        d->client.takeDroppedTextBytes();
     } catch (...) {
         d->client.close();
         throw;
@@ -289,12 +348,17 @@ void RconConnection::Say(const RconWire::SayText& text)
         throw TcpClosedError(QStringLiteral("The connection to %1 is closed.").arg(d->endpoint()));
     d->client.setDiscardReplies(false);
     d->client.writeAll(RconWire::nonInteractive(RconWire::sayLine(text)), d->timeouts.write);
-    d->awaitConfirmation();
+    d->awaitConfirmation(!std::exchange(d->lastQuery, QByteArray()).isEmpty());
     // Bytes after the 0x04 belong to no command of ours.
     d->client.setDiscardReplies(true);
 }
 
 QByteArray RconConnection::Query(const QByteArray& command)
+{
+    return Query(command, d->timeouts.answer);
+}
+
+QByteArray RconConnection::Query(const QByteArray& command, std::chrono::milliseconds limit)
 {
     // As for a say: notice a close that has come, and drop what came unasked.
     d->client.takeInPending();
@@ -302,32 +366,27 @@ QByteArray RconConnection::Query(const QByteArray& command)
         throw VbError(QStringLiteral("The connection to %1 is closed.").arg(d->endpoint()));
     d->client.setDiscardReplies(false);
     d->client.writeAll(RconWire::nonInteractive(RconWire::execLine(command)), d->timeouts.write);
-    QByteArray answer = d->awaitQueryAnswer(command);
+    d->lastQuery.clear();
+    QByteArray answer = d->awaitQueryAnswer(command, limit);
     d->client.setDiscardReplies(true);
+    d->lastQuery = command;
     return answer;
+}
+
+StrayBytes RconConnection::takeStrayBytes(bool takeIn)
+{
+    if (takeIn && d->client.connected() && d->client.discardsReplies())
+        d->client.takeInPending();
+    const qint64 count = std::exchange(d->strayText, 0) + d->client.takeDroppedTextBytes();
+    return {count, count > 0 ? d->lastQuery : QByteArray()};
+}
+
+void RconConnection::setWaitCheck(std::function<void()> check)
+{
+    d->waitCheck = std::move(check);
 }
 
 void RconConnection::Disconnect()
 {
     d->client.close();
-}
-
-QString RconConnection::Seed() const
-{
-    return QString::fromLatin1(d->seed);
-}
-
-QByteArray RconConnection::SeedBytes() const
-{
-    return d->seed;
-}
-
-QString RconConnection::Digest() const
-{
-    return d->digest;
-}
-
-qint64 RconConnection::pendingReplyBytes() const
-{
-    return d->client.bufferedBytes();
 }

@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QString>
 #include <chrono>
+#include <exception>
+#include <functional>
 #include <memory>
 
 class TMD5;
@@ -45,6 +47,32 @@ class RconQueryUnanswered : public VbError
 {
 public:
     using VbError::VbError;
+};
+
+// The server answered a query, but not with an answer: more than any answer
+// can be, or an answer that went on after its end marker. Asking the same
+// server again would only draw the same; the connection is closed, since what
+// follows cannot be told from the next command's answer.
+class RconQueryMisanswered : public RconQueryUnanswered
+{
+public:
+    using RconQueryUnanswered::RconQueryUnanswered;
+};
+
+// The run was stopped while a wait of the connection went on (the wait check
+// saw it). Not a failure: no VbError, so nothing retries or reports it.
+class RunStopped : public std::exception
+{
+public:
+    const char* what() const noexcept override { return "run stopped"; }
+};
+
+// Bytes the server sent since the last answer ended, which no command asked
+// for: the tail of that answer (an end marker inside it, or bytes after it).
+struct StrayBytes
+{
+    qint64 count = 0;      // bytes beyond blanks and line ends
+    QByteArray afterQuery; // the query whose answer they followed; empty after a say or a login
 };
 
 // Time limits of the blocking console operations. A server that accepts and
@@ -101,23 +129,26 @@ public:
 
     // Sends "exec <command>" in its non-interactive form and returns the
     // server's answer, the bytes before its 0x04 as they came, within the
-    // confirmation limit. Throws RconQueryUnanswered when no answer comes in
-    // time or it is too long, and VbError when the connection is closed or the
-    // line cannot be written; the connection is then closed.
+    // limit (the confirmation limit when none is given). Throws
+    // RconQueryUnanswered when no answer comes in time, RconQueryMisanswered
+    // when it is too long or bytes follow its 0x04 in what has come, and
+    // VbError when the connection is closed or the line cannot be written; the
+    // connection is then closed.
     QByteArray Query(const QByteArray& command);
+    QByteArray Query(const QByteArray& command, std::chrono::milliseconds limit);
+
+    // What came since the last answer ended, and forgets it; with takeIn,
+    // what has arrived meanwhile too (which also notices a close). Anything
+    // there means that answer was not what it seemed.
+    StrayBytes takeStrayBytes(bool takeIn = true);
+
+    // Called in every slice of every wait of the connection, beside the
+    // program's stop check; it may throw to end the wait (RunStopped). Empty:
+    // nothing more than the stop check.
+    void setWaitCheck(std::function<void()> check);
 
     // Closes the connection if it is open; closing a closed connection does nothing.
     void Disconnect();
-
-    // The seed cut from the last greeting, one character a byte (Latin-1).
-    QString Seed() const;
-    // Its bytes as they came, which the digest covers.
-    QByteArray SeedBytes() const;
-    QString Digest() const; // lower-case hex digest sent in the last login
-
-    // Received bytes held in memory and not yet dropped; stays small however
-    // much the server answers.
-    qint64 pendingReplyBytes() const;
 
 private:
     struct Private;

@@ -6,6 +6,7 @@
 #include "console/RconWire.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QString>
 #include <chrono>
 #include <functional>
@@ -24,34 +25,53 @@ class RconConnection;
 // again; only if that fails too does the failure reach the tick. A line thus
 // goes out at most twice, and never once the run has been stopped. A line the
 // server answered with an error is not sent again: the server is there and
-// said no. After a command that went unanswered, the new login gets the short
-// retry limits, so a hung server is reported about one time limit after the
-// tick began. A query left unanswered closes the connection; the next command
-// of the tick logs in again first.
+// said no; nor is a query it answered with more than an answer can be. After a
+// command that went unanswered, the new login gets the short retry limits, so
+// a hung server is reported about one time limit after the tick began. A query
+// left unanswered closes the connection; the next command of the tick logs in
+// again first.
 // The command sent again on the new connection gets the full limit for its
 // answer, as every command does: a server that has just answered the login may
 // only be slow. So a server that logs in but runs no command costs two limits.
+//
+// Answers are framed by their 0x04, and a name may hold that byte too. So the
+// connection is read clean before every command: what came after the last
+// answer's 0x04 is that answer's tail, and the connection it came on is closed
+// and logged into again before the command goes out. The queries asked for a
+// line (until its say, or for a dry run all of them) share one deadline, the
+// confirmation limit, and wait with the tick's wait check, which may end them
+// with RunStopped (a Stop in the window).
 class TickConnection
 {
 public:
     using LogIn = std::function<void()>;     // opens and logs in, or throws
     using RunGoesOn = std::function<bool()>; // false once Stop was pressed
+    using WaitCheck = std::function<void()>; // throws RunStopped to end a query's wait
     using Clock = std::chrono::steady_clock;
 
-    TickConnection(RconConnection& console, LogIn logIn, RunGoesOn runGoesOn);
+    TickConnection(RconConnection& console, LogIn logIn, RunGoesOn runGoesOn,
+                   WaitCheck duringQueries = {});
 
     // Logs in when the connection is closed. Throws on failure.
     void open();
 
     // Sends one say command for the text as encoded and waits for its confirmation. Throws on
-    // failure; returns false, having sent nothing more, when the run was stopped before the line
-    // could be sent again.
+    // failure; returns false, having sent nothing (more), when the run was stopped before the
+    // line could be sent (again).
     bool say(const RconWire::SayText& text);
 
     // Asks the server "exec <command>" and returns its answer as it came.
-    // Throws RconQueryUnanswered when no answer came in time, and as say does
-    // on a failed connection; returns nothing when the run was stopped first.
+    // Throws RconQueryUnanswered when no answer came in time (or the line's
+    // queries have no time left), and as say does on a failed connection;
+    // returns nothing when the run was stopped first or meanwhile.
     std::optional<QByteArray> query(const QByteArray& command);
+
+    // Whether every answer taken since the last say came whole: the server is
+    // asked to echo a word, whose answer can only come after all of theirs, so
+    // any tail of theirs comes before it. Nothing when they did; otherwise why
+    // not, and the connection is closed. Throws as query does; RunStopped
+    // when the run was stopped meanwhile.
+    std::optional<QString> answersCameWhole();
 
     // When the bytes of the last line said went out, for pacing the next one.
     Clock::time_point lastSentAt() const { return m_lastSentAt; }
@@ -62,12 +82,19 @@ private:
     // Runs the command once, and again after one new login as the class
     // comment says; false when the run was stopped before it could.
     bool withOneRetry(const std::function<void()>& command);
+    // Takes what came since the last answer; when anything did, closes the
+    // connection so that the next command logs in first.
+    void readClean();
+    std::chrono::milliseconds queryTimeLeft();
 
     RconConnection& m_console;
     LogIn m_logIn;
     RunGoesOn m_runGoesOn;
+    WaitCheck m_duringQueries;
     bool m_keptFromEarlierTick = false; // only such a connection earns the one retry
     bool m_firstCommand = true;
     bool m_logInFirst = false; // a query went unanswered and its connection was closed
+    std::optional<QDeadlineTimer> m_queryDeadline; // from the first query after a say
+    QString m_brokenAnswer; // why an answer taken since the last say was not whole
     Clock::time_point m_lastSentAt;
 };

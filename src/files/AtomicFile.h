@@ -9,14 +9,10 @@
 #include <functional>
 
 // Replaces a file so that a crash, a killed process or a full disk midway leaves
-// either the old file or the new one whole, never a mix: the bytes go to a
-// temporary file beside it, are flushed to disk, and only then is the temporary
-// file renamed over the old one. Every failure throws VbError
-// "Cannot write <path>: <reason>" and leaves the old file untouched.
-//
-// A process killed midway may leave its temporary file ("<name>.XXXXXX") beside
-// the target (not on Linux, where the temporary file has no name until it is put
-// in place); the target itself stays whole.
+// the old file or the new one whole, never a mix: written beside it, flushed,
+// then renamed over it. Every failure throws VbError "Cannot write <path>:
+// <reason>" and leaves the old file untouched; a killed process may leave its
+// temporary "<name>.XXXXXX" behind (not on Linux, where it has no name until then).
 class AtomicFileWriter
 {
 public:

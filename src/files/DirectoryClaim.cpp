@@ -4,72 +4,72 @@
 #include "files/DirectoryClaim.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
+#include <QSysInfo>
+#include <QThread>
 
 namespace {
 
 // How long a window waits for a claim that --headless is only looking at.
 constexpr int LookTimeMs = 1000;
-
-QString canonical(const QString& directory)
-{
-    const QFileInfo info(directory);
-    const QString path = info.canonicalFilePath();
-    return path.isEmpty() ? info.absoluteFilePath() : path;
-}
+constexpr int LookAgainMs = 20;
 
 } // namespace
 
-QString DirectoryClaim::lockPath(const QString& directory)
+QString DirectoryClaim::lockPath(const QString& directory, QString& error,
+                                 ClaimLock::Missing missing)
 {
+    const QString claims = ClaimLock::claimsDirectory(error, missing);
+    if (claims.isEmpty())
+        return {};
+    const QString identity = ClaimLock::folderIdentity(directory, error);
+    if (identity.isEmpty())
+        return {};
+    // The machine's name too: a home shared between machines holds the claims
+    // of each, and two machines' disks may number their folders alike.
+    const QByteArray key = QSysInfo::machineHostName().toUtf8() + '\0' + identity.toLatin1();
     const QByteArray hash =
-        QCryptographicHash::hash(canonical(directory).toUtf8(), QCryptographicHash::Sha256)
-            .toHex()
-            .left(32);
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    const QString folder = runtime.isEmpty() ? QDir::tempPath() : runtime;
-    return QDir(folder).filePath(QStringLiteral("VaskelBellcast-%1.lock").arg(QLatin1String(hash)));
+        QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32);
+    return QDir(claims).filePath(QStringLiteral("%1.lock").arg(QLatin1String(hash)));
 }
 
-DirectoryClaim::DirectoryClaim(const QString& directory) : m_lock(lockPath(directory))
+QString DirectoryClaim::lockPath(const QString& directory)
 {
-    // Held for as long as the window is open, so never stale by its age: only
-    // when the process that made it no longer runs.
-    m_lock.setStaleLockTime(0);
+    QString error;
+    return lockPath(directory, error);
 }
+
+DirectoryClaim::DirectoryClaim(const QString& directory) : m_directory(directory)
+{}
 
 DirectoryClaim::Result DirectoryClaim::take()
 {
-    if (m_lock.tryLock(LookTimeMs))
-        return Result::Taken;
-    return m_lock.error() == QLockFile::LockFailedError ? Result::HeldByAnother
-                                                        : Result::Unavailable;
-}
-
-QString DirectoryClaim::errorText() const
-{
-    switch (m_lock.error()) {
-    case QLockFile::NoError:
-    case QLockFile::LockFailedError:
-        return {};
-    case QLockFile::PermissionError:
-        return QStringLiteral("no permission to make %1")
-            .arg(QDir::toNativeSeparators(m_lock.fileName()));
-    case QLockFile::UnknownError:
-        break;
+    m_error.clear();
+    const QString path = lockPath(m_directory, m_error);
+    if (path.isEmpty())
+        return Result::Unavailable;
+    const QDeadlineTimer deadline(LookTimeMs);
+    for (;;) {
+        switch (m_lock.take(path)) {
+        case HeldLock::Result::Taken:
+            return Result::Taken;
+        case HeldLock::Result::Failed:
+            m_error = m_lock.errorText();
+            return Result::Unavailable;
+        case HeldLock::Result::HeldByAnother:
+            break;
+        }
+        if (deadline.hasExpired())
+            return Result::HeldByAnother;
+        QThread::msleep(LookAgainMs);
     }
-    return QStringLiteral("%1 could not be made").arg(QDir::toNativeSeparators(m_lock.fileName()));
 }
 
 bool DirectoryClaim::heldByAnother(const QString& directory)
 {
-    QLockFile lock(lockPath(directory));
-    lock.setStaleLockTime(0);
-    if (lock.tryLock(0)) {
-        lock.unlock();
-        return false;
-    }
-    return lock.error() == QLockFile::LockFailedError;
+    // A look only: a service that never had a window makes no folder for claims.
+    QString error;
+    const QString path = lockPath(directory, error, ClaimLock::Missing::Leave);
+    return !path.isEmpty() && HeldLock::isHeld(path);
 }

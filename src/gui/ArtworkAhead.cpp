@@ -28,7 +28,7 @@ ArtworkAhead::ArtworkAhead(const QStringList& names)
                     QImageReader(QStringLiteral(":/art/%1.png").arg(entry.key())).read();
         });
     } catch (const std::system_error&) {
-        // No thread to be had: the window decodes its pictures itself, as ever.
+        // No thread to be had: the window decodes each picture itself where it is shown.
         return;
     }
     current() = this;

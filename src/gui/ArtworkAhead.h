@@ -12,7 +12,8 @@
 // controls are made, for the main window to take when it sets them: the same
 // pixels as decoded where they are shown, only off the window's thread. While
 // one exists, Look::artwork takes its pictures from it; without one (or for a
-// picture it does not hold at the size and ratio asked for) it decodes as ever.
+// picture it does not hold at the size and ratio asked for) it decodes the
+// picture itself.
 class ArtworkAhead
 {
 public:

@@ -15,7 +15,7 @@ FontDatabaseWarmUp::FontDatabaseWarmUp()
     try {
         m_loader = std::thread([] { FcInit(); });
     } catch (const std::system_error&) {
-        // No thread to be had: the first font loads it on the window's thread, as ever.
+        // No thread to be had: the first font loads it on the window's thread.
     }
 }
 

@@ -51,7 +51,6 @@ void PasswordLoader::takeAnswer(const TLoginSettings& askedFor,
                                 const SecretStore::ReadResult& answer)
 {
     m_reading = false;
-    m_lastStatus = answer.status;
     if (!m_wanted) {
         // Set by other means meanwhile (saved in the dialog): they hold their password.
     } else if (!sameServer(askedFor, *m_wanted)) {
@@ -89,7 +88,6 @@ bool PasswordLoader::waitForPassword(std::chrono::milliseconds limit)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
         if (m_reading) {
             // The read goes on (a prompt may be open); this wait is over.
-            m_lastStatus = SecretStore::Status::Unreachable;
             qCWarning(lcSettings, "the password storage did not answer within %lld ms",
                       static_cast<long long>(limit.count()));
             break;

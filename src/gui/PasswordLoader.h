@@ -10,16 +10,12 @@
 #include <chrono>
 #include <optional>
 
-// Reads the console password of the login in use from the secret store, in
-// the background, so the main window never waits for the store to show itself
-// (a locked keyring may keep the answer back for as long as its unlock prompt
-// is open). The answer comes as passwordRead(); the loader keeps no settings of
-// its own beyond the login it was asked for.
-//
-// The owner says which login lacks its password (expect()) and when the login in
-// use holds its password already (settle(): the settings dialog saved one); an
-// answer for a login that is no longer wanted is dropped. The store answers
-// through the event loop, so a read under way lets timers and other events in.
+// Reads the console password of the login in use from the secret store in the
+// background (a locked keyring may hold the answer for as long as its prompt is
+// open), so the window never waits; the answer comes as passwordRead(). The owner
+// says which login lacks its password (expect()) and when it holds one (settle());
+// an answer for a login no longer wanted is dropped. The store answers through
+// the event loop, so a read under way lets timers and other events in.
 class PasswordLoader final : public QObject
 {
     Q_OBJECT
@@ -47,8 +43,6 @@ public:
     bool isReading() const { return m_reading; }
     // True when the login's password is the store's answer or was set by other means.
     bool isKnown() const { return !m_wanted || m_known; }
-    // The last answer: Unreachable also after a wait that ran out of time.
-    SecretStore::Status lastStatus() const { return m_lastStatus; }
 
 signals:
     // The password of the server last expected (its login as given to expect(),
@@ -66,7 +60,6 @@ private:
     bool m_fallbackUsable = false;
     bool m_reading = false;
     bool m_answered = false; // the wanted login's own answer came during a wait
-    SecretStore::Status m_lastStatus = SecretStore::Status::NotFound;
 };
 
 // Whether the user is still to be told that the password storage could not be

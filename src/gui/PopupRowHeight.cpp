@@ -32,7 +32,7 @@ public:
     }
 
 private:
-    QPointer<QAbstractItemDelegate> m_drawer; // owned by the view, as before
+    QPointer<QAbstractItemDelegate> m_drawer; // the view's own delegate, still its child
     int m_height;
 };
 

@@ -42,3 +42,11 @@ void setMultiLinePause(std::chrono::milliseconds pause);
 // How long a tick waits for the secret store's answer before it fails.
 void setPasswordWaitLimit(std::chrono::milliseconds limit);
 std::chrono::milliseconds passwordWaitLimit();
+
+namespace SaveConflict {
+// While an answer is set, Save's question about a file that changed on disk
+// is handed to it instead of being shown; it returns true to write over the
+// file. Returns the previous answer.
+using Answer = std::function<bool(const QString& text)>;
+Answer setAnswer(Answer answer);
+} // namespace SaveConflict

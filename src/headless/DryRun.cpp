@@ -13,19 +13,19 @@
 #include "run/BroadcastRules.h"
 #include "run/BroadcastRun.h"
 #include "run/LineFiller.h"
+#include "system/LogWriter.h"
 #include "system/Logging.h"
 #include "system/StopRequest.h"
 #include "text/GameCodePage.h"
 
-#include <cstdio>
-
 namespace {
 
+// Through the writer of system/LogWriter.h: a standard output nobody reads
+// never keeps a stop from ending the dry run.
 void print(const QString& line)
 {
-    const QByteArray bytes = line.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
-    std::fflush(stdout);
+    if (!LogWriter::writeOutput(line))
+        StopRequest::throwIfRequested();
 }
 
 // What players would see of each line, nothing sent.
@@ -96,8 +96,9 @@ int runDryRun(const QString& passwordFile)
         if (ending.failure && !loaded)
             qCCritical(lcRun).noquote() << "Cannot broadcast:" << ending.failure->reason;
         else if (ending.failure)
-            qCCritical(lcRun).noquote()
-                << "Dry run on" << endpointText(login) << "failed:" << ending.failure->reason;
+            // The same sentence, with what to check, as the run's log and the window's box.
+            qCCritical(lcRun).noquote() << "Dry run on" << endpointText(login)
+                                        << "failed:" << failureSentence(login, *ending.failure);
         return ending.status;
     }
 }

@@ -7,14 +7,10 @@
 
 class QSocketNotifier;
 
-// The signals a service manager sends. SIGTERM and SIGINT are handed to the
-// program's one stop request (system/StopRequest.h), which every blocking step and
-// the event loop watch. SIGHUP asks to read the files again: a signal handler may
-// do almost nothing, so it only writes into a socket pair whose other end the
-// event loop watches, and reloadRequested() follows there. On systems without
-// these signals (Windows) the console's control events (Ctrl+C, Ctrl+Break,
-// closing the console window, log-off, shutdown) ask for the same stop; there
-// is nothing that asks to reload.
+// The signals a service manager sends: SIGTERM and SIGINT ask for the program's
+// one stop (system/StopRequest.h); SIGHUP, through a socket pair the event loop
+// watches (a signal handler may do almost nothing), emits reloadRequested().
+// On Windows the console's control events ask for the same stop.
 class StopSignals : public QObject
 {
     Q_OBJECT

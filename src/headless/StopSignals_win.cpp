@@ -8,17 +8,11 @@
 
 namespace {
 
-// Windows has no SIGTERM: Ctrl+C, Ctrl+Break, closing the console window, logging
-// off and shutting down arrive as console control events, each on a thread of
-// its own that the system starts. The handler asks for the same stop as SIGTERM,
-// which wakes every blocking step and the event loop.
-//
-// When the handler returns from a close, log-off or shutdown event, the system
-// ends the process at once (exit status 0xC000013A), and it allows about five
-// seconds anyway. So the handler holds on while the clean stop runs: the
-// program's own exit from main ends this thread too, with the program's status.
-// For that, nothing on the main thread's way out may wait for this thread (see
-// installConsoleHandler).
+// The console control events ask for the same stop as SIGTERM. When the handler
+// returns from a close, log-off or shutdown event, the system ends the process
+// at once (and allows about five seconds anyway), so the handler holds on while
+// the clean stop runs and the program's exit from main ends it too; nothing on
+// the main thread's way out may wait for this thread (installConsoleHandler).
 constexpr DWORD CloseWaitMs = 4500;
 
 BOOL WINAPI onConsoleEvent(DWORD event)

@@ -5,6 +5,9 @@
 
 #include "seams/TestSeams.h"
 
+// The system's resolver: net/HostLookupSystem_unix.h or _win.h.
+#include VB_HOST_LOOKUP_SYSTEM_H
+
 #include <QUrl>
 #include <algorithm>
 #include <chrono>
@@ -63,6 +66,33 @@ const std::shared_ptr<Worker>& theWorker()
 }
 
 } // namespace
+
+HostLookupAnswer systemHostLookup(const std::string& name)
+{
+    if (std::string why = HostLookupSystem::unavailable(); !why.empty())
+        return {{}, why};
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const int status = ::getaddrinfo(name.c_str(), nullptr, &hints, &found);
+    if (status != 0)
+        return {{}, HostLookupSystem::errorText(status)};
+    HostLookupAnswer answer;
+    for (const addrinfo* entry = found; entry; entry = entry->ai_next) {
+        char text[NI_MAXHOST] = {};
+        if (::getnameinfo(entry->ai_addr, static_cast<socklen_t>(entry->ai_addrlen), text,
+                          sizeof(text), nullptr, 0, NI_NUMERICHOST) != 0)
+            continue;
+        if (std::find(answer.addresses.begin(), answer.addresses.end(), text) ==
+            answer.addresses.end())
+            answer.addresses.emplace_back(text);
+    }
+    ::freeaddrinfo(found);
+    if (answer.addresses.empty())
+        answer.error = "no address";
+    return answer;
+}
 
 QList<QHostAddress> lookUpHost(const QString& host, const QDeadlineTimer& deadline,
                                const StopCheck& stop)

@@ -21,8 +21,7 @@ struct HostLookupAnswer
 };
 
 // The system resolver's answer for a host name (getaddrinfo), the addresses as
-// numeric texts; it blocks for as long as the resolver takes. One file per
-// system: HostLookup_unix.cpp, HostLookup_win.cpp.
+// numeric texts; it blocks for as long as the resolver takes.
 HostLookupAnswer systemHostLookup(const std::string& name);
 
 // The lookup did not answer before its deadline.
@@ -32,16 +31,10 @@ public:
     using VbError::VbError;
 };
 
-// Looks up the addresses of a host name, waiting until the deadline at most.
-//
-// The system resolver can stall for a long time on a broken DNS set-up and
-// cannot be interrupted. So lookups run on one worker thread that the whole
-// program shares and keeps: a lookup given up on finishes there and its answer
-// is dropped, and later lookups queue behind it (each within its own deadline)
-// instead of each leaving a thread behind. The worker uses nothing of Qt, so one
-// still inside the resolver when the program ends touches nothing torn down.
-//
-// Throws HostLookupTimeout when the deadline passes, VbError when the name is not
-// found, and what the stop check throws within one slice of its throwing.
+// Looks up the addresses of a host name, waiting until the deadline at most. The
+// resolver cannot be interrupted, so lookups run on one worker thread that the
+// program keeps: a lookup given up on finishes there unheard, without leaving a
+// thread behind. Throws HostLookupTimeout when the deadline passes, VbError when
+// the name is not found, and what the stop check throws within one slice.
 QList<QHostAddress> lookUpHost(const QString& host, const QDeadlineTimer& deadline,
                                const StopCheck& stop);

@@ -14,6 +14,7 @@
 #include <QTcpSocket>
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace {
 
@@ -92,6 +93,7 @@ void TcpClient::connectToServer(std::chrono::milliseconds limit)
 {
     close();
     m_discard = false;
+    m_droppedText = 0;
 
     const QString host = m_host.trimmed();
     if (host.isEmpty())
@@ -131,6 +133,12 @@ bool TcpClient::waitForReadyRead(const QDeadlineTimer& deadline)
 {
     for (;;) {
         m_stop();
+        // A stop check that runs the event loop may have taken the bytes in
+        // already, or seen the close: waiting for more would miss them.
+        if (m_socket->bytesAvailable() > 0)
+            return true;
+        if (!connected())
+            return false;
         if (m_socket->waitForReadyRead(sliceMs(deadline, m_stop)))
             return true;
         if (!connected() || m_socket->error() != QAbstractSocket::SocketTimeoutError ||
@@ -255,7 +263,20 @@ qint64 TcpClient::bufferedBytes() const
     return m_socket->bytesAvailable();
 }
 
+qint64 TcpClient::takeDroppedTextBytes()
+{
+    return std::exchange(m_droppedText, 0);
+}
+
 void TcpClient::dropReceived()
 {
-    m_socket->skip(m_socket->bytesAvailable());
+    // Read in pieces rather than skipped, to count what was more than blanks.
+    while (m_socket->bytesAvailable() > 0) {
+        const QByteArray piece = m_socket->read(MaxChunk);
+        if (piece.isEmpty())
+            break;
+        m_droppedText += std::count_if(piece.begin(), piece.end(), [](char byte) {
+            return byte != ' ' && byte != '\t' && byte != '\r' && byte != '\n';
+        });
+    }
 }

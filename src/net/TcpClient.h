@@ -43,15 +43,11 @@ public:
     using VbError::VbError;
 };
 
-// A small blocking TCP client: every operation waits on the calling thread
-// (without running the event loop) and is bounded by a time limit, and every
-// failure throws VbError with a readable text. Every wait also ends within
-// one slice of the stop check it was made with, with whatever the check throws;
-// nothing is written once the check has thrown.
-//
-// For a connection that stays open for weeks, it can also drop whatever the
-// server sends whenever the event loop runs (setDiscardReplies), so unread
-// replies never pile up; a close noticed that way makes connected() false.
+// A small blocking TCP client: each operation waits on the calling thread, within
+// a time limit and one slice of its stop check, and throws VbError with a
+// readable text; nothing is written once the check has thrown. For a connection
+// that lasts weeks it can drop what the server sends (setDiscardReplies), so
+// unread replies never pile up; a close noticed that way makes connected() false.
 class TcpClient : public QObject
 {
     Q_OBJECT
@@ -90,6 +86,9 @@ public:
 
     // While on, received bytes are dropped as soon as they are read.
     void setDiscardReplies(bool discard);
+    // How many of the bytes dropped since the last call were more than blanks
+    // and line ends: what a peer sent that nobody asked for.
+    qint64 takeDroppedTextBytes();
     bool discardsReplies() const;
 
     // Takes in, without waiting, whatever has already arrived (dropping it while
@@ -111,5 +110,6 @@ private:
     QString m_host;
     quint16 m_port = 0;
     bool m_discard = false;
+    qint64 m_droppedText = 0;
     StopCheck m_stop;
 };

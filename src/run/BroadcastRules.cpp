@@ -29,11 +29,6 @@ const ConsoleEndpoint& CheckedEndpoint::endpoint() const
     return *m_endpoint;
 }
 
-ConsoleEndpoint consoleEndpoint(const TLoginSettings& login)
-{
-    return CheckedEndpoint(login).endpoint();
-}
-
 QString endpointText(const TLoginSettings& login)
 {
     return hostPortText(login.HostIP, login.RconPort);

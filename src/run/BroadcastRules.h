@@ -60,9 +60,6 @@ private:
     QString m_problem;
 };
 
-// CheckedEndpoint(login).endpoint().
-ConsoleEndpoint consoleEndpoint(const TLoginSettings& login);
-
 // "host:port" as the settings give them, for log lines: also for a port that
 // does not convert.
 QString endpointText(const TLoginSettings& login);

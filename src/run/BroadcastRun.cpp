@@ -188,8 +188,10 @@ bool playersAreOn(const TLoginSettings& login, const BroadcastTick& tick, LineFi
     const std::optional<int> players = got.state == QueryAnswer::State::Answered
                                            ? ServerAnswers::playerCount(got.bytes)
                                            : std::nullopt;
+    const QString unreadableKey = QStringLiteral("\nSkipEmptyServer");
     if (!players) {
-        if (!tick.notices || tick.notices->firstTime(QStringLiteral("\nSkipEmptyServer")))
+        // Once while it lasts: said again only after a readable answer came between.
+        if (!tick.notices || tick.notices->firstTime(unreadableKey))
             qCWarning(lcRun).noquote().nospace()
                 << "Cannot tell whether players are on " << endpointText(login)
                 << " (admin.listPlayers: "
@@ -199,6 +201,8 @@ bool playersAreOn(const TLoginSettings& login, const BroadcastTick& tick, LineFi
                 << "); broadcasting as if they were.";
         return true;
     }
+    if (tick.notices)
+        tick.notices->forget(unreadableKey);
     if (*players == 0) {
         if (!std::exchange(tick.rotation.HoldingForPlayers, true))
             qCInfo(lcRun).noquote() << "Nobody is on" << endpointText(login)
@@ -233,7 +237,7 @@ void runBroadcastTick(const TLoginSettings& login, const CheckedEndpoint& endpoi
             return;
         TickConnection console(
             tick.connection, [&] { logInToConsole(tick.connection, login, tick.md5); },
-            [&] { return !tick.pass.stopRequested(); });
+            [&] { return !tick.pass.stopRequested(); }, tick.pass.duringQueries);
         console.open();
         // A stop that came while the login blocked: no line goes out after it.
         if (tick.pass.stopRequested())
@@ -246,6 +250,7 @@ void runBroadcastTick(const TLoginSettings& login, const CheckedEndpoint& endpoi
         }
         LineFiller filler(
             [&console](const QByteArray& command) { return askConsole(console, command); });
+        filler.setWholeAnswersCheck([&console] { return checkAnswersCameWhole(console); });
         if (tick.skipEmptyServer && !playersAreOn(login, tick, filler))
             return;
         if (multi)
@@ -254,6 +259,8 @@ void runBroadcastTick(const TLoginSettings& login, const CheckedEndpoint& endpoi
             sendNextLine(tick, console, filler);
     } catch (const StopRequested&) {
         throw; // not a failure: the program is stopping
+    } catch (const RunStopped&) {
+        return; // Stop in the window while the server was asked: nothing more goes out
     } catch (...) {
         // The one line that says why the run ends.
         logRunFailure(login, runFailureOf(std::current_exception()));

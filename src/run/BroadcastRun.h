@@ -41,6 +41,10 @@ struct PassControl
     // Asked before the first line and after each pause: true ends the tick
     // before its next line.
     std::function<bool()> stopRequested;
+    // Called in every slice of a query's wait (the window handles its events
+    // there, so a Stop is seen while the server is slow to answer); throws
+    // RunStopped to end the wait. Empty: the program's stop request alone.
+    std::function<void()> duringQueries = {};
 };
 
 // What one tick works on.

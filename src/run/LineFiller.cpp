@@ -7,6 +7,7 @@
 #include "console/RconWire.h"
 #include "console/TickConnection.h"
 #include "text/GameCodePage.h"
+#include "text/ServerValue.h"
 
 namespace {
 
@@ -31,6 +32,19 @@ QueryAnswer askConsole(TickConnection& console, const QByteArray& command)
     }
 }
 
+QueryAnswer checkAnswersCameWhole(TickConnection& console)
+{
+    try {
+        if (const std::optional<QString> why = console.answersCameWhole())
+            return {QueryAnswer::State::Unanswered, {}, *why};
+        return {QueryAnswer::State::Answered, {}, {}};
+    } catch (const RconQueryUnanswered& unanswered) {
+        return {QueryAnswer::State::Unanswered, {}, unanswered.text()};
+    } catch (const RunStopped&) {
+        return {QueryAnswer::State::Stopped, {}, {}};
+    }
+}
+
 QString heldLineReason(const HeldLine& held)
 {
     const QString command = QString::fromLatin1(held.command);
@@ -46,6 +60,7 @@ LineFiller::LineFiller(Ask ask, Clock clock) : m_ask(std::move(ask)), m_clock(st
 
 QueryAnswer LineFiller::answer(ServerQuery query)
 {
+    m_usedAnswers = true;
     const auto known = m_answers.constFind(query);
     if (known != m_answers.constEnd())
         return *known;
@@ -61,15 +76,33 @@ FilledLine LineFiller::fill(const QString& line)
     // One moment for the whole line, so {time} and {date} agree.
     const QDateTime now = m_clock();
     QHash<Placeholder, QString> values;
+    std::optional<Placeholder> fromServer;
     for (const LinePart& part : parts) {
         if (!part.placeholder || values.contains(*part.placeholder))
             continue;
+        m_usedAnswers = false;
         const Value value = valueOf(*part.placeholder, now);
         if (value.stopped)
             return {std::nullopt, std::nullopt, true};
         if (!value.text)
             return {std::nullopt, value.held, false};
-        values.insert(*part.placeholder, *value.text);
+        if (m_usedAnswers && !fromServer)
+            fromServer = *part.placeholder;
+        // Every value goes in as data: whatever the server's bytes were, none
+        // ends the say's quotes.
+        values.insert(*part.placeholder, sayableServerValue(*value.text));
+    }
+    if (fromServer && m_check) {
+        const QueryAnswer whole = m_check();
+        if (whole.state == QueryAnswer::State::Stopped)
+            return {std::nullopt, std::nullopt, true};
+        if (whole.state == QueryAnswer::State::Unanswered) {
+            const QString token = placeholderToken(*fromServer);
+            return {std::nullopt,
+                    HeldLine{token, QByteArrayLiteral("echo"), QStringLiteral("no answer"),
+                             whole.why, token + QStringLiteral(" answers not whole")},
+                    false};
+        }
     }
     return {filledLine(parts, [&](Placeholder placeholder) { return values.value(placeholder); }),
             std::nullopt, false};

@@ -32,6 +32,11 @@ class TickConnection;
 // Unanswered; a failed connection throws, as a failed say does.
 QueryAnswer askConsole(TickConnection& console, const QByteArray& command);
 
+// Whether the answers asked through the tick's connection since its last say
+// came whole (TickConnection::answersCameWhole): Answered when they did,
+// Unanswered with the reason when not.
+QueryAnswer checkAnswersCameWhole(TickConnection& console);
+
 // A line that could not be filled in: which placeholder, which command, what
 // came back.
 struct HeldLine
@@ -59,16 +64,21 @@ struct FilledLine
 // Fills the placeholders of message lines from the server's answers, asking
 // each query at most once until forget(): one tick, or one line of a
 // multi-mode pass. A line without placeholders asks nothing. Values from the
-// server are bytes in the game's code page and go into the line as the game
-// shows them, one byte one character. The clock's values are the local time
-// at the fill.
+// server are bytes in the game's code page, read as the game shows them, one
+// byte one character, and go into the line as sayableServerValue() makes them:
+// text that cannot end the say's quotes. The clock's values are the local time
+// at the fill. With a check of whole answers, a line filled from the server's
+// answers is held back when they did not come whole.
 class LineFiller
 {
 public:
     using Ask = std::function<QueryAnswer(const QByteArray& command)>;
     using Clock = std::function<QDateTime()>;
+    using Check = std::function<QueryAnswer()>;
 
     explicit LineFiller(Ask ask, Clock clock = &QDateTime::currentDateTime);
+
+    void setWholeAnswersCheck(Check check) { m_check = std::move(check); }
 
     FilledLine fill(const QString& line);
 
@@ -90,5 +100,7 @@ private:
 
     Ask m_ask;
     Clock m_clock;
+    Check m_check;
+    bool m_usedAnswers = false; // the fill under way took an answer of the server
     QHash<ServerQuery, QueryAnswer> m_answers;
 };

@@ -15,6 +15,8 @@ class SayNotices
 public:
     // True the first time the line is asked about since the last clear().
     bool firstTime(const QString& line) { return !std::exchange(m_seen[line], true); }
+    // The next firstTime() for the line is true again.
+    void forget(const QString& line) { m_seen.remove(line); }
     void clear() { m_seen.clear(); }
 
 private:

@@ -14,22 +14,11 @@
 bool secretStoreReachable();
 
 // The desktop's own secret store, entries named by service and key; never a
-// plain-text file. On Linux and other unixes through QtKeychain (the Secret
-// Service or KWallet, the Keychain on macOS: DesktopSecretStore_unix.cpp); on
-// Windows the Credential Manager directly (DesktopSecretStore_win.cpp: one
-// generic credential "<service>/<key>" per entry, answered at once, so no time
-// limit applies there).
-//
-// QtKeychain works asynchronously; read, write and remove wait for their job in
-// a local event loop that ignores user input (so a second click cannot start a
-// second save inside the first) but still runs timers. Calls may therefore
-// nest, e.g. from a timer that fires during the wait; each call keeps its own state.
-//
-// No waiting call waits longer than the time limit. With no store reachable
-// QtKeychain fails within a fraction of a second; the limit is for a store that
-// does not answer. A job cut off by the limit cannot be cancelled (QtKeychain
-// would call back into a deleted job); it is left to finish and delete itself,
-// and its late answer is ignored.
+// plain-text file: QtKeychain on Linux and macOS, the Credential Manager on
+// Windows (answered at once). The waiting calls run a local event loop that
+// ignores user input but runs timers, so calls may nest; none waits longer than
+// the time limit. A job cut off by the limit cannot be cancelled (QtKeychain
+// would call back into a deleted job): it finishes on its own, its answer dropped.
 class DesktopSecretStore final : public SecretStore
 {
 public:

@@ -1,14 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The desktop's secret store on Windows: the Credential Manager, asked
-// directly. Each entry is a generic credential named "<service>/<key>", so every
-// server has its own, the same entries the Linux build keeps in the keyring.
-// The secret is kept as UTF-16 text, as Windows' own tools show generic
-// passwords.
-//
-// The Credential Manager answers at once from this user's logon session, so
-// there is nothing to wait for and no time limit to run out.
+// The desktop's secret store on Windows: the Credential Manager, one generic
+// credential "<service>/<key>" per entry (the entries the Linux build keeps in the
+// keyring), the secret as UTF-16 text as Windows' own tools show it. It answers
+// at once from the user's logon session, so no time limit can run out.
 
 #include "secrets/DesktopSecretStore.h"
 

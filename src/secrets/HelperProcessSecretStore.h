@@ -9,21 +9,11 @@
 #include <QStringList>
 
 // A secret store that asks the desktop's store through a short-lived helper
-// process (secrets/SecretHelperExchange.h), one process per call, as git asks
-// its credential helpers. The window program uses it on Linux so that the
-// keyring's libraries never load into the window's process.
-//
-// Every failure of the helper itself (it cannot start, it crashes, it answers
-// something that is not an answer, it exits with an error, it runs out of
-// time) is answered as a store that cannot be reached: Unreachable for a read,
-// false for a write or removal, so the user is told what a store out of reach
-// gets told.
-//
-// startRead has no time limit, as the desktop store's has none: a keyring that
-// asks the user to unlock it gets as long as the user needs. A helper still
-// running when its context goes is killed. read, write and remove wait in a
-// local event loop that ignores user input, at most the time limit, and kill a
-// helper that has not answered by then.
+// process (secrets/SecretHelperExchange.h), one per call, so that the keyring's
+// libraries never load into the window's process (Linux). Any failure of the
+// helper answers as a store out of reach. startRead has no time limit (a keyring
+// may wait for the user to unlock it) and kills its helper when the context
+// goes; read, write and remove wait at most the time limit, ignoring user input.
 class HelperProcessSecretStore final : public SecretStore
 {
 public:

@@ -18,13 +18,9 @@ enum class KeyringLockState
     Unknown // the question failed: the keyring may be locked, so an entry may be hidden
 };
 
-// Asks the Secret Service (Linux) whether its default collection, where
-// QtKeychain keeps its entries, is locked, and calls done() once from the
-// event loop, never after context is gone. Where there is no Secret Service
-// (Windows, macOS, a desktop with another store) or it has no default
-// collection, the answer is Unlocked; a question that is refused or not
-// answered is Unknown, never Unlocked.
-// The first call connects Qt's D-Bus module to the session bus, which blocks
-// for that round trip; it is asked only after the store has answered, so the
-// bus is known to be there.
+// Asks the Secret Service (Linux) whether QtKeychain's default collection is
+// locked and calls done() once from the event loop, never after context is
+// gone: Unlocked where there is no such collection, Unknown (never Unlocked) for
+// a question refused or unanswered. The first call connects to the session bus,
+// blocking for that round trip: ask only after the store has answered.
 void askWhetherKeyringLocked(QObject* context, std::function<void(KeyringLockState)> done);

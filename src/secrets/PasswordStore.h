@@ -17,13 +17,9 @@ SecretStore& passwordStore();
 void setDesktopPasswordStore(std::unique_ptr<SecretStore> store);
 
 // The entry that holds the console password of one server:
-// "rcon-password/<host>:<port>", the host lower-cased and both without the
-// blanks around them, so that "BF2.example.net " and "bf2.example.net" share one
-// entry and two servers never do. A host with a colon (IPv6) is put in brackets.
-//
-// Versions before this one kept a single entry, "rcon-password", for whatever
-// server the settings named. It is never read: a settings directory copied from
-// elsewhere would hand that password to the server its file names. It is not
-// deleted either; it stays in the keyring until the user removes it.
+// "rcon-password/<host>:<port>", the host lower-cased and both trimmed, so one
+// server has one entry and two servers never share one; an IPv6 host goes in
+// brackets. The single entry "rcon-password" of older versions is never read (a
+// copied settings folder would hand it to another server) nor deleted.
 QString passwordEntryKey(const QString& host, const QString& port);
 inline constexpr const char* UnkeyedPasswordEntry = "rcon-password";

@@ -8,18 +8,11 @@
 #include <optional>
 
 // Reads a small file that holds a secret, refusing anything that could hang the
-// program or leak the secret: only a regular file is read (never a FIFO, device,
-// directory or symbolic link), opened without blocking, at most MaxBytes.
-//
-// Private: the file must also belong to the user the program runs as and give
-// group and others no access at all, as ssh does for its keys; anyone else who
-// can read it knows the console password, and anyone who can write it chooses
-// which password the program sends. On Windows, where files have access lists
-// instead of a mode, a Private file is held to the other rules only; keep it in
-// a folder of your own profile.
-//
-// PlacedByServiceManager: the service manager's credential directory, which it
-// makes readable for the service alone; there the file may belong to root.
+// program or leak the secret: only a regular file, opened without blocking, at
+// most MaxBytes. Private: it also belongs to the program's user and gives group
+// and others no access, as ssh asks of its keys (on Windows the other rules
+// only). PlacedByServiceManager: the service manager's credential directory,
+// readable for the service alone, where the file may belong to root.
 namespace SecretFile {
 
 inline constexpr qint64 MaxBytes = qint64{64} * 1024;

@@ -8,18 +8,12 @@
 #include <QStringList>
 #include <optional>
 
-// What the window program and its secret-store helper say to each other. The
-// helper is the program itself, started with one of the switches below: it asks
-// the desktop's store one question and exits, so the store's libraries
-// (libsecret, GIO, GObject, gcrypt: some 3 MiB) are loaded in a process that
-// lives for one question, never in the window's, which runs for weeks.
-//
-// Request, on the helper's stdin: fields, each a 4-byte big-endian length and
-// that many bytes of UTF-8: the entry's key, and for a write the secret after
-// it. The secret never goes on a command line or into the environment, where
-// other processes of the machine could read it.
-// Answer, on its stdout: "VBS1", one outcome byte, a 4-byte big-endian length
-// and that many bytes of UTF-8 (the secret of a Found, otherwise empty).
+// What the window program and its secret-store helper (the program itself, one
+// question per process, so the store's libraries never load into the window)
+// say to each other. Request on its stdin: fields of a 4-byte big-endian length
+// and that many UTF-8 bytes, the key and for a write the secret; never on a
+// command line or in the environment, which other processes can read. Answer on
+// its stdout: "VBS1", an outcome byte, a length and the UTF-8 secret of a Found.
 namespace SecretHelper {
 
 enum class Operation

@@ -6,5 +6,5 @@
 void useWindowPasswordStore()
 {
     // The Credential Manager lives in a system library every window program
-    // loads anyway, and answers at once: asked in process, as ever.
+    // loads anyway, and answers at once: the window asks it in process.
 }

@@ -10,15 +10,10 @@
 #include <QStringList>
 #include <optional>
 
-// The message file: the message box's whole text with CR LF line breaks, in
-// the encoding the file has (see MessageEncoding.h): a file is written back in
-// the encoding it was read in.
-//
-// The message box (a QPlainTextEdit) keeps its lines apart with "\n" (and
-// U+2029 inside its document), so the texts here use "\n": hand the text of
-// loadMessages() to setPlainText() and the text of toPlainText() to
-// saveMessages(). A file "a\r\nb\r\n" loads as "a\nb\n" and saves back as the
-// same bytes; no line break is added or dropped at the end.
+// The message file: the message box's whole text with CR LF line breaks, written
+// back in the encoding it was read in (MessageEncoding.h). The texts here break
+// lines with "\n", as QPlainTextEdit's setPlainText() and toPlainText() do: a
+// file "a\r\nb\r\n" loads as "a\nb\n" and saves back as the same bytes.
 
 // The largest message file that is loaded into the message box.
 inline constexpr qint64 MaxMessagesFileSize = qint64{4} * 1024 * 1024;
@@ -52,14 +47,11 @@ MessageFileRead readMessageFile();
 // MaxMessagesFileSize; the caller's message box then stays as it was.
 std::optional<QString> loadMessages();
 
-// Replaces the message file atomically with the text, every line break ("\n",
-// "\r\n", a lone "\r", U+2028, U+2029) written as CR LF and nothing else
-// changed; an empty text gives an empty file. The file keeps the encoding of
-// the file it replaces (a new file: newMessageFileEncoding()); when that cannot
-// hold a character of the text, it becomes UTF-8 with a byte-order mark. Throws
-// VbError naming the file when it cannot be written, and refuses (the same
-// error) to replace a file that readMessageFile() does not read whole, as it is
-// now; the old file is then intact.
+// Replaces the message file atomically with the text, every line break written
+// as CR LF, in the encoding of the file it replaces (a new file's:
+// newMessageFileEncoding(); UTF-8 with a mark when that cannot hold the text).
+// Throws VbError naming the file when it cannot be written, and refuses to
+// replace a file that readMessageFile() does not read whole.
 void saveMessages(const QString& text);
 
 // The sentence the window adds to the notice of a file it did not read whole.

@@ -45,17 +45,7 @@ bool ProfileFile::ReadBool(const QString& section, const QString& key, bool defa
 
 void ProfileFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
-    Edit([&](ProfileText& text) { text.setValue(section, key, value); });
-}
-
-void ProfileFile::WriteBool(const QString& section, const QString& key, bool value)
-{
-    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
-}
-
-void ProfileFile::DeleteKey(const QString& section, const QString& key)
-{
-    Edit([&](ProfileText& text) { text.removeKey(section, key); });
+    edit([&](ProfileText& text) { text.setValue(section, key, value); });
 }
 
 namespace {
@@ -76,7 +66,7 @@ QByteArray currentBytesForEdit(const QString& path)
 
 } // namespace
 
-std::optional<QString> ProfileFile::ReadProblem() const
+std::optional<QString> ProfileFile::readProblem() const
 {
     const RegularFileRead file = readRegularFile(m_path, MaxFileSize);
     if (file.status != RegularFileRead::Status::Refused)
@@ -85,12 +75,12 @@ std::optional<QString> ProfileFile::ReadProblem() const
         .arg(QDir::toNativeSeparators(m_path), file.reason);
 }
 
-ProfileText ProfileFile::ReadForEdit() const
+ProfileText ProfileFile::readForEdit() const
 {
     return ProfileText(currentBytesForEdit(m_path));
 }
 
-void ProfileFile::Edit(const std::function<void(ProfileText&)>& change)
+void ProfileFile::edit(const std::function<void(ProfileText&)>& change)
 {
     const QByteArray before = currentBytesForEdit(m_path);
     ProfileText text(before);

@@ -20,7 +20,7 @@ public:
 
     explicit ProfileFile(QString path);
 
-    const QString& FileName() const { return m_path; }
+    const QString& fileName() const { return m_path; }
 
     // A missing or unreadable file reads as an empty one: every key gives its
     // default, as the platform's profile functions do. So does anything that is
@@ -35,26 +35,23 @@ public:
     // Each write creates the file, the section or the key as needed and replaces
     // the file atomically. Throws VbError "Cannot write <file>: <reason>".
     void WriteString(const QString& section, const QString& key, const QString& value);
-    void WriteBool(const QString& section, const QString& key, bool value); // "1" or "0"
-    // Removes every occurrence of the key from the section. No file is created.
-    void DeleteKey(const QString& section, const QString& key);
 
     // Why the file is read as missing although something is there (not a
     // regular file, too large, a read error), as "Cannot read <file>: <reason>",
     // for the caller to tell the user; nothing when it is missing or readable.
-    std::optional<QString> ReadProblem() const;
+    std::optional<QString> readProblem() const;
 
     // Applies several changes in one replacement of the file, so a failure
     // leaves none of them. The file is left alone when nothing changed.
-    void Edit(const std::function<void(ProfileText&)>& change);
+    void edit(const std::function<void(ProfileText&)>& change);
 
     // The file's current text, to be changed and written back with
-    // AtomicFileWriter when Edit is not enough. A missing file gives an empty
+    // AtomicFileWriter when edit is not enough. A missing file gives an empty
     // text; a file that exists but cannot be read (also one that is not a
     // regular file, or larger than MaxFileSize) throws VbError
     // "Cannot write <file>: <reason>", since writing without its old content
     // would throw away every other key.
-    ProfileText ReadForEdit() const;
+    ProfileText readForEdit() const;
 
 private:
     QString m_path;

@@ -54,7 +54,7 @@ bool settingsFileExists()
 
 std::optional<QString> settingsFileReadProblem()
 {
-    return ProfileFile(SettingsPath()).ReadProblem();
+    return ProfileFile(SettingsPath()).readProblem();
 }
 
 TLoginSettings loadServerSettings()
@@ -98,12 +98,12 @@ LoadedLoginSettings loadLoginSettings()
 PasswordSaveResult saveLoginSettings(const TLoginSettings& settings, PasswordChange change)
 {
     const ProfileFile file(SettingsPath());
-    ProfileText text = file.ReadForEdit();
+    ProfileText text = file.readForEdit();
     // Values the file cannot hold are refused here, before anything changes.
     text.setValue(LoginSection, HostIPKey, settings.HostIP);
     text.setValue(LoginSection, RconPortKey, settings.RconPort);
     if (change == PasswordChange::Keep) {
-        writeFileAtomically(file.FileName(), text.toBytes());
+        writeFileAtomically(file.fileName(), text.toBytes());
         return PasswordSaveResult::LeftAlone;
     }
     // The file never keeps a plain-text password after a save, also when the
@@ -113,7 +113,7 @@ PasswordSaveResult saveLoginSettings(const TLoginSettings& settings, PasswordCha
 
     // The new file is written and flushed beside the old one first, so a full
     // disk is found out before the store changes.
-    AtomicFileWriter writer(file.FileName());
+    AtomicFileWriter writer(file.fileName());
     writer.write(text.toBytes());
 
     SecretStore& store = passwordStore();
@@ -144,7 +144,7 @@ RunSettings loadRunSettings()
 
 void saveRunSettings(const RunSettings& settings)
 {
-    ProfileFile(SettingsPath()).Edit([&](ProfileText& text) {
+    ProfileFile(SettingsPath()).edit([&](ProfileText& text) {
         text.setValue(BellcastSection, IntervalKey, settings.Interval);
         text.setValue(BellcastSection, MultiKey,
                       settings.Multi ? QStringLiteral("1") : QStringLiteral("0"));

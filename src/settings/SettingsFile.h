@@ -67,15 +67,11 @@ QString passwordFromAnswer(const SecretStore::ReadResult& answer);
 LoadedLoginSettings loadLoginSettings();
 
 // Host-IP, RCON-Port, then (with Replace) the password into the server's store
-// entry, removing any Password key from the file. The password is never written
-// into the file. NotRemembered is no failure: the caller still takes the
-// settings into use and shows passwordNotRememberedText().
-//
-// A save that fails changes nothing: the new file is written and flushed first
-// (a full disk throws here), then the store, then the file is put in place; if
-// that last step fails the store entry is put back as it was. When the entry's
-// old state cannot be read the store is not written (NotRemembered), so it can
-// always be put back. Throws VbError "Cannot write <file>: <reason>".
+// entry, never into the file, whose Password key goes. NotRemembered is no
+// failure (show passwordNotRememberedText()). A failed save changes nothing: the
+// file is written and flushed, then the store, then the file is put in place,
+// and the entry is put back if that fails (an entry whose old state cannot be
+// read is not written). Throws VbError "Cannot write <file>: <reason>".
 PasswordSaveResult saveLoginSettings(const TLoginSettings& settings,
                                      PasswordChange change = PasswordChange::Replace);
 

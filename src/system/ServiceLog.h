@@ -6,19 +6,11 @@
 #include <QByteArray>
 #include <QString>
 
-// The look of the program's log lines on stderr, one line per message:
-//
+// The look of the program's log lines on stderr, one per message:
 //   vaskel.console: warning: 127.0.0.1:6711 refused the connection
-//
-// the category, then "warning:", "error:" or "fatal:" where the message is one,
-// then the text. When stderr is the systemd journal, which stamps every line
-// itself, no time of our own goes in front; the line starts with the syslog
-// priority instead ("<4>"), which the journal takes off and keeps as the
-// entry's priority, so `journalctl -p warning` finds the failures. Anywhere
-// else (a terminal, a file, the desktop session's log) each line starts with
-// the local date and time.
-//
-// QT_MESSAGE_PATTERN, when set, still wins, as everywhere in Qt.
+// To the systemd journal, which stamps its lines itself, each line starts with
+// its syslog priority ("<4>"), so `journalctl -p warning` finds the failures;
+// anywhere else with the local date and time. QT_MESSAGE_PATTERN still wins.
 void installServiceLogFormat();
 
 // The message pattern for either place.

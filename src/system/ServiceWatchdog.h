@@ -8,16 +8,11 @@
 #include <chrono>
 #include <optional>
 
-// The service manager's watchdog (WatchdogSec=, handed over as $WATCHDOG_USEC):
-// a sign of life ("WATCHDOG=1") every half period, as systemd advises, from
-// the event loop (a timer) and from inside every blocking wait for the server
-// (system/WaitHeartbeat.h). A slow server that still answers can hold the event
-// loop for a whole multi-mode pass; the waits keep the signs coming, so only
-// a program that has really stopped working misses them. The longest time
-// between two signs is half the period and one piece of a wait
-// (StopRequest::PollInterval).
-//
-// Without a watchdog it does nothing.
+// The service manager's watchdog (WatchdogSec=, $WATCHDOG_USEC): "WATCHDOG=1"
+// every half period, from the event loop and from inside every blocking wait
+// (system/WaitHeartbeat.h), so a slow server holding the loop for a whole pass
+// is no missed sign: at most half the period and one piece of a wait
+// (StopRequest::PollInterval) pass between two. Without a watchdog it does nothing.
 class ServiceWatchdog : public QObject
 {
     Q_OBJECT
@@ -27,9 +22,6 @@ public:
 
     void start();
     void stop();
-
-    // Half the watchdog period; none without a watchdog.
-    std::optional<std::chrono::milliseconds> pingInterval() const { return m_interval; }
 
 private:
     void ping();

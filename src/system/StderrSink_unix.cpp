@@ -18,13 +18,14 @@ void prepareWriterThread()
     pthread_sigmask(SIG_BLOCK, &all, nullptr);
 }
 
-bool write(const QString& lines)
+Written write(Stream stream, const QString& lines)
 {
+    const int fd = stream == Stream::Error ? STDERR_FILENO : STDOUT_FILENO;
     const QByteArray bytes = lines.toUtf8();
     const char* next = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {
-        const ssize_t written = ::write(STDERR_FILENO, next, size_t(left));
+        const ssize_t written = ::write(fd, next, size_t(left));
         if (written > 0) {
             next += written;
             left -= written;
@@ -32,16 +33,16 @@ bool write(const QString& lines)
         }
         if (written < 0 && errno == EINTR)
             continue;
-        // Someone who shares our stderr made it non-blocking: wait for room as
+        // Someone who shares the stream made it non-blocking: wait for room as
         // a blocking write would.
         if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd room = {STDERR_FILENO, POLLOUT, 0};
+            pollfd room = {fd, POLLOUT, 0};
             if (::poll(&room, 1, -1) >= 0 || errno == EINTR)
                 continue;
         }
-        return false;
+        return left == bytes.size() ? Written::Nothing : Written::Part;
     }
-    return true;
+    return Written::Whole;
 }
 
 } // namespace StderrSink

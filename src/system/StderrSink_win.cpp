@@ -11,16 +11,17 @@
 
 namespace {
 
-// The handle behind the C runtime's stderr: the program may have pointed it at
+// The handle behind the C runtime's stream: the program may have pointed it at
 // the console it joined (freopen of CONOUT$), which the process's standard
 // handle does not follow in a program without a console of its own.
-HANDLE stderrHandle()
+HANDLE streamHandle(StderrSink::Stream stream)
 {
-    const int fd = _fileno(stderr);
+    const bool error = stream == StderrSink::Stream::Error;
+    const int fd = _fileno(error ? stderr : stdout);
     const intptr_t runtime = fd >= 0 ? _get_osfhandle(fd) : -1;
     if (runtime != -1 && runtime != -2)
         return reinterpret_cast<HANDLE>(runtime);
-    return GetStdHandle(STD_ERROR_HANDLE);
+    return GetStdHandle(error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
 }
 
 // A console takes at most this many characters in one call on older Windows.
@@ -59,18 +60,18 @@ ConsoleWrite writeConsole(HANDLE console, const QString& lines)
     return ConsoleWrite::Written;
 }
 
-bool writeBytes(HANDLE file, const QByteArray& bytes)
+StderrSink::Written writeBytes(HANDLE file, const QByteArray& bytes)
 {
     const char* next = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {
         DWORD written = 0;
         if (!WriteFile(file, next, DWORD(left), &written, nullptr) || written == 0)
-            return false;
+            return left == bytes.size() ? StderrSink::Written::Nothing : StderrSink::Written::Part;
         next += written;
         left -= qsizetype(written);
     }
-    return true;
+    return StderrSink::Written::Whole;
 }
 
 } // namespace
@@ -80,16 +81,16 @@ namespace StderrSink {
 void prepareWriterThread()
 {}
 
-bool write(const QString& lines)
+Written write(Stream stream, const QString& lines)
 {
-    const HANDLE handle = stderrHandle();
+    const HANDLE handle = streamHandle(stream);
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
-        return false;
+        return Written::Nothing;
     switch (writeConsole(handle, lines)) {
     case ConsoleWrite::Written:
-        return true;
+        return Written::Whole;
     case ConsoleWrite::Failed:
-        return false;
+        return Written::Part;
     case ConsoleWrite::NotAConsole:
         break;
     }

@@ -8,15 +8,11 @@
 #include <exception>
 #include <memory>
 
-// The one request to stop the whole program, wherever it comes from: a POSIX
-// signal handler (SIGTERM, SIGINT), or a console control handler on Windows,
-// which runs on a thread of its own. Making the request only sets a flag and
-// wakes the event loop, so it is safe from either place.
-//
-// Every blocking step of a broadcast (name lookup, connect, read, write, the
-// pause between lines) looks at the flag at least every PollInterval and ends
-// with StopRequested when it is set, so a stop never waits for a time limit and
-// no line goes out after it.
+// The one request to stop the whole program, from a POSIX signal handler or a
+// Windows console control handler (a thread of its own): it only sets a flag and
+// wakes the event loop, so it is safe from either. Every blocking step of a
+// broadcast looks at the flag at least every PollInterval and ends with
+// StopRequested, so a stop never waits for a time limit and no line goes out after.
 namespace StopRequest {
 
 inline constexpr std::chrono::milliseconds PollInterval{50};

@@ -5,16 +5,11 @@
 
 #include <functional>
 
-// Signs of life from inside the blocking waits. A wait for the server (name
-// lookup, connect, greeting, login, a line leaving our buffer, the
-// confirmation) holds the event loop for up to its time limit, and a slow
-// server that still answers can chain many of them. Each such wait calls
-// beat() between its pieces (through the console's stop check,
-// console/ProgramStop.h), at least every StopRequest::PollInterval, so whoever
-// must hear that the program still works (the service manager's watchdog,
-// system/ServiceWatchdog.h) hears it during the wait too.
-//
-// On the thread that waits, which is the event loop's.
+// Signs of life from inside the blocking waits for the server, which hold the
+// event loop for up to their time limits: each calls beat() between its pieces
+// (through console/ProgramStop.h), at least every StopRequest::PollInterval, so
+// the service manager's watchdog hears during a wait that the program still
+// works. On the thread that waits, which is the event loop's.
 namespace WaitHeartbeat {
 
 // Replaces the listener; an empty one makes beat() do nothing.

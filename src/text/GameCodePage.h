@@ -7,22 +7,13 @@
 #include <QString>
 #include <QStringView>
 
-// The game's code page: Battlefield 2 and its Windows clients take chat text as
-// single bytes, one byte one character, in the Western Windows code page. Of
-// it, the program sends the printable characters that Latin-1 shares with it:
-// U+0020-U+007E and U+00A0-U+00FF as their one byte each, including "§"
-// (0xA7), the game's formatting byte. Bytes 0x80-0x9F never go out: how the
-// clients show them is uncertain.
-//
-// Every other character goes out as the nearest thing the game shows:
-//   - control characters (C0, DEL, C1) and line or paragraph separators: a blank;
-//   - a character in the look-alike table (LookAlikes.h): its look-alike;
-//   - a character whose compatibility decomposition the game can show (letters
-//     with accents, ligatures, full-width forms, other spaces): that, without
-//     its combining accents ("ő" -> "o", "ﬁ" -> "fi");
-//   - a combining accent that no letter took in, and invisible format
-//     characters (zero-width space, joiners, variation selectors): nothing;
-//   - anything else (CJK, emoji, other symbols): "?".
+// The game's code page: Battlefield 2 and its clients take chat text as single
+// bytes in the Western Windows code page. The characters Latin-1 shares with it
+// (U+0020-U+007E, U+00A0-U+00FF, "§" the game's formatting byte) go out as their
+// byte; 0x80-0x9F never do, as the clients' showing of them is uncertain. Any
+// other character goes out as the nearest thing the game shows: a blank for a
+// control character, its look-alike (LookAlikes.h), its decomposition without
+// accents, nothing for an invisible one, "?" for the rest.
 namespace GameCodePage {
 
 // What the game shows in place of the character, and whether that is the

@@ -3,7 +3,6 @@
 
 #include "text/LinePlaceholders.h"
 
-#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -77,12 +76,6 @@ QList<LinePart> parseLine(const QString& line)
     }
     addText(parts, text);
     return parts;
-}
-
-bool hasPlaceholders(const QList<LinePart>& parts)
-{
-    return std::any_of(parts.begin(), parts.end(),
-                       [](const LinePart& part) { return part.placeholder.has_value(); });
 }
 
 QString filledLine(const QList<LinePart>& parts, const std::function<QString(Placeholder)>& valueOf)

@@ -39,8 +39,6 @@ struct LinePart
 // Neighbouring literal pieces are joined.
 QList<LinePart> parseLine(const QString& line);
 
-bool hasPlaceholders(const QList<LinePart>& parts);
-
 // The line with each placeholder replaced by its value.
 QString filledLine(const QList<LinePart>& parts,
                    const std::function<QString(Placeholder)>& valueOf);

@@ -10,27 +10,11 @@
 
 // The text of a profile ("INI") file in memory, read and edited the way the
 // Windows profile functions do, so a file written by either side reads the same:
-//
-// - "[name]" starts a section; "key=value" is a key of the section above it.
-//   Section and key names match without regard to case; blanks around them
-//   do not count. Blanks are spaces, tabs, vertical tabs, form feeds and
-//   Ctrl-Z (the end-of-file mark of old DOS editors).
-// - A value is read up to a NUL character, with blanks around it removed, then
-//   one pair of enclosing single or double quotes removed, then cut to 2047
-//   characters. A key with an empty value reads as the empty text.
-// - Lines end with CR LF, LF or a lone CR (old Mac editors), mixed as they come;
-//   lines written end with CR LF, and a change turns every lone CR into CR LF.
-// - A key before any section belongs to no section and is never found.
-// - When a section appears more than once, only the first counts: reads look
-//   there only and writes go there. When a key appears more than once in it,
-//   the first one wins. This is what the Windows functions do, and it keeps a
-//   value read right after a write equal to what was written.
-// - Lines that are not section or key lines (comments, blank lines, anything
-//   else) and every line a change does not touch are kept byte for byte.
-//
-// The bytes are text in the local 8-bit encoding, or, after a byte-order mark,
-// UTF-8 or UTF-16 (little or big endian, as Notepad saves "Unicode"). Lines a
-// change writes are in the file's own encoding, and the mark stays in front.
+// names match without regard to case, the first of a repeated section or key
+// wins, a value is cut at a NUL and to 2047 characters, any line end is read,
+// and every line a change does not touch is kept byte for byte. The bytes are
+// local 8-bit text or, after a byte-order mark, UTF-8 or UTF-16, and a change
+// writes in the file's own encoding. tst_profilefile has the rules case by case.
 class ProfileText
 {
 public:

@@ -1,32 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Checks that the source tree keeps its floors:
-#  1. the core (every folder but gui/, layout/, headless/, the window units and
-#     the entry) includes nothing above it and no Qt Widgets or Gui header;
-#  2. the display-line layout (layout/) and the run without a window
-#     (headless/) include nothing of the windows and no Qt Widgets header;
-#  3. no two units of src/ include each other, directly or round a longer loop
-#     (a unit is a header with its source files: Unit1.h, Unit1.cpp, Unit1Run.cpp);
-#  4. the object files of the core and of every library that --headless links
-#     reference no QWidget symbol, and (VB_HEADLESS_LINKS, the targets the build
-#     links --headless with) neither vb_gui nor Qt Widgets is among them;
-#  5. inside the core, each room includes only the rooms on the steps below it:
-#       0  text/, seams/ and the MD5 digest (Tmd5.*): pure rules, test seams
-#       1  system/ (stop request, logging, hardening, the service manager's
-#          journal and notify) and net/ (the TCP client), which know nothing of
-#          each other: the network takes its stop check as a parameter
-#       2  files/ (bounded reads, atomic writes, flushes, the directory claim)
-#       3  secrets/ (the secret store, the password file, the per-server entry)
-#       4  settings/  5  console/  6  run/
-#     and a file of the core outside these rooms is a fault of its own;
-#  6. shared code holds no platform branch: a file of src/ whose name does not
-#     end in _unix, _win, _linux, _mac or _other (before the extension) has no
-#     #if, #ifdef, #ifndef or #elif on a platform macro (Q_OS_*, _WIN32, _WIN64,
-#     WIN32, __linux__, __APPLE__, __unix__, __MINGW32__, _MSC_VER) except a
-#     one-line guard: a conditional with no #else or #elif whose body is a
-#     single line. Platform code goes to X_unix.cpp / X_win.cpp beside a shared
-#     X.h, picked in src/CMakeLists.txt.
+# Checks that src/ keeps its floors, each file placed by the table of rooms below:
+#  1. the core includes nothing above it and no Qt Widgets or Gui header;
+#  2. layout and headless include nothing of the windows and no Qt Widgets header;
+#  3. no two units (a header with its source files) include each other, round any loop;
+#  4. no QWidget symbol in the core's object files nor those of the libraries
+#     --headless links, and neither vb_gui nor Qt Widgets among them;
+#  5. every file is in a room, and a core room includes only the steps below it;
+#  6. a file without _unix, _win, _linux, _mac or _other in its name holds no
+#     platform #if (Q_OS_*, _WIN32, __linux__...) but a one-line guard.
 # Usage: check-floors.sh <src dir> <core library> [<library --headless links>...]
 set -euo pipefail
 src="$1"
@@ -36,42 +19,56 @@ failed=0
 fail() { printf 'floors: %s\n' "$*" >&2; failed=1; }
 
 cd "$src"
-is_core() {
-  case "$1" in
-  gui/* | layout/* | headless/* | Unit[0-9]* | main.cpp | WebAddresses.h) return 1 ;;
-  *) return 0 ;;
-  esac
+
+# The one table of rooms: every file of src/ belongs to the first row whose
+# pattern its path matches, a room of a floor; a core room has its step
+# (rule 5: system/ and net/ know nothing of each other, the network takes its
+# stop check as a parameter). The digest and the window units keep their paths
+# at the top of src/ as members of rooms of their floors.
+rooms='
+text/*          core      text/     0
+seams/*         core      seams/    0
+Tmd5.*          core      text/     0
+system/*        core      system/   1
+net/*           core      net/      1
+files/*         core      files/    2
+secrets/*       core      secrets/  3
+settings/*      core      settings/ 4
+console/*       core      console/  5
+run/*           core      run/      6
+layout/*        layout    layout/   -
+headless/*      headless  headless/ -
+gui/*           windows   gui/      -
+Unit[0-9]*      windows   gui/      -
+WebAddresses.h  windows   gui/      -
+main.cpp        program   program   -
+'
+# Prints "floor room step" of a file's row; nothing for a file in no room.
+# shellcheck disable=SC2254 # the patterns of the table are patterns
+place_of() {
+  local pattern floor room step
+  while read -r pattern floor room step; do
+    [ -n "$pattern" ] || continue
+    case "$1" in
+    $pattern)
+      printf '%s %s %s' "$floor" "$room" "$step"
+      return
+      ;;
+    esac
+  done <<<"$rooms"
 }
+floor_of() { local p; p=$(place_of "$1"); printf '%s' "${p%% *}"; }
+is_core() { [ "$(floor_of "$1")" = core ]; }
 # Below the windows but above the core: Qt Gui, never Qt Widgets.
-is_widget_free() {
-  case "$1" in
-  layout/* | headless/*) return 0 ;;
-  *) return 1 ;;
-  esac
-}
-is_windows() {
-  case "$1" in
-  gui/* | Unit[0-9]* | WebAddresses.h) return 0 ;;
-  *) return 1 ;;
-  esac
-}
-# The step of a core file's room (rule 5); empty for a file outside the rooms.
+is_widget_free() { case "$(floor_of "$1")" in layout | headless) return 0 ;; *) return 1 ;; esac }
+is_windows() { [ "$(floor_of "$1")" = windows ]; }
+room_of() { local p; p=$(place_of "$1"); p="${p#* }"; printf '%s' "${p%% *}"; }
+# The step of a core file's room (rule 5); empty outside the core.
 room_step() {
-  case "$1" in
-  text/* | seams/* | Tmd5.*) echo 0 ;;
-  system/* | net/*) echo 1 ;;
-  files/*) echo 2 ;;
-  secrets/*) echo 3 ;;
-  settings/*) echo 4 ;;
-  console/*) echo 5 ;;
-  run/*) echo 6 ;;
-  esac
-}
-room_of() {
-  case "$1" in
-  */*) printf '%s/' "${1%%/*}" ;;
-  *) printf '%s' "${1%.*}" ;; # a unit of the top folder (Tmd5.h, Tmd5.cpp)
-  esac
+  local p
+  p=$(place_of "$1")
+  [ "${p%% *}" = core ] && printf '%s' "${p##* }"
+  return 0
 }
 is_platform_file() {
   case "$1" in
@@ -106,13 +103,22 @@ platform_branches() {
 }
 widget_headers='^[[:space:]]*#[[:space:]]*include[[:space:]]*<(QtWidgets|QWidget|QApplication|QMessageBox|QDialog|QLabel|QPlainTextEdit|QPlainTextDocumentLayout|QSystemTrayIcon|QComboBox|QLineEdit|QPushButton)[/>]'
 
-# The unit a file belongs to: its path without the extension, with the part
-# files of a window unit (Unit1Run.cpp, Unit1Tray.cpp) counted as the window's.
+# The unit a file belongs to: a header with its source files, so a source file
+# without a header of its own belongs to the header of its folder whose name
+# begins its own, the longest (Unit1Run.cpp to Unit1.h, ServiceLog_unix.cpp to
+# ServiceLog.h).
 unit_of() {
-  local u="${1%.*}"
-  case "$u" in
-  Unit[0-9]*) u="${u:0:5}" ;;
-  esac
+  local u="${1%.*}" header best=""
+  if [ ! -f "$u.h" ]; then
+    for header in "$(dirname "$1")"/*.h; do
+      header="${header#./}"
+      header="${header%.h}"
+      case "${u##*/}" in
+      "${header##*/}"*) [ "${#header}" -gt "${#best}" ] && best="$header" ;;
+      esac
+    done
+    [ -n "$best" ] && u="$best"
+  fi
   printf '%s' "$u"
 }
 
@@ -139,8 +145,8 @@ while IFS= read -r file; do
     to=$(unit_of "$included")
     [ "$from" != "$to" ] && printf '%s %s\n' "$from" "$to" >>"$edges"
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
-  if is_core "$file" && [ -z "$(room_step "$file")" ]; then
-    fail "$file (core) is in no room of the core: put it in one (see the top of this script)"
+  if [ -z "$(place_of "$file")" ]; then
+    fail "$file is in no room: put it in one (the table of rooms in this script)"
   fi
   if ! is_platform_file "$file"; then
     while IFS= read -r branch; do

@@ -104,3 +104,24 @@ public:
 private:
     std::chrono::milliseconds m_previous;
 };
+
+// Answers Save's question about a file that changed on disk since it was read,
+// for as long as it lives, and records the questions: true writes over the file.
+class SaveConflictAnswers
+{
+public:
+    explicit SaveConflictAnswers(bool writeOver)
+        : m_previous(SaveConflict::setAnswer([this, writeOver](const QString& text) {
+              questions << text;
+              return writeOver;
+          }))
+    {}
+    ~SaveConflictAnswers() { SaveConflict::setAnswer(std::move(m_previous)); }
+    SaveConflictAnswers(const SaveConflictAnswers&) = delete;
+    SaveConflictAnswers& operator=(const SaveConflictAnswers&) = delete;
+
+    QStringList questions;
+
+private:
+    SaveConflict::Answer m_previous;
+};

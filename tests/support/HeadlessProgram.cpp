@@ -39,10 +39,18 @@ bool HeadlessProgram::start(const QString& directory, const QStringList& extraAr
     m_process.setProcessEnvironment(environment);
     m_process.setWorkingDirectory(directory);
 #ifdef Q_OS_UNIX
-    if (m_stderrFd >= 0) {
+    if (m_stderrFd >= 0)
         m_process.setStandardErrorFile(QProcess::nullDevice());
+    if (m_stdoutFd >= 0)
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+    if (m_stderrFd >= 0 || m_stdoutFd >= 0) {
         // In the child, after Qt has set up its channels and before the program runs.
-        m_process.setChildProcessModifier([fd = m_stderrFd] { ::dup2(fd, STDERR_FILENO); });
+        m_process.setChildProcessModifier([err = m_stderrFd, out = m_stdoutFd] {
+            if (err >= 0)
+                ::dup2(err, STDERR_FILENO);
+            if (out >= 0)
+                ::dup2(out, STDOUT_FILENO);
+        });
     }
 #endif
     m_process.start(m_program, QStringList{QStringLiteral("--headless")} + extraArgs);

@@ -26,6 +26,8 @@ public:
     // of the pipe the log is collected from; logLines() then stays empty.
     // POSIX only, before start.
     void setStderrDescriptor(int fd) { m_stderrFd = fd; }
+    // The same for its standard output; outputLines() then stays empty.
+    void setStdoutDescriptor(int fd) { m_stdoutFd = fd; }
     // What a service manager sends: SIGTERM, SIGINT (Ctrl-C), SIGHUP (reload).
     // POSIX only; elsewhere they do nothing.
     void terminate() { signal(Signal::Terminate); }
@@ -55,6 +57,7 @@ private:
     QByteArray m_log;
     QByteArray m_output;
     int m_stderrFd = -1;
+    int m_stdoutFd = -1;
 };
 
 // With no interval chosen (settingsFileBytes' "none"), the first tick comes

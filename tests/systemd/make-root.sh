@@ -11,14 +11,22 @@
 #
 # The Qt libraries the package depends on are in it already, so installing the
 # package inside the container needs no network.
+#
+# Usage: make-root.sh [NAME VARIANT PACKAGES]
+#   another root, e.g. "fresh apt git,ca-certificates,sudo" for the fresh-root
+#   stage's newcomer machine (tests/fresh-root/fresh-root-test.sh)
 set -euo pipefail
 
 cache="${VB_CONTAINER_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vaskel-bellcast}"
-# The name changes whenever the package list below does, so an old root is not reused.
-packages="systemd,systemd-sysv,dbus,procps,iproute2,python3-minimal,\
-libqt6core6,libqt6gui6,libqt6widgets6,libqt6network6,libqt6keychain1,libsecret-1-0"
+name="${1:-systemd}"
+variant="${2:-minbase}"
+# The name changes whenever the package list or the variant does, so an old
+# root is not reused.
+packages="${3:-systemd,systemd-sysv,dbus,procps,iproute2,python3-minimal,\
+libqt6core6,libqt6gui6,libqt6widgets6,libqt6network6,libqt6keychain1,libsecret-1-0}"
 tag="$(printf '%s' "$packages" | md5sum | cut -c1-8)"
-root="$cache/bookworm-systemd-$tag"
+[ "$variant" = minbase ] || tag="$variant-$tag"
+root="$cache/bookworm-$name-$tag"
 
 if [ -f "$root/.complete" ]; then
   echo "$root"
@@ -43,7 +51,7 @@ fi
 [ -s "$sources" ] || { echo "make-root: no apt sources on this machine" >&2; exit 1; }
 
 echo "make-root: building $root (about 3 minutes)" >&2
-timeout 900 mmdebstrap --quiet --variant=minbase --include="$packages" \
+timeout 900 mmdebstrap --quiet --variant="$variant" --include="$packages" \
   bookworm "$building/root" - <"$sources" >&2
 touch "$building/root/.complete"
 rm -rf "$root"

@@ -1,39 +1,14 @@
 // SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// A console window for the Windows smoke run (smoke.sh beside this file, which
-// finds it in the Windows build), as cmd.exe is one for a user:
-//   console-event.exe EVENT GO-FILE PROGRAM [ARGUMENTS...]
-// makes a console of its own, starts PROGRAM on it with this program's standard
-// handles (a Windows program that joins its parent's console, as
-// VaskelBellcast.exe --headless does, is then on this one), waits until GO-FILE
-// exists, delivers the console control EVENT and waits for PROGRAM to end.
-//
-// EVENT:
-//   ctrl-c      GenerateConsoleCtrlEvent(CTRL_C_EVENT), the path of the key
-//               press: the console hands it to every process on it.
-//   ctrl-break  Ctrl+Break, to PROGRAM alone.
-//   close       the console window being closed, to PROGRAM alone.
-// Windows delivers every one of them the same way: the console has the system
-// start a thread in each process at kernelbase's CtrlRoutine, with the event
-// as its argument, which calls the process's handlers. Wine 8 delivers only
-// Ctrl+C: its wineserver turns it into a SIGINT to each process on the console
-// (in the sender's process group when the group given is 0), and that SIGINT
-// starts the same thread. Its GenerateConsoleCtrlEvent fails for
-// CTRL_BREAK_EVENT (the wineserver answers STATUS_NOT_IMPLEMENTED, "FIXME:
-// should support the other events" in server/console.c; the call returns
-// ERROR_INVALID_HANDLE), and nothing in Wine 8 sends CTRL_CLOSE_EVENT, not
-// even closing its console window. So ctrl-break and close start that thread
-// in PROGRAM from here, at CtrlRoutine's address, which is the same in every
-// process of a session (checked against PROGRAM's own kernelbase). No process
-// group of its own for PROGRAM: Wine's CtrlRoutine drops every event for a
-// process started in one, where Windows drops only Ctrl+C. After a close,
-// Windows ends the process as soon as the handler returns, or after five
-// seconds, with STATUS_CONTROL_C_EXIT; this does the same (see endAfterClose).
-//
-// The exit status is PROGRAM's; 124 when PROGRAM did not end within 30 seconds
-// of the event (it is then ended), 125 when the event could not be delivered,
-// 126 when PROGRAM could not be started, 2 for a wrong command line.
+// A console window for the Windows smoke run, as cmd.exe is one for a user:
+//   console-event.exe ctrl-c|ctrl-break|close GO-FILE PROGRAM [ARGUMENTS...]
+// starts PROGRAM on a console of its own, waits until GO-FILE exists, delivers
+// the event and waits for PROGRAM. Wine 8 delivers only Ctrl+C, so the others
+// start, as Windows does, a thread in PROGRAM at kernelbase's CtrlRoutine (the
+// same address in every process; no process group, where Wine drops them all);
+// see tests/windows/README.md. Exit status PROGRAM's; 124 it did not end within
+// 30 s, 125 the event was not delivered, 126 it did not start, 2 a usage error.
 // Plain Win32, no Qt: it has to work where the program under test does not.
 
 #include <cstdarg>

@@ -2,33 +2,14 @@
 # SPDX-FileCopyrightText: 2026 Vaskel-Bellcast developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
-# The real download under Wine, as a user would start it, in a fresh Wine
-# prefix that is removed afterwards, against the Linux practice console on
-# loopback:
-#   1. the zip unpacked into a folder of its own;
-#   2. `VaskelBellcast.exe --headless` started from a console (console-event.exe,
-#      which the Windows build makes, stands in for cmd.exe) broadcasts a message file kept in
-#      Windows-1252, and the players see it in the game's code page;
-#   3. Ctrl+C, Ctrl+Break and closing the console each stop it cleanly, in
-#      the pause between two lines of a pass: exit status 0, the log's clean
-#      stop, and the pending line never goes out;
-#   4. the window, under Xvfb and a window manager (jwm), with the real Windows
-#      platform: a line typed into the message list, Save writes both files (the
-#      message file still in Windows-1252), Start broadcasts the edited list,
-#      and closing the window ends the program with exit status 0;
-#   5. with --screenshot PNG: a picture of the window with its messages;
-#   6. with --installer EXE: the installer, silent and per-user, puts the files
-#      in place and a Start-menu entry that starts the program in
-#      %APPDATA%\Vaskel-Bellcast; started from that entry it broadcasts the
-#      messages kept there; the uninstaller takes it all away again and leaves
-#      the user's files.
-# Every check prints "ok - ..." or "not ok - ..."; the first failure ends the run.
-# (No "| grep -q" here: with pipefail, grep leaving early can fail the writer.)
+# The real download under Wine in a fresh prefix, against the Linux practice
+# console on loopback: --headless from a console, its three stop events, the
+# window's Save and Start, the screenshot and the installer (the checks one by
+# one: tests/windows/README.md). One "ok - ..." or "not ok - ..." line a check;
+# the first failure ends the run. (No "| grep -q": under pipefail, grep leaving
+# early can fail the writer.)
 # Usage: smoke.sh ZIP PRACTICE_CONSOLE [--console-event EXE] [--screenshot PNG]
 #                 [--installer EXE]
-#   --console-event  the helper of the Windows build (default:
-#                    $VB_WIN_BUILD_DIR/tests/windows/console-event.exe, with
-#                    VB_WIN_BUILD_DIR as tools/build-windows.sh reads it)
 set -eEuo pipefail
 # A command that fails where no check expected it still ends in a "not ok" line.
 trap 'echo "not ok - line $LINENO: $BASH_COMMAND failed"' ERR
@@ -208,11 +189,17 @@ window_gone() { [ -z "$(main_window)" ]; }
 close_window() { # window
   xdotool windowactivate --sync "$1" key alt+F4
 }
+# The window's log without Wine's own DPI notices: Wine 8 refuses per-monitor
+# (V2) DPI awareness, so Qt takes the older kind and asks for the title bar's
+# scaling at every window, which Wine does not implement. Windows has both.
+wine_window_log() { # log
+  grep -vE 'SetProcessDpiAwarenessContext\(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2\) failed|EnableNonClientDpiScaling\(\) failed for HWND .*\(Call not implemented\.\)' "$1" || true
+}
 start_window() { # folder, log; sets $app and $window
   (cd "$1" && exec "$wine" "$exe") >"$2" 2>&1 &
   app=$!
   pids+=("$app")
-  wait_for 60 window_shown "$main_title" || fail "no main window: $(cat "$2")"
+  wait_for 60 window_shown "$main_title" || fail "no main window: $(wine_window_log "$2")"
   window=$(main_window)
   sleep 1 # the saved state loads once the window is up
 }
@@ -232,7 +219,8 @@ ok "the window comes up under Wine with the real Windows platform"
 xdotool windowactivate --sync "$window"
 click_client "$window" 300 100
 xdotool key ctrl+End
-xdotool type --delay 40 'Viel Glück!'
+# xdotool reads its text in the locale's encoding: UTF-8 is always there as C.UTF-8.
+LC_ALL=C.UTF-8 xdotool type --delay 40 'Viel Glück!'
 xdotool key Return
 click_client "$window" $((112 + 37)) $((146 + 12))
 { messages_1252 && printf 'Viel Gl\xfcck!\r\n'; } >"$scratch/messages-expected"
@@ -250,7 +238,7 @@ ok "Save writes both files; the edited message list stays in Windows-1252"
 click_client "$window" $((192 + 37)) $((146 + 12))
 clicked=$(date +%s%N)
 wait_for 15 says_at_least "$scratch/window-console.log" 1 ||
-  fail "Start sent nothing: $(cat "$scratch/window-console.log" "$scratch/window.log")"
+  fail "Start sent nothing: $(cat "$scratch/window-console.log"; wine_window_log "$scratch/window.log")"
 elapsed_ms=$((($(date +%s%N) - clicked) / 1000000))
 [ "$elapsed_ms" -ge 4500 ] || fail "the first line came ${elapsed_ms} ms after Start, before the interval"
 wait_for 15 says_at_least "$scratch/window-console.log" 3 ||
@@ -264,7 +252,7 @@ close_window "$window"
 wait_for 15 ended "$app" || fail "the program still runs after its window closed"
 app_status=0
 wait "$app" || app_status=$?
-[ "$app_status" -eq 0 ] || fail "closing the window ended the program with $app_status: $(cat "$scratch/window.log")"
+[ "$app_status" -eq 0 ] || fail "closing the window ended the program with $app_status: $(wine_window_log "$scratch/window.log")"
 ok "closing the window during the broadcast ends the program with exit status 0"
 
 # 5. The picture of the Windows guide: a list and a real interval choice.

@@ -276,11 +276,18 @@ void ConsoleSession::handleCommand(const QByteArray& line)
         send(m_options.refuseSays + '\n');
     const bool isQuery = !isSay && command.startsWith(ExecPrefix);
     const QByteArray queried = command.mid(ExecPrefix.size()).trimmed();
-    if (isQuery && m_options.engine.unansweredQueries.contains(queried)) {
+    // The engine's echo prints its words back, as the answer of the command.
+    const bool isEcho = isQuery && queried.startsWith("echo ");
+    if (isEcho) {
+        const QByteArray words = queried.mid(5).trimmed();
+        m_log.event("echo " + EventLog::shownAsInGame(words));
+        send(words + '\n');
+    }
+    if (isQuery && !isEcho && m_options.engine.unansweredQueries.contains(queried)) {
         m_log.event("query " + EventLog::shownAsInGame(queried));
         return;
     }
-    if (isQuery) {
+    if (isQuery && !isEcho) {
         // Printed before the answer goes out, so a client that has its answer
         // finds the event already written.
         m_log.event("query " + EventLog::shownAsInGame(queried));

@@ -11,6 +11,7 @@
 #ifdef Q_OS_WIN
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #endif
 
 EventLog::EventLog()
@@ -18,6 +19,10 @@ EventLog::EventLog()
 #ifdef Q_OS_WIN
     // Say texts are written byte for byte; no CR may be slipped in before the LF.
     _setmode(_fileno(stdout), _O_BINARY);
+    // The lines are UTF-8: a console window shows them as such (in its own code
+    // page, 437 say, ü would come out as ├╝). Output to a file or a pipe is the
+    // same bytes either way.
+    SetConsoleOutputCP(CP_UTF8);
 #endif
 }
 

@@ -32,15 +32,20 @@ const char* const Description =
     "  refused say <text>           (with --refuse-says)\n"
     "  query <command>              (any other exec command, such as\n"
     "                                maplist.list, as it comes in)\n"
+    "  echo <words>                 (exec echo <words>, answered with the words)\n"
     "With --timestamps, every line after the first starts with the time of\n"
     "the event in milliseconds of the system's monotonic clock and a blank,\n"
     "e.g. \"183522817.204 say hello\", for timing a client from outside.\n"
     "\n"
-    "Try it: run \"practice-console --password secret\", then give Vaskel-Bellcast\n"
-    "the server 127.0.0.1, port 4711 and password secret, and press Start.\n"
-    "The password can also come from --password-file or the environment variable\n"
-    "PRACTICE_CONSOLE_PASSWORD, which other local users cannot read. An empty\n"
-    "password is taken only with --empty-password.\n"
+    "Try it, in a terminal of its own: type a password with\n"
+    "  read -rsp 'Console password: ' PRACTICE_CONSOLE_PASSWORD && echo &&\n"
+    "    export PRACTICE_CONSOLE_PASSWORD\n"
+    "run \"practice-console --port 6711\", then give Vaskel-Bellcast the server\n"
+    "127.0.0.1, port 6711 and the same password, and press Start.\n"
+    "The password comes from the environment variable PRACTICE_CONSOLE_PASSWORD or\n"
+    "--password-file, which other local users cannot read; --password puts it on\n"
+    "the command line, where they can. An empty password is taken only with\n"
+    "--empty-password.\n"
     "\n"
     "A command line that starts with the byte 0x02 gets its answer ended by 0x04,\n"
     "as the game's console does; an exec game.sayall command's answer is empty.\n"
@@ -164,7 +169,8 @@ std::optional<PracticeOptions> parsePracticeOptions(const QStringList& arguments
                                   QStringLiteral("N"), QStringLiteral("4711"));
     const QCommandLineOption password(
         QStringLiteral("password"),
-        QStringLiteral("Console password (default: $PRACTICE_CONSOLE_PASSWORD)."),
+        QStringLiteral("Console password (default: $PRACTICE_CONSOLE_PASSWORD); on the command "
+                       "line every local user can read it."),
         QStringLiteral("TEXT"));
     const QCommandLineOption passwordFile(
         QStringLiteral("password-file"),

@@ -3,52 +3,15 @@
 
 #include "net/NativeSocket.h"
 
-#include <cstring>
+// The system's primitives: net/NativeSocketSystem_unix.h or _win.h.
+#include VB_NATIVE_SOCKET_SYSTEM_H
 
-// clang-format off
-#include <winsock2.h>
-#include <ws2tcpip.h>
-// clang-format on
+#include <cstring>
 
 namespace {
 
-using SystemSocket = SOCKET;
-constexpr SystemSocket NoSocket = INVALID_SOCKET;
-void closeSocket(SystemSocket socket)
-{
-    ::closesocket(socket);
-}
-int lastError()
-{
-    return ::WSAGetLastError();
-}
-QString errorText(int error)
-{
-    return QStringLiteral("system error %1").arg(error);
-}
-bool inProgress(int error)
-{
-    return error == WSAEWOULDBLOCK || error == WSAEINPROGRESS;
-}
-SystemSocket openNonBlocking(int family)
-{
-    const SystemSocket socket = ::socket(family, SOCK_STREAM, IPPROTO_TCP);
-    u_long on = 1;
-    if (socket != NoSocket && ::ioctlsocket(socket, FIONBIO, &on) != 0) {
-        closeSocket(socket);
-        return NoSocket;
-    }
-    return socket;
-}
-// 1: an outcome, 0: none yet, -1: the wait failed.
-int waitWritable(SystemSocket socket, int timeoutMs)
-{
-    WSAPOLLFD entry = {};
-    entry.fd = socket;
-    entry.events = POLLWRNORM;
-    const int ready = ::WSAPoll(&entry, 1, timeoutMs);
-    return ready > 0 ? 1 : ready;
-}
+using NativeSocketSystem::NoSocket;
+using NativeSocketSystem::Socket;
 
 // The address in the system's form; false for an address of neither family.
 bool toSystemAddress(const QHostAddress& address, quint16 port, sockaddr_storage& storage,
@@ -92,16 +55,16 @@ Started startConnect(const QHostAddress& address, quint16 port)
         started.error = QStringLiteral("not an IP address");
         return started;
     }
-    const SystemSocket socket = openNonBlocking(storage.ss_family);
+    const Socket socket = NativeSocketSystem::openNonBlocking(storage.ss_family);
     if (socket == NoSocket) {
-        started.error = errorText(lastError());
+        started.error = NativeSocketSystem::errorText(NativeSocketSystem::lastError());
         return started;
     }
     if (::connect(socket, reinterpret_cast<const sockaddr*>(&storage), length) != 0) {
-        const int error = lastError();
-        if (!inProgress(error)) {
-            closeSocket(socket);
-            started.error = errorText(error);
+        const int error = NativeSocketSystem::lastError();
+        if (!NativeSocketSystem::inProgress(error)) {
+            NativeSocketSystem::closeSocket(socket);
+            started.error = NativeSocketSystem::errorText(error);
             return started;
         }
         started.inProgress = true;
@@ -112,27 +75,27 @@ Started startConnect(const QHostAddress& address, quint16 port)
 
 int waitWritable(qintptr socket, int timeoutMs)
 {
-    return ::waitWritable(SystemSocket(socket), timeoutMs);
+    return NativeSocketSystem::waitWritable(Socket(socket), timeoutMs);
 }
 
 QString connectError(qintptr socket)
 {
     int outcome = 0;
     socklen_t size = sizeof outcome;
-    if (::getsockopt(SystemSocket(socket), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&outcome),
+    if (::getsockopt(Socket(socket), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&outcome),
                      &size) != 0)
-        outcome = lastError();
-    return outcome == 0 ? QString() : errorText(outcome);
+        outcome = NativeSocketSystem::lastError();
+    return outcome == 0 ? QString() : NativeSocketSystem::errorText(outcome);
 }
 
 QString lastErrorText()
 {
-    return errorText(lastError());
+    return NativeSocketSystem::errorText(NativeSocketSystem::lastError());
 }
 
 void close(qintptr socket)
 {
-    closeSocket(SystemSocket(socket));
+    NativeSocketSystem::closeSocket(Socket(socket));
 }
 
 } // namespace NativeSocket
