@@ -5,6 +5,7 @@
 #include "SystemErrorText.h"
 #include "TempStartDir.h"
 #include "settings/ProfileFile.h"
+#include "text/PieceDecoding.h"
 #include "text/VbError.h"
 
 #include <QTest>
@@ -326,6 +327,16 @@ void TestProfileFile::writtenKeysReadBack()
     writeBytes(path, before);
     ProfileFile file(path);
     const QString unnamedBefore = file.ReadString(Login, QString(), Default);
+    // A file without a byte-order mark is in the local 8-bit encoding: an ANSI
+    // code page has no U+FEFF, so there the write is refused and nothing changes.
+    const bool holdable = before.startsWith("\xEF\xBB\xBF") ||
+                          decodedPiece(QStringConverter::System, key.toLocal8Bit()) == key;
+    if (!holdable) {
+        QVERIFY_THROWS_EXCEPTION(VbError, file.WriteString(Login, key, QStringLiteral("v")));
+        QCOMPARE(readBytes(path), before);
+        QCOMPARE(file.ReadString(Login, key, Default), Default);
+        return;
+    }
     file.WriteString(Login, key, QStringLiteral("v"));
     QCOMPARE(readBytes(path), after);
     QCOMPARE(file.ReadString(Login, key, Default), QStringLiteral("v"));
@@ -350,6 +361,9 @@ void TestProfileFile::valuesThatWouldBreakTheFileAreRefused()
         VbError, file.WriteString(Login, QStringLiteral("Host=IP"), QStringLiteral("a")));
     QVERIFY_THROWS_EXCEPTION(
         VbError, file.WriteString(QStringLiteral("Log]in"), HostIP, QStringLiteral("a")));
+    // A lone surrogate has no code in any 8-bit encoding: it would be written as "?".
+    QVERIFY_THROWS_EXCEPTION(VbError,
+                             file.WriteString(Login, HostIP, QStringLiteral("a") + QChar(0xD800)));
     QCOMPARE(readBytes(path), before);
 }
 

@@ -242,11 +242,23 @@ void ProfileText::endLoneCarriageReturnsWithCrLf()
     }
 }
 
+void ProfileText::rejectUnencodable(const QString& text, const QString& what) const
+{
+    // A character the file's encoding has no code for (one outside the ANSI
+    // code page, a lone surrogate) would be written as "?" and read back as that.
+    if (decode(encode(text)) != text)
+        throw VbError(
+            QStringLiteral("The settings file cannot hold every character of %1.").arg(what));
+}
+
 void ProfileText::setValue(const QString& section, const QString& key, const QString& value)
 {
     rejectLineBreaks(section, QStringLiteral("a section name"));
     rejectLineBreaks(key, QStringLiteral("a key name"));
     rejectLineBreaks(value, QStringLiteral("the value of %1").arg(key));
+    rejectUnencodable(section, QStringLiteral("a section name"));
+    rejectUnencodable(key, QStringLiteral("a key name"));
+    rejectUnencodable(value, QStringLiteral("the value of %1").arg(key));
     if (section.contains(u']'))
         throw VbError(QStringLiteral("The section name %1 cannot contain \"]\".").arg(section));
     if (key.contains(u'='))
