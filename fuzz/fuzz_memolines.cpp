@@ -145,8 +145,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     check(data[0] & 2 ? *plainMemo : *wrappingMemo, text);
     // The program's event loop runs between edits; without it the document's
-    // deferred clean-up piles up and looks like a leak.
-    QApplication::processEvents();
+    // deferred clean-up piles up and looks like a leak. Posted events only, no
+    // timers: the font cache's clean-up timer would make what a run covers
+    // depend on the clock, and a fixed seed must cover the same each time.
+    QApplication::sendPostedEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

@@ -10,6 +10,7 @@
 
 #include "settings/MessageEncoding.h"
 #include "settings/MessageFile.h"
+#include "text/PieceDecoding.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -118,7 +119,9 @@ QByteArray withCrLfLineEnds(const QByteArray& bytes)
             out += bytes.back(); // half a character: a Save must keep it too
         return out;
     }
-    const bool utf8 = QString::fromUtf8(bytes).toUtf8() == bytes;
+    // utf8Piece keeps a U+FEFF in front, where fromUtf8 would drop it and
+    // take a UTF-8 file with a byte-order mark for one that is not UTF-8.
+    const bool utf8 = utf8Piece(bytes).toUtf8() == bytes;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const char byte = bytes[i];
         if (utf8 && byte == '\xE2' && i + 2 < bytes.size() && bytes[i + 1] == '\x80' &&

@@ -3,11 +3,9 @@
 
 // Placeholders of a message line against a plain model written from the rules
 // ("{{" and "}}" a brace, a known name in braces in any case a placeholder,
-// anything else as typed), and the readers of the server's answers, which take
-// whatever the network hands them: they must never crash and keep their forms.
+// anything else as typed). The server's answers have a target of their own.
 
 #include "text/LinePlaceholders.h"
-#include "text/ServerAnswers.h"
 
 #include <QString>
 #include <cstdio>
@@ -48,30 +46,6 @@ QString model(const QString& line)
     return out;
 }
 
-void checkAnswers(const QByteArray& answer)
-{
-    if (const auto maps = ServerAnswers::mapList(answer)) {
-        for (const QByteArray& name : *maps) {
-            if (name.isEmpty() || name.contains('"') || name.contains('\n'))
-                fail("map name", answer);
-        }
-    }
-    if (const auto players = ServerAnswers::playerCount(answer)) {
-        if (*players < 0 || *players > answer.count("Id:"))
-            fail("player count", answer);
-    }
-    if (const auto name = ServerAnswers::serverName(answer)) {
-        if (name->isEmpty() || name->contains('\n') || *name != name->trimmed())
-            fail("server name", answer);
-    }
-    if (const auto count = ServerAnswers::count(answer); count && *count < 0)
-        fail("count", answer);
-    ServerAnswers::mapIndex(answer);
-    const QByteArray shown = ServerAnswers::mapDisplayName(answer);
-    if (shown.size() != answer.size() || shown.contains('_'))
-        fail("map display name", answer);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -84,6 +58,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     });
     if (filled != model(line))
         fail("line", input);
-    checkAnswers(input);
     return 0;
 }

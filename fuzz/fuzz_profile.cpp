@@ -2,10 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Profile-file reader and writer: read any bytes, change one key, read again.
+// Names and values are decoded with every character kept, a U+FEFF in front
+// included, as a user can type them.
 // Every other key must read as before, the changed key must read back as the
 // value the profile rules make of what was written, and a refused change must
 // leave the text as it was.
 
+#include "text/PieceDecoding.h"
 #include "text/ProfileText.h"
 #include "text/VbError.h"
 
@@ -81,7 +84,7 @@ QString pickName(FuzzedDataProvider& data, const char* const* known, size_t know
 {
     if (data.ConsumeBool())
         return QString::fromLatin1(known[data.ConsumeIntegralInRange<size_t>(0, knownCount - 1)]);
-    return QString::fromUtf8(data.ConsumeRandomLengthString(24));
+    return utf8Piece(QByteArray::fromStdString(data.ConsumeRandomLengthString(24)));
 }
 
 // Section and key names that appear in the text, found the simple way, so the
@@ -92,7 +95,7 @@ void collectNames(const QByteArray& bytes, std::vector<QString>& sections,
     QByteArray lines = bytes;
     lines.replace('\r', '\n');
     for (const QByteArray& rawLine : lines.split('\n')) {
-        const QString line = trimmedBlanks(QString::fromLocal8Bit(rawLine));
+        const QString line = trimmedBlanks(decodedPiece(QStringConverter::System, rawLine));
         if (line.startsWith(u'[')) {
             const qsizetype close = line.indexOf(u']');
             if (close > 0 && sections.size() < 5)
@@ -115,7 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
     FuzzedDataProvider data(input, size);
     const QString section = pickName(data, KnownSections, std::size(KnownSections));
     const QString key = pickName(data, KnownKeys, std::size(KnownKeys));
-    const QString value = QString::fromUtf8(data.ConsumeRandomLengthString(3000));
+    const QString value =
+        utf8Piece(QByteArray::fromStdString(data.ConsumeRandomLengthString(3000)));
     const bool remove = data.ConsumeIntegralInRange<int>(0, 7) == 0;
     const std::string rest = data.ConsumeRemainingBytesAsString();
     changeSection = section;

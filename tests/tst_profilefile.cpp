@@ -5,6 +5,7 @@
 #include "SystemErrorText.h"
 #include "TempStartDir.h"
 #include "settings/ProfileFile.h"
+#include "text/PieceDecoding.h"
 #include "text/VbError.h"
 
 #include <QTest>
@@ -26,6 +27,8 @@ private slots:
     void deleteKeyOnAMissingFileCreatesNothing();
     void writtenValuesReadBack_data();
     void writtenValuesReadBack();
+    void writtenKeysReadBack_data();
+    void writtenKeysReadBack();
     void valuesThatWouldBreakTheFileAreRefused();
     void writeFailuresNameTheFile_data();
     void writeFailuresNameTheFile();
@@ -292,6 +295,55 @@ void TestProfileFile::writtenValuesReadBack()
              QStringLiteral("0"));
 }
 
+void TestProfileFile::writtenKeysReadBack_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QByteArray>("after");
+
+    const QString markKey = QChar(0xFEFF) + HostIP;
+    // A U+FEFF that begins a line is a character of the key, not a byte-order
+    // mark: the line must read back as the key written, and never as Host-IP.
+    QTest::newRow("key beginning with U+FEFF")
+        << QByteArray() << markKey << QByteArray("[Login]\r\n\xEF\xBB\xBFHost-IP=v\r\n");
+    QTest::newRow("key beginning with U+FEFF, in a UTF-8 file with a mark")
+        << QByteArray("\xEF\xBB\xBF[Login]\r\n") << markKey
+        << QByteArray("\xEF\xBB\xBF[Login]\r\n\xEF\xBB\xBFHost-IP=v\r\n");
+    QTest::newRow("key that is U+FEFF alone")
+        << QByteArray("[Login]\r\n=empty name\r\n") << QString(QChar(0xFEFF))
+        << QByteArray("[Login]\r\n=empty name\r\n\xEF\xBB\xBF=v\r\n");
+    QTest::newRow("key holding a NUL") << QByteArray() << QStringLiteral("Host") + QChar(0) + "IP"
+                                       << QByteArray("[Login]\r\nHost\0IP=v\r\n", 20);
+}
+
+void TestProfileFile::writtenKeysReadBack()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, key);
+    QFETCH(QByteArray, after);
+
+    TempStartDir dir;
+    const QString path = dir.filePath(QStringLiteral("test.ini"));
+    writeBytes(path, before);
+    ProfileFile file(path);
+    const QString unnamedBefore = file.ReadString(Login, QString(), Default);
+    // A file without a byte-order mark is in the local 8-bit encoding: an ANSI
+    // code page has no U+FEFF, so there the write is refused and nothing changes.
+    const bool holdable = before.startsWith("\xEF\xBB\xBF") ||
+                          decodedPiece(QStringConverter::System, key.toLocal8Bit()) == key;
+    if (!holdable) {
+        QVERIFY_THROWS_EXCEPTION(VbError, file.WriteString(Login, key, QStringLiteral("v")));
+        QCOMPARE(readBytes(path), before);
+        QCOMPARE(file.ReadString(Login, key, Default), Default);
+        return;
+    }
+    file.WriteString(Login, key, QStringLiteral("v"));
+    QCOMPARE(readBytes(path), after);
+    QCOMPARE(file.ReadString(Login, key, Default), QStringLiteral("v"));
+    QCOMPARE(file.ReadString(Login, HostIP, Default), Default);
+    QCOMPARE(file.ReadString(Login, QString(), Default), unnamedBefore);
+}
+
 void TestProfileFile::valuesThatWouldBreakTheFileAreRefused()
 {
     TempStartDir dir;
@@ -309,6 +361,9 @@ void TestProfileFile::valuesThatWouldBreakTheFileAreRefused()
         VbError, file.WriteString(Login, QStringLiteral("Host=IP"), QStringLiteral("a")));
     QVERIFY_THROWS_EXCEPTION(
         VbError, file.WriteString(QStringLiteral("Log]in"), HostIP, QStringLiteral("a")));
+    // A lone surrogate has no code in any 8-bit encoding: it would be written as "?".
+    QVERIFY_THROWS_EXCEPTION(VbError,
+                             file.WriteString(Login, HostIP, QStringLiteral("a") + QChar(0xD800)));
     QCOMPARE(readBytes(path), before);
 }
 

@@ -103,6 +103,8 @@ void TestSecretHelper::theProgramAnswersAsTheStore_data()
     QTest::newRow("stored") << std::optional(QStringLiteral("Pw-7;\"x\"")) << true << Status::Found;
     QTest::newRow("stored, not ASCII")
         << std::optional(QStringLiteral("pässwörd ✓ 𝄞")) << true << Status::Found;
+    QTest::newRow("stored, beginning with U+FEFF")
+        << std::optional(QString(QChar(0xFEFF) + QStringLiteral("pw"))) << true << Status::Found;
     QTest::newRow("stored empty") << std::optional(QString()) << true << Status::Found;
     QTest::newRow("none stored") << std::optional<QString>() << true << Status::NotFound;
     // The store lives on the session bus: without one nothing can be asked.

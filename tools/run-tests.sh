@@ -133,7 +133,7 @@ lane_asan() {
     -DCMAKE_BUILD_TYPE=Debug -DVB_SANITIZE=ON
   stage asan-suite ctest_counts sanitizer_suite "$here/build-asan" "$jobs"
 }
-lane_fuzz() { VB_FUZZ_JOBS="$share" stage fuzz check_counts "$here/tools/run-fuzz.sh" "${FUZZ_SECONDS:-30}"; }
+lane_fuzz() { VB_FUZZ_JOBS="$share" stage fuzz check_counts "$here/tools/run-fuzz.sh"; }
 lane_fresh_root() {
   stage fresh-root check_counts bash "$here/tests/fresh-root/fresh-root-test.sh" -j "$share"
 }

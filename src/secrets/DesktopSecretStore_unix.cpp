@@ -3,6 +3,7 @@
 
 #include "secrets/DesktopSecretStore.h"
 #include "secrets/KeyringLock.h"
+#include "text/PieceDecoding.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -26,7 +27,7 @@ JobOutcome outcomeOf(QKeychain::Job* done)
     outcome.finished = true;
     outcome.error = done->error();
     if (const auto* readJob = qobject_cast<QKeychain::ReadPasswordJob*>(done))
-        outcome.secret = readJob->textData();
+        outcome.secret = utf8Piece(readJob->binaryData()); // textData() drops a U+FEFF in front
     return outcome;
 }
 

@@ -3,6 +3,8 @@
 
 #include "secrets/SecretHelperExchange.h"
 
+#include "text/PieceDecoding.h"
+
 #include <QtEndian>
 #include <array>
 #include <cstring>
@@ -35,10 +37,12 @@ std::optional<QByteArray> takeField(const QByteArray& bytes, qsizetype& pos)
     return field;
 }
 
-// UTF-8 that is not well-formed is not a text this program wrote.
+// UTF-8 that is not well-formed is not a text this program wrote. A U+FEFF
+// in front is the text's own first character (a password pasted from a file
+// saved with a byte-order mark), not a mark to drop.
 std::optional<QString> utf8Text(QByteArray& bytes)
 {
-    QString text = QString::fromUtf8(bytes);
+    QString text = utf8Piece(bytes);
     const bool wellFormed = text.toUtf8() == bytes;
     wipe(bytes);
     if (!wellFormed) {

@@ -3,6 +3,7 @@
 
 #include "text/ProfileText.h"
 
+#include "text/PieceDecoding.h"
 #include "text/VbError.h"
 
 #include <utility>
@@ -111,10 +112,11 @@ ProfileText::ProfileText(const QByteArray& bytes)
 QString ProfileText::decode(const QByteArray& bytes) const
 {
     switch (m_encoding) {
+    // Line by line: only the file's own first bytes are a byte-order mark.
     case Encoding::Local8Bit:
-        return QString::fromLocal8Bit(bytes);
+        return decodedPiece(QStringConverter::System, bytes);
     case Encoding::Utf8:
-        return QString::fromUtf8(bytes);
+        return utf8Piece(bytes);
     case Encoding::Utf16LE:
     case Encoding::Utf16BE:
         break;
@@ -240,11 +242,23 @@ void ProfileText::endLoneCarriageReturnsWithCrLf()
     }
 }
 
+void ProfileText::rejectUnencodable(const QString& text, const QString& what) const
+{
+    // A character the file's encoding has no code for (one outside the ANSI
+    // code page, a lone surrogate) would be written as "?" and read back as that.
+    if (decode(encode(text)) != text)
+        throw VbError(
+            QStringLiteral("The settings file cannot hold every character of %1.").arg(what));
+}
+
 void ProfileText::setValue(const QString& section, const QString& key, const QString& value)
 {
     rejectLineBreaks(section, QStringLiteral("a section name"));
     rejectLineBreaks(key, QStringLiteral("a key name"));
     rejectLineBreaks(value, QStringLiteral("the value of %1").arg(key));
+    rejectUnencodable(section, QStringLiteral("a section name"));
+    rejectUnencodable(key, QStringLiteral("a key name"));
+    rejectUnencodable(value, QStringLiteral("the value of %1").arg(key));
     if (section.contains(u']'))
         throw VbError(QStringLiteral("The section name %1 cannot contain \"]\".").arg(section));
     if (key.contains(u'='))

@@ -30,7 +30,7 @@ public:
     // Names are written with the case given. Throws VbError for a name or value
     // that would break the line structure or not read back (a line break, "=" in
     // a key, "]" in a section name, blanks around a name, a key that begins with
-    // "[", ";" or "#").
+    // "[", ";" or "#", a character the file's encoding cannot hold).
     void setValue(const QString& section, const QString& key, const QString& value);
 
     // Removes every line of the key in every section of that name, so no older
@@ -73,6 +73,7 @@ private:
     Parsed parse(const QByteArray& line) const;
     QString decode(const QByteArray& bytes) const;
     QByteArray encode(QStringView text) const;
+    void rejectUnencodable(const QString& text, const QString& what) const;
     // The byte offset just past the first "=" of a line.
     qsizetype offsetAfterEquals(const QByteArray& line) const;
     void endLoneCarriageReturnsWithCrLf();
