@@ -99,6 +99,15 @@ void checkAnyAnswer(const QByteArray& answer)
         if (*players != idLines)
             fail("the player count is the number of Id: lines", answer);
     }
+    if (const auto listed = ServerAnswers::players(answer)) {
+        const auto counted = ServerAnswers::playerCount(answer);
+        if (!counted || *counted != listed->size())
+            fail("the players listed are as many as the players counted", answer);
+        for (const ServerAnswers::ListedPlayer& player : *listed) {
+            if (!answer.contains(player.name) || player.name.contains('\n'))
+                fail("a listed player's name is not a part of one line of the answer", answer);
+        }
+    }
     const auto name = ServerAnswers::serverName(answer);
     if (name && (lines.size() != 1 || *name != lines.constFirst() || anErrorLine))
         fail("a server name is the one line of a good answer", answer);
@@ -174,6 +183,24 @@ void checkBuiltAnswers(FuzzedDataProvider& data)
     }
     if (ServerAnswers::playerCount(players) != playerCount)
         fail("a player list does not count its players", players);
+
+    // Players over the network and bots (no address), each read back by name.
+    QList<ServerAnswers::ListedPlayer> built;
+    QByteArray listing;
+    const int listedCount = data.ConsumeIntegralInRange(0, 16);
+    for (int i = 0; i < listedCount; ++i) {
+        QByteArray name = nameFrom(data).trimmed();
+        if (name.isEmpty() || name.contains(" is remote ip: "))
+            name = "Player" + QByteArray::number(i);
+        const bool remote = data.ConsumeBool();
+        built.append({name, remote});
+        listing += "Id: " + QByteArray::number(i) + " - " + name +
+                   (remote ? " is remote ip: 10.0.0.1:52000" : "") + lineEnd(data);
+        if (data.ConsumeBool())
+            listing += "CD-key hash: " + QByteArray(32, 'f') + lineEnd(data);
+    }
+    if (ServerAnswers::players(listing) != built)
+        fail("a player list does not read back as written", listing);
 
     const QByteArray name = nameFrom(data).trimmed();
     const QByteArray nameAnswer = name + lineEnd(data);
