@@ -81,8 +81,8 @@ double timeRconConnection(RconConnection& connection, TMD5& md5)
 {
     QElapsedTimer timer;
     timer.start();
-    connection.OpenAndLogin(BenchConsole::password(), md5);
-    connection.Say(QString::fromLatin1(SayText));
+    connection.openAndLogIn(BenchConsole::password(), md5);
+    connection.say(QString::fromLatin1(SayText));
     connection.Disconnect();
     return double(timer.nsecsElapsed()) / 1e6;
 }

@@ -77,11 +77,11 @@ void TestConfirm::sayWaitsForTheConfirmation()
     RconConnection console;
     TMD5 md5;
     prepare(console, server);
-    console.OpenAndLogin(Password, md5);
+    console.openAndLogIn(Password, md5);
 
     QElapsedTimer clock;
     clock.start();
-    console.Say(QStringLiteral("confirmed"));
+    console.say(QStringLiteral("confirmed"));
     QVERIFY2(clock.elapsed() >= 350, "returned before the server's 0x04");
     QVERIFY(console.Connected());
     QVERIFY(server.waitForSays(1));
@@ -120,17 +120,17 @@ void TestConfirm::unconfirmedLineFails()
     ConsoleTimeouts timeouts = roomyTimeouts();
     timeouts.answer = 800ms;
     prepare(console, server, timeouts);
-    console.OpenAndLogin(Password, md5);
+    console.openAndLogIn(Password, md5);
     const bool refusing = args.contains(QStringLiteral("--refuse-says")) ||
                           args.contains(QStringLiteral("--flood-replies"));
     if (!refusing)
-        console.Say(QStringLiteral("first"));
+        console.say(QStringLiteral("first"));
     if (freeze)
         QVERIFY(server.freeze());
 
     QElapsedTimer clock;
     clock.start();
-    const auto failure = failureOf([&] { console.Say(QStringLiteral("second")); });
+    const auto failure = failureOf([&] { console.say(QStringLiteral("second")); });
     const qint64 elapsed = clock.elapsed();
     server.thaw();
     QVERIFY2(failure, "an unconfirmed line counted as sent");
@@ -167,7 +167,7 @@ void TestConfirm::idleDeathIsRetriedOnce()
     int logins = 0;
     const auto logIn = [&] {
         ++logins;
-        console.OpenAndLogin(Password, md5);
+        console.openAndLogIn(Password, md5);
     };
 
     TickConnection first(console, logIn, [] { return true; });
@@ -207,7 +207,7 @@ void TestConfirm::freshConnectionIsNotRetried()
         console,
         [&] {
             ++logins;
-            console.OpenAndLogin(Password, md5);
+            console.openAndLogIn(Password, md5);
         },
         [] { return true; });
     tick.open();
@@ -222,13 +222,13 @@ void TestConfirm::refusedLineIsNotRetriedAndLogged()
     RconConnection console;
     TMD5 md5;
     prepare(console, server);
-    console.OpenAndLogin(Password, md5); // kept from an earlier tick
+    console.openAndLogIn(Password, md5); // kept from an earlier tick
     int logins = 0;
     TickConnection tick(
         console,
         [&] {
             ++logins;
-            console.OpenAndLogin(Password, md5);
+            console.openAndLogIn(Password, md5);
         },
         [] { return true; });
 
@@ -259,7 +259,7 @@ void TestConfirm::nothingIsSentAgainAfterStop()
     int logins = 0;
     const auto logIn = [&] {
         ++logins;
-        console.OpenAndLogin(Password, md5);
+        console.openAndLogIn(Password, md5);
     };
     TickConnection first(console, logIn, [] { return true; });
     first.open();
@@ -285,7 +285,7 @@ void TestConfirm::deadRetryFails()
     TMD5 md5;
     prepare(console, server);
     QString password = Password;
-    const auto logIn = [&] { console.OpenAndLogin(password, md5); };
+    const auto logIn = [&] { console.openAndLogIn(password, md5); };
     TickConnection first(console, logIn, [] { return true; });
     first.open();
     QVERIFY(first.say(RconWire::sayText(QStringLiteral("a"))));

@@ -72,7 +72,7 @@ void TestConsole::logsInWhateverTheGreetingChunking()
     prepare(console, server);
 
     QVERIFY(!console.Connected());
-    console.OpenAndLogin(password, md5);
+    console.openAndLogIn(password, md5);
     QVERIFY(console.Connected());
     QVERIFY(server.waitForEvent(QStringLiteral("login ok")));
 
@@ -83,7 +83,7 @@ void TestConsole::logsInWhateverTheGreetingChunking()
                  .hasMatch(),
              qPrintable(md5.OutputString));
 
-    console.Say(QStringLiteral("hello"));
+    console.say(QStringLiteral("hello"));
     QVERIFY(server.waitForSays(1));
     QCOMPARE(server.says(), QStringList{QStringLiteral("hello")});
 }
@@ -99,7 +99,7 @@ void TestConsole::logsInByHostName()
     console.setTimeouts(roomyTimeouts());
     console.setEndpoint(QStringLiteral("localhost"), server.port());
 
-    console.OpenAndLogin(QString(), md5);
+    console.openAndLogIn(QString(), md5);
     QVERIFY(server.waitForEvent(QStringLiteral("login ok")));
 }
 
@@ -110,7 +110,7 @@ void TestConsole::sayPutsTheTextOnTheWire()
     RconConnection console;
     TMD5 md5;
     prepare(console, server);
-    console.OpenAndLogin(QString(), md5);
+    console.openAndLogIn(QString(), md5);
 
     // The server shows what it found between "Server: " and the closing quote,
     // so any byte added, lost or escaped on the way shows up here.
@@ -127,7 +127,7 @@ void TestConsole::sayPutsTheTextOnTheWire()
         longest + QStringLiteral("cut off before it goes out"),
     };
     for (const QString& text : texts)
-        console.Say(text);
+        console.say(text);
 
     QVERIFY(server.waitForSays(int(texts.size())));
     QStringList expected = texts;
@@ -143,9 +143,9 @@ void TestConsole::teamSayIsConfirmedAsEverySay()
     RconConnection console;
     TMD5 md5;
     prepare(console, server);
-    console.OpenAndLogin(QString(), md5);
-    console.Say(RconWire::sayText(QStringLiteral("Hold the bridge!"), 2));
-    console.Say(RconWire::sayText(QStringLiteral("Attack!"), 1));
+    console.openAndLogIn(QString(), md5);
+    console.say(RconWire::sayText(QStringLiteral("Hold the bridge!"), 2));
+    console.say(RconWire::sayText(QStringLiteral("Attack!"), 1));
     QVERIFY(server.waitForSays(2));
     QCOMPARE(server.says(), (QStringList{"team 2 Hold the bridge!", "team 1 Attack!"}));
 
@@ -154,9 +154,9 @@ void TestConsole::teamSayIsConfirmedAsEverySay()
     QVERIFY(refusing.start({"--refuse-says", "unknown command"}));
     RconConnection other;
     prepare(other, refusing);
-    other.OpenAndLogin(QString(), md5);
+    other.openAndLogIn(QString(), md5);
     QVERIFY_THROWS_EXCEPTION(RconLineRefused,
-                             other.Say(RconWire::sayText(QStringLiteral("no"), 1)));
+                             other.say(RconWire::sayText(QStringLiteral("no"), 1)));
 }
 
 void TestConsole::refusedLoginFails_data()
@@ -180,7 +180,7 @@ void TestConsole::refusedLoginFails()
 
     QElapsedTimer clock;
     clock.start();
-    const auto failure = failureOf([&] { console.OpenAndLogin(wrongPassword, md5); });
+    const auto failure = failureOf([&] { console.openAndLogIn(wrongPassword, md5); });
     QVERIFY(failure);
     QVERIFY2(clock.elapsed() < HangBoundMs, "a refused login must be reported at once");
     QVERIFY2(!failure->contains(wrongPassword), qPrintable(*failure));
@@ -232,13 +232,13 @@ void TestConsole::digestCoversTheSeedAsReceived()
     TMD5 md5;
     prepare(console, server);
 
-    console.OpenAndLogin(password, md5);
+    console.openAndLogIn(password, md5);
     QVERIFY(server.waitForEvent(QStringLiteral("login ok")));
     QCOMPARE(md5.OutputString.toLower(),
              QString::fromLatin1(QCryptographicHash::hash(QByteArray(seed + password.toLocal8Bit()),
                                                           QCryptographicHash::Md5)
                                      .toHex()));
-    console.Say(QStringLiteral("hello"));
+    console.say(QStringLiteral("hello"));
     QVERIFY(server.waitForSays(1));
 }
 
@@ -277,7 +277,7 @@ void TestConsole::refusedLoginNamesAnOddSeed()
 
     std::optional<QString> failure;
     try {
-        console.OpenAndLogin(rightPassword ? password : QStringLiteral("wrong"), md5);
+        console.openAndLogIn(rightPassword ? password : QStringLiteral("wrong"), md5);
     } catch (const LoginRefusedError& error) {
         failure = error.text();
     }
@@ -333,7 +333,7 @@ void TestConsole::openFailsInTime()
 
     QElapsedTimer clock;
     clock.start();
-    const auto failure = failureOf([&] { console.OpenAndLogin(password, md5); });
+    const auto failure = failureOf([&] { console.openAndLogIn(password, md5); });
     const qint64 elapsed = clock.elapsed();
 
     QVERIFY(failure);
@@ -353,14 +353,14 @@ void TestConsole::closeByServerIsNoticedByTheEventLoop()
     RconConnection console;
     TMD5 md5;
     prepare(console, server);
-    console.OpenAndLogin(QString(), md5);
-    console.Say(QStringLiteral("the last one")); // the server closes after it
+    console.openAndLogIn(QString(), md5);
+    console.say(QStringLiteral("the last one")); // the server closes after it
 
     // Waiting runs the event loop, which reads (and drops) what arrives and so
     // sees the close.
     QVERIFY(server.waitForEvent(QStringLiteral("disconnected")));
     QTRY_VERIFY(!console.Connected());
-    QVERIFY(failureOf([&] { console.Say(QStringLiteral("into the void")); }));
+    QVERIFY(failureOf([&] { console.say(QStringLiteral("into the void")); }));
     QCOMPARE(server.says(), QStringList{QStringLiteral("the last one")});
 }
 
@@ -371,14 +371,14 @@ void TestConsole::closeByServerIsNoticedBeforeTheNextSay()
     RconConnection console;
     TMD5 md5;
     prepare(console, server);
-    console.OpenAndLogin(QString(), md5);
+    console.openAndLogIn(QString(), md5);
 
-    console.Say(QStringLiteral("one"));
+    console.say(QStringLiteral("one"));
     QVERIFY(server.waitForEventBlocking(QStringLiteral("disconnected")));
     // Nothing has read the socket yet: the close is still unseen...
     QVERIFY(console.Connected());
     // ...but the next say looks first, instead of sending into a dead connection.
-    QVERIFY(failureOf([&] { console.Say(QStringLiteral("two")); }));
+    QVERIFY(failureOf([&] { console.say(QStringLiteral("two")); }));
     QVERIFY(!console.Connected());
     QCOMPARE(server.says(), QStringList{QStringLiteral("one")});
 }
@@ -390,15 +390,15 @@ void TestConsole::logsInAgainAfterServerRestart()
     RconConnection console;
     TMD5 md5;
     prepare(console, server);
-    console.OpenAndLogin(QStringLiteral("pw"), md5);
-    console.Say(QStringLiteral("before"));
+    console.openAndLogIn(QStringLiteral("pw"), md5);
+    console.say(QStringLiteral("before"));
     QVERIFY(server.waitForSays(1));
 
     QVERIFY(server.restart());
     QTRY_VERIFY(!console.Connected());
 
-    console.OpenAndLogin(QStringLiteral("pw"), md5);
-    console.Say(QStringLiteral("after"));
+    console.openAndLogIn(QStringLiteral("pw"), md5);
+    console.say(QStringLiteral("after"));
     QVERIFY(server.waitForSays(2));
     QCOMPARE(server.says(), (QStringList{QStringLiteral("before"), QStringLiteral("after")}));
 }
@@ -412,11 +412,11 @@ void TestConsole::closeRightAfterTheLoginFailsTheFirstSay()
     RconConnection console;
     TMD5 md5;
     prepare(console, server);
-    console.OpenAndLogin(QString(), md5);
+    console.openAndLogIn(QString(), md5);
 
     QElapsedTimer clock;
     clock.start();
-    const auto failure = failureOf([&] { console.Say(QStringLiteral("into the void")); });
+    const auto failure = failureOf([&] { console.say(QStringLiteral("into the void")); });
     QVERIFY(failure);
     qInfo("%s", qPrintable(*failure));
     QVERIFY(clock.elapsed() < HangBoundMs);
@@ -434,7 +434,7 @@ void TestConsole::serverThatStopsReadingMakesSayFail()
     timeouts.write = 500ms;
     timeouts.answer = 500ms;
     prepare(console, server, timeouts);
-    console.OpenAndLogin(QString(), md5);
+    console.openAndLogIn(QString(), md5);
 
     // The first line already goes unconfirmed; were it not waited for, long
     // lines would fill the buffers on both sides quickly, and then a write must
@@ -446,7 +446,7 @@ void TestConsole::serverThatStopsReadingMakesSayFail()
     for (; sent < 2000 && !failure; ++sent) {
         QElapsedTimer clock;
         clock.start();
-        failure = failureOf([&] { console.Say(text); });
+        failure = failureOf([&] { console.say(text); });
         failingSayMs = clock.elapsed();
     }
     QVERIFY2(failure, "the writes never blocked");
@@ -461,7 +461,7 @@ void TestConsole::neverOpenedConnection()
 {
     RconConnection console;
     QVERIFY(!console.Connected());
-    QVERIFY(failureOf([&] { console.Say(QStringLiteral("hello")); }));
+    QVERIFY(failureOf([&] { console.say(QStringLiteral("hello")); }));
     console.Disconnect();
     console.Disconnect();
     QVERIFY(!console.Connected());

@@ -63,7 +63,7 @@ void TestGameText::initTestCase()
     QVERIFY(m_server->start({QStringLiteral("--hex-says")}));
     m_console = std::make_unique<RconConnection>();
     prepare(*m_console, *m_server);
-    m_console->OpenAndLogin(QString(), m_md5);
+    m_console->openAndLogIn(QString(), m_md5);
     QVERIFY(m_server->waitForEvent(QStringLiteral("login ok")));
 }
 
@@ -159,7 +159,7 @@ void TestGameText::textToWireBytes()
 
     // What the server received, byte for byte.
     const qsizetype before = m_server->sayBytes().size();
-    m_console->Say(typed);
+    m_console->say(typed);
     QVERIFY(m_server->waitForSays(int(before) + 1));
     QCOMPARE(hex(m_server->sayBytes().constLast()), hex(sent));
 }

@@ -19,13 +19,6 @@ namespace {
 const QString Password = QStringLiteral("Pw-25-state");
 const QString NoChoice = QStringLiteral("none"); // no interval label: 5000 ms
 
-void writeFiles(const QString& dir, const QByteArray& settings, const QString& messages)
-{
-    writeBytes(dir + QStringLiteral("/VaskelBellcast.ini"), settings);
-    writeBytes(dir + QStringLiteral("/VaskelBellcast_Messages.txt"),
-               messages.toUtf8().replace("\n", "\r\n"));
-}
-
 std::unique_ptr<HeadlessProgram> program()
 {
     return std::make_unique<HeadlessProgram>(QStringLiteral(VB_PROGRAM));
@@ -60,9 +53,9 @@ void TestHeadlessQueries::placeholdersAreFilledAsInTheWindow()
     PracticeConsole server;
     QVERIFY(server.start(ExampleConsole, Password));
     TempStartDir dir;
-    writeFiles(dir.path(),
-               settingsFileBytes(QString::number(server.port()), Password, NoChoice, true),
-               ExampleList);
+    writeStartFiles(dir.path(),
+                    settingsFileBytes(QString::number(server.port()), Password, NoChoice, true),
+                    ExampleList);
     const auto headless = program();
     QVERIFY(headless->start(dir.path(), {QStringLiteral("--line-pause-ms"), QStringLiteral("50")}));
     QVERIFY(server.waitForSays(2, FirstTickMs + TickSlackMs));
@@ -83,9 +76,9 @@ void TestHeadlessQueries::sigtermHoldsWhileAQueryWaits()
     PracticeConsole server;
     QVERIFY(server.start({"--answer-delay-ms", "8000"}, Password));
     TempStartDir dir;
-    writeFiles(dir.path(),
-               settingsFileBytes(QString::number(server.port()), Password, NoChoice, false),
-               QStringLiteral("{map} {nextmap} {players} {maxplayers} {server}\n"));
+    writeStartFiles(dir.path(),
+                    settingsFileBytes(QString::number(server.port()), Password, NoChoice, false),
+                    QStringLiteral("{map} {nextmap} {players} {maxplayers} {server}\n"));
     const auto headless = program();
     QVERIFY(headless->start(dir.path()));
     QVERIFY(server.waitForEvent(QStringLiteral("query maplist.list"), FirstTickMs + TickSlackMs));
@@ -106,10 +99,10 @@ void TestHeadlessQueries::skipEmptyServerHoldsUntilAPlayerJoins()
     const QString players = dir.filePath(QStringLiteral("players"));
     PracticeConsole server;
     QVERIFY(server.start({"--players-file", players}, Password));
-    writeFiles(dir.path(),
-               settingsFileBytes(QString::number(server.port()), Password, NoChoice, false) +
-                   "SkipEmptyServer=1\r\n",
-               QStringLiteral("alpha\nbeta\n"));
+    writeStartFiles(dir.path(),
+                    settingsFileBytes(QString::number(server.port()), Password, NoChoice, false) +
+                        "SkipEmptyServer=1\r\n",
+                    QStringLiteral("alpha\nbeta\n"));
     const auto headless = program();
     QVERIFY(headless->start(dir.path()));
     QVERIFY(
@@ -132,9 +125,9 @@ void TestHeadlessQueries::dryRunPrintsWhatPlayersWouldSee()
     QVERIFY(
         server.start(ExampleConsole + QStringList{"--fail-query", "admin.nextLevel"}, Password));
     TempStartDir dir;
-    writeFiles(dir.path(),
-               settingsFileBytes(QString::number(server.port()), Password, NoChoice, false),
-               ExampleList + QStringLiteral("Grüße {{all}} € {MAP}\n"));
+    writeStartFiles(dir.path(),
+                    settingsFileBytes(QString::number(server.port()), Password, NoChoice, false),
+                    ExampleList + QStringLiteral("Grüße {{all}} € {MAP}\n"));
     const auto headless = program();
     QVERIFY(headless->start(dir.path(), {QStringLiteral("--dry-run")}));
     QVERIFY(headless->waitForFinished(FirstTickMs + TickSlackMs));
@@ -170,7 +163,7 @@ void TestHeadlessQueries::dryRunAtARefusedPortSaysWhatToCheck()
     const QString port = QString::number(closed.serverPort());
     closed.close();
     TempStartDir dir;
-    writeFiles(dir.path(), settingsFileBytes(port, Password, NoChoice, false), ExampleList);
+    writeStartFiles(dir.path(), settingsFileBytes(port, Password, NoChoice, false), ExampleList);
     const auto headless = program();
     QVERIFY(headless->start(dir.path(), {QStringLiteral("--dry-run")}));
     QVERIFY(headless->waitForFinished(FirstTickMs + TickSlackMs));

@@ -20,13 +20,6 @@ const QString Password = QStringLiteral("Pw-34-tags");
 const QString NoChoice = QStringLiteral("none"); // no interval label: 5000 ms
 const QString Longest = QStringLiteral("15 minutes");
 
-void writeFiles(const QString& dir, const QByteArray& settings, const QString& messages)
-{
-    writeBytes(dir + QStringLiteral("/VaskelBellcast.ini"), settings);
-    writeBytes(dir + QStringLiteral("/VaskelBellcast_Messages.txt"),
-               messages.toUtf8().replace("\n", "\r\n"));
-}
-
 std::unique_ptr<HeadlessProgram> program()
 {
     return std::make_unique<HeadlessProgram>(QStringLiteral(VB_PROGRAM));
@@ -55,11 +48,11 @@ void TestHeadlessTags::timedAndTeamLinesGoOutOnTheirOwn()
     TempStartDir dir;
     // The rotation's tick every 5 s sends "in the rotation" and the team line
     // by turns; the timed line goes out on its own clock besides.
-    writeFiles(dir.path(),
-               settingsFileBytes(QString::number(server.port()), Password, NoChoice, false),
-               QStringLiteral("{every 5s} Rules: no spawn killing\n"
-                              "in the rotation\n"
-                              "{team 2}  Hold the bridge!\n"));
+    writeStartFiles(dir.path(),
+                    settingsFileBytes(QString::number(server.port()), Password, NoChoice, false),
+                    QStringLiteral("{every 5s} Rules: no spawn killing\n"
+                                   "in the rotation\n"
+                                   "{team 2}  Hold the bridge!\n"));
     const auto headless = program();
     QVERIFY(headless->start(dir.path(), {QStringLiteral("--line-pause-ms"), QStringLiteral("50")}));
     QTRY_VERIFY_WITH_TIMEOUT(server.says().count(QStringLiteral("Rules: no spawn killing")) >= 2 &&
@@ -92,12 +85,12 @@ void TestHeadlessTags::aMapChangeAndAJoinMadeThroughTheFiles()
     writeBytes(map, "0\n");
     PracticeConsole server;
     QVERIFY(server.start({"--players-file", players, "--current-map-file", map}, Password));
-    writeFiles(dir.path(),
-               settingsFileBytes(QString::number(server.port()), Password, Longest, false) +
-                   "SkipEmptyServer=1\r\n",
-               QStringLiteral("{on map} Now {map}, next {nextmap}\n"
-                              "{on join} Welcome {player}!\n"
-                              "the rotation\n"));
+    writeStartFiles(dir.path(),
+                    settingsFileBytes(QString::number(server.port()), Password, Longest, false) +
+                        "SkipEmptyServer=1\r\n",
+                    QStringLiteral("{on map} Now {map}, next {nextmap}\n"
+                                   "{on join} Welcome {player}!\n"
+                                   "the rotation\n"));
     const auto headless = program();
     QVERIFY(headless->start(dir.path(), {QStringLiteral("--line-pause-ms"), QStringLiteral("50")}));
     // The first look only notes what is there: the map of the start, Ann and the bot.
@@ -124,13 +117,13 @@ void TestHeadlessTags::dryRunShowsEachSchedule()
     PracticeConsole server;
     QVERIFY(server.start({"--current-map", "1"}, Password));
     TempStartDir dir;
-    writeFiles(dir.path(),
-               settingsFileBytes(QString::number(server.port()), Password, NoChoice, false),
-               QStringLiteral("{every 10m} Rules\n"
-                              "{on map} Now {map}\n"
-                              "{team 2} Hold\n"
-                              "plain\n"
-                              "{at 25:00} as typed\n"));
+    writeStartFiles(dir.path(),
+                    settingsFileBytes(QString::number(server.port()), Password, NoChoice, false),
+                    QStringLiteral("{every 10m} Rules\n"
+                                   "{on map} Now {map}\n"
+                                   "{team 2} Hold\n"
+                                   "plain\n"
+                                   "{at 25:00} as typed\n"));
     const auto headless = program();
     QVERIFY(headless->start(dir.path(), {QStringLiteral("--dry-run")}));
     QVERIFY(headless->waitForFinished(FirstTickMs + TickSlackMs));
@@ -162,11 +155,11 @@ void TestHeadlessTags::aReloadStartsTheClocksAfresh()
     TempStartDir dir;
     const QByteArray settings =
         settingsFileBytes(QString::number(server.port()), Password, Longest, false);
-    writeFiles(dir.path(), settings, QStringLiteral("{every 5s} old\nrotation"));
+    writeStartFiles(dir.path(), settings, QStringLiteral("{every 5s} old\nrotation"));
     const auto headless = program();
     QVERIFY(headless->start(dir.path()));
     QVERIFY(server.waitForSays(1, 5000 + TickSlackMs));
-    writeFiles(dir.path(), settings, QStringLiteral("{every 5s} new\nrotation"));
+    writeStartFiles(dir.path(), settings, QStringLiteral("{every 5s} new\nrotation"));
     headless->hangUp();
     QTRY_VERIFY_WITH_TIMEOUT(server.says().contains(QStringLiteral("new")), 5000 + TickSlackMs);
     headless->terminate();
@@ -182,9 +175,9 @@ void TestHeadlessTags::aLookLeftUnansweredTwiceFailsTheRun()
     PracticeConsole server;
     QVERIFY(server.start({"--unanswered-query", "admin.listPlayers"}, Password));
     TempStartDir dir;
-    writeFiles(dir.path(),
-               settingsFileBytes(QString::number(server.port()), Password, Longest, false),
-               QStringLiteral("{on join} Welcome {player}!\nrotation"));
+    writeStartFiles(dir.path(),
+                    settingsFileBytes(QString::number(server.port()), Password, Longest, false),
+                    QStringLiteral("{on join} Welcome {player}!\nrotation"));
     const auto headless = program();
     QVERIFY(headless->start(dir.path()));
     // Each ask waits the console's answer limit; the second comes after a new login.

@@ -141,7 +141,7 @@ void TestStopRequest::greetingWaitEndsOnStop()
     console.setTimeouts(timeouts);
     TMD5 md5;
     const StopLater stop;
-    QVERIFY(endsWithStop([&] { console.OpenAndLogin(QStringLiteral("pw"), md5); }));
+    QVERIFY(endsWithStop([&] { console.openAndLogIn(QStringLiteral("pw"), md5); }));
     QVERIFY(!console.Connected());
 }
 
@@ -156,7 +156,7 @@ void TestStopRequest::loginWaitEndsOnStop()
     console.setTimeouts(timeouts);
     TMD5 md5;
     const StopLater stop(500ms);
-    QVERIFY(endsWithStop([&] { console.OpenAndLogin(QStringLiteral("pw"), md5); }));
+    QVERIFY(endsWithStop([&] { console.openAndLogIn(QStringLiteral("pw"), md5); }));
 }
 
 void TestStopRequest::confirmationWaitEndsOnStop()
@@ -168,9 +168,9 @@ void TestStopRequest::confirmationWaitEndsOnStop()
     timeouts.answer = LongLimit;
     prepare(console, server, timeouts);
     TMD5 md5;
-    console.OpenAndLogin(QStringLiteral("pw"), md5);
+    console.openAndLogIn(QStringLiteral("pw"), md5);
     const StopLater stop;
-    QVERIFY(endsWithStop([&] { console.Say(QStringLiteral("waits for its answer")); }));
+    QVERIFY(endsWithStop([&] { console.say(QStringLiteral("waits for its answer")); }));
     QVERIFY(server.waitForSays(1));
 }
 
@@ -237,14 +237,14 @@ void TestStopRequest::nothingIsWrittenAfterTheStop()
     RconConnection console;
     prepare(console, server);
     TMD5 md5;
-    console.OpenAndLogin(QStringLiteral("pw"), md5);
+    console.openAndLogIn(QStringLiteral("pw"), md5);
     const ClearStopRequest clear;
     StopRequest::request();
-    QVERIFY(endsWithStop([&] { console.Say(QStringLiteral("never sent")); }));
+    QVERIFY(endsWithStop([&] { console.say(QStringLiteral("never sent")); }));
     // A later login must not send either.
     RconConnection second;
     prepare(second, server);
-    QVERIFY(endsWithStop([&] { second.OpenAndLogin(QStringLiteral("pw"), md5); }));
+    QVERIFY(endsWithStop([&] { second.openAndLogIn(QStringLiteral("pw"), md5); }));
     QTest::qWait(300);
     QVERIFY(server.says().isEmpty());
     QCOMPARE(server.events().count(QStringLiteral("login ok")), 1);

@@ -227,12 +227,12 @@ void TestTcpClient::writesIntoAClosedConnectionRaiseNoSigpipe()
     RconConnection console;
     TMD5 md5;
     prepare(console, closing);
-    console.OpenAndLogin(QString(), md5);
-    console.Say(QStringLiteral("the last one")); // the server closes after it
+    console.openAndLogIn(QString(), md5);
+    console.say(QStringLiteral("the last one")); // the server closes after it
     QVERIFY(closing.waitForEventBlocking(QStringLiteral("disconnected")));
     failed = false;
     for (int i = 0; i < 5 && !failed; ++i) {
-        failed = failureOf([&] { console.Say(QStringLiteral("x")); }).has_value();
+        failed = failureOf([&] { console.say(QStringLiteral("x")); }).has_value();
         QThread::msleep(50);
     }
     QVERIFY(failed);

@@ -299,7 +299,7 @@ bool RconConnection::Connected() const
     return d->client.connected();
 }
 
-void RconConnection::OpenAndLogin(const QString& password, TMD5& md5)
+void RconConnection::openAndLogIn(const QString& password, TMD5& md5)
 {
     d->seed.clear();
     d->digest.clear();
@@ -332,12 +332,12 @@ void RconConnection::OpenAndLogin(const QString& password, TMD5& md5)
     }
 }
 
-void RconConnection::Say(const QString& text)
+void RconConnection::say(const QString& text)
 {
-    Say(RconWire::sayText(text));
+    say(RconWire::sayText(text));
 }
 
-void RconConnection::Say(const RconWire::SayText& text)
+void RconConnection::say(const RconWire::SayText& text)
 {
     // Notice a close that has already arrived, so a line is not "sent" into a
     // connection the server has dropped.
@@ -353,12 +353,12 @@ void RconConnection::Say(const RconWire::SayText& text)
     d->client.setDiscardReplies(true);
 }
 
-QByteArray RconConnection::Query(const QByteArray& command)
+QByteArray RconConnection::query(const QByteArray& command)
 {
-    return Query(command, d->timeouts.answer);
+    return query(command, d->timeouts.answer);
 }
 
-QByteArray RconConnection::Query(const QByteArray& command, std::chrono::milliseconds limit)
+QByteArray RconConnection::query(const QByteArray& command, std::chrono::milliseconds limit)
 {
     // As for a say: notice a close that has come, and drop what came unasked.
     d->client.takeInPending();

@@ -116,16 +116,16 @@ public:
 
     // Connects, reads the greeting, logs in and checks the reply. Throws on any
     // failure, including a refused login; the connection is then closed.
-    void OpenAndLogin(const QString& password, TMD5& md5);
+    void openAndLogIn(const QString& password, TMD5& md5);
 
     // Sends one say command for the text, already in the game's code page, in
     // its non-interactive form and waits for the server's confirmation. Throws
     // RconLineRefused when the server answers with text, and VbError when the
     // connection is closed, the line cannot be written or no confirmation comes
     // in time; the connection is then closed.
-    void Say(const RconWire::SayText& text);
-    // The same for a text not yet encoded: Say(RconWire::sayText(text)).
-    void Say(const QString& text);
+    void say(const RconWire::SayText& text);
+    // The same for a text not yet encoded: say(RconWire::sayText(text)).
+    void say(const QString& text);
 
     // Sends "exec <command>" in its non-interactive form and returns the
     // server's answer, the bytes before its 0x04 as they came, within the
@@ -134,8 +134,8 @@ public:
     // when it is too long or bytes follow its 0x04 in what has come, and
     // VbError when the connection is closed or the line cannot be written; the
     // connection is then closed.
-    QByteArray Query(const QByteArray& command);
-    QByteArray Query(const QByteArray& command, std::chrono::milliseconds limit);
+    QByteArray query(const QByteArray& command);
+    QByteArray query(const QByteArray& command, std::chrono::milliseconds limit);
 
     // What came since the last answer ended, and forgets it; with takeIn,
     // what has arrived meanwhile too (which also notices a close). Anything

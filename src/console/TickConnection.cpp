@@ -40,7 +40,7 @@ void TickConnection::open()
 void TickConnection::sayOnce(const RconWire::SayText& text)
 {
     m_lastSentAt = Clock::now();
-    m_console.Say(text);
+    m_console.say(text);
 }
 
 void TickConnection::logInAgain(bool afterSilence)
@@ -102,7 +102,7 @@ std::optional<QByteArray> TickConnection::query(const QByteArray& command)
     m_console.setWaitCheck(m_duringQueries);
     const auto noWaitCheck = qScopeGuard([&] { m_console.setWaitCheck({}); });
     try {
-        if (!withOneRetry([&] { answer = m_console.Query(command, queryTimeLeft()); }))
+        if (!withOneRetry([&] { answer = m_console.query(command, queryTimeLeft()); }))
             return std::nullopt;
     } catch (const RconQueryUnanswered&) {
         m_logInFirst = true;

@@ -14,33 +14,18 @@
 
 class RconConnection;
 
-// The console connection as one broadcast tick uses it. It logs in when the
-// connection is closed, sends each line confirmed and asks the server's state;
-// a failure goes on to the tick, which logs its reason once.
-//
-// A connection kept open since an earlier tick may have died while idle: the
-// server restarted, or a router dropped it without a word. So when the tick's
-// first command (a line or a query) finds such a connection dead (reset,
-// closed, or not answered), it logs in again once and sends that command
-// again; only if that fails too does the failure reach the tick. A line thus
-// goes out at most twice, and never once the run has been stopped. A line the
-// server answered with an error is not sent again: the server is there and
-// said no; nor is a query it answered with more than an answer can be. After a
-// command that went unanswered, the new login gets the short retry limits, so
-// a hung server is reported about one time limit after the tick began. A query
-// left unanswered closes the connection; the next command of the tick logs in
-// again first.
-// The command sent again on the new connection gets the full limit for its
-// answer, as every command does: a server that has just answered the login may
-// only be slow. So a server that logs in but runs no command costs two limits.
-//
-// Answers are framed by their 0x04, and a name may hold that byte too. So the
-// connection is read clean before every command: what came after the last
-// answer's 0x04 is that answer's tail, and the connection it came on is closed
-// and logged into again before the command goes out. The queries asked for a
-// line (until its say, or for a dry run all of them) share one deadline, the
-// confirmation limit, and wait with the tick's wait check, which may end them
-// with RunStopped (a Stop in the window).
+// The console connection as one broadcast tick uses it: logs in when closed,
+// sends each line confirmed and asks the server's state; a failure goes on to
+// the tick, which logs its reason once.
+// A connection kept since an earlier tick may have died while idle, so the
+// tick's first command logs in again once and is sent again when it finds the
+// connection dead; a line thus goes out at most twice, never after Stop, and
+// never again once the server answered it with an error. An unanswered command
+// closes the connection, and the new login gets the short retry limits.
+// Answers are framed by their 0x04, which a name may hold too: before every
+// command the connection is read clean, and a tail after the last answer's
+// 0x04 closes it. A line's queries share one deadline, the confirmation limit,
+// and wait with the tick's wait check, which may end them with RunStopped.
 class TickConnection
 {
 public:

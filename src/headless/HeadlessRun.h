@@ -24,15 +24,11 @@
 class QEventLoop;
 
 // The broadcast run without a window: Start at once, a tick on every interval
-// through the same code as the window's, the display lines laid out as the
-// window's box lays them out. It ends the event loop with the exit status of
-// ExitStatus: on a stop request, or on the first failure.
-//
-// For a service manager: the start logs in once (sending no line) before it
-// reports the service ready, so a wrong password or an unreachable server fails
-// the start itself; a reload that cannot read its files, or finds no line to
-// send, keeps what runs; the watchdog hears from the event loop and from
-// inside every wait for the server, from the start's login on.
+// through the window's code, lines laid out as the window's box lays them out;
+// ends the event loop with ExitStatus's status on a stop request or the first
+// failure. The start logs in before it reports the service ready (a wrong
+// password fails the start); a reload that cannot read its files keeps what
+// runs; the watchdog hears from every wait for the server.
 class HeadlessRun : public QObject
 {
     Q_OBJECT

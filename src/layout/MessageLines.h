@@ -9,13 +9,10 @@
 #include <vector>
 
 // The display lines of a message list laid out as the message box lays it out
-// (MessageLayout.h), without a document: each line is kept as its place in the
-// text and its message, 12 bytes a line, so a list costs about as much as its
-// text whatever its shape (4 MiB of line ends are 4 million lines). Blocks are
-// laid out one at a time and forgotten; a block that plainly fits on one line
-// (Latin-1 letters and signs well within the width) is not laid out at all,
-// and a block seen before is not laid out again. A message is a block: a line
-// of the message file.
+// (MessageLayout.h), without a document: 12 bytes a line (its place in the text
+// and its message), so a list costs about as much as its text whatever its
+// shape. A block (a message: a line of the file) that plainly fits on one line
+// is not laid out, and one seen before is not laid out again.
 // A display line: where it lies in the text, without a line separator that ends it.
 struct MessageLine
 {

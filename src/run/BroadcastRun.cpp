@@ -496,7 +496,7 @@ void BroadcastRun::logIn()
     // The one place a run aims its connection.
     const ConsoleEndpoint& server = m_plan.endpoint().endpoint();
     m_connection.setEndpoint(server.host, server.port);
-    m_connection.OpenAndLogin(m_plan.login().RconPassword, m_md5);
+    m_connection.openAndLogIn(m_plan.login().RconPassword, m_md5);
     qCInfo(lcRun).noquote() << "Logged in to" << endpointText(m_plan.login());
 }
 

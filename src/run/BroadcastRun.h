@@ -77,27 +77,13 @@ struct RunPreview
 
 // One broadcast run, the same for the window, --headless and the dry run: the
 // plan it works from, where the rotation stands and what it has warned about,
-// on the connection and digest of its runner. The runner owns its timer and
-// calls tick() on every interval.
-//
-// A tick logs in when not connected, then sends the line due (single mode) or
-// every line with the pause after each (multi mode), each confirmed by the
-// server (with the one new login of TickConnection when a connection kept since
-// the last tick turns out dead), moving the rotation on by display lines. A
-// message with placeholders is filled from the server's answers first (each
-// query once per tick, or once per message of a multi-mode pass) and the filled
-// text is cut into display lines as the box would cut it: multi mode sends them
-// all, single mode one a tick, the rotation moving past the message after its
-// last. A message that cannot be filled is not sent and the rotation moves past
-// it, with a warning once per run and cause. With skipEmptyServer, a tick that
-// finds nobody on sends nothing and leaves the rotation where it is; the log
-// says when holding starts and when it ends. An empty list sends nothing (a
-// warning says so); a display line that is empty (or only blanks) is not sent,
-// and the rotation counts it all the same. Logs one line per login and per line
-// sent (the text as it went out), and a warning the first time in a run that a
-// line had characters replaced or was cut. A failure is logged once, at error
-// priority, with host, port and reason, then thrown on; a stop request
-// (StopRequested) is thrown on without a word.
+// on the connection and digest of its runner, which owns the timer and calls
+// tick() on every interval. A tick sends the line due (single mode) or every
+// line with the pause after each (multi mode), each confirmed, moving the
+// rotation on by display lines. A message with placeholders is filled first and
+// the filled text cut as the box would cut it; one that cannot be filled is
+// held back with a warning once per run and cause. A failure is logged once,
+// with host, port and reason, then thrown on; StopRequested goes on unlogged.
 class BroadcastRun
 {
 public:
@@ -113,7 +99,7 @@ public:
 
     // Opens the connection to the plan's endpoint and logs in ("Logged in to
     // host:port"), as a start that tells at once whether the login works.
-    // Throws as RconConnection::OpenAndLogin does, BadSettingsError for a port
+    // Throws as RconConnection::openAndLogIn does, BadSettingsError for a port
     // that cannot work.
     void logIn();
 

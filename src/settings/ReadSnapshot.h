@@ -7,20 +7,12 @@
 #include <QList>
 #include <QString>
 
-// What a window read of one of its files, so that its Save can tell whether
-// the file changed on disk since (another window, a text editor, another
-// computer on a shared folder) and never writes over what it did not read.
-//
-// What counts is what that Save would replace. The message file is written
-// whole, so it is its content (a file that is only touched has not changed).
-// The settings file is shared by two Saves that each rewrite only their own
-// keys in place and keep every other line: the main window's Save writes
-// "Interval" and "Multi", the settings dialog's "Host-IP" and "RCON-Port" (and
-// removes a plain-text "Password" key). So for each it is the values of those
-// keys on disk: the dialog's Save changes nothing that the main window read,
-// nor the other way round. A file or a key that is gone since it was read is
-// no change: writing it loses nothing (a file moved away so that Save may
-// write a new one).
+// What a window read of one of its files, so that its Save never writes over
+// what changed on disk since. What counts is what that Save would replace: the
+// message file's content; of the settings file, only the keys that Save writes
+// (the main window's "Interval" and "Multi", the dialog's "Host-IP" and
+// "RCON-Port"). A file or key gone since it was read is no change: writing it
+// loses nothing.
 class ReadSnapshot
 {
 public:

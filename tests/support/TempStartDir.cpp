@@ -34,6 +34,13 @@ void writeBytes(const QString& path, const QByteArray& bytes)
         throw std::runtime_error("cannot write " + path.toStdString());
 }
 
+void writeStartFiles(const QString& dir, const QByteArray& settings, const QString& messages)
+{
+    writeBytes(dir + QStringLiteral("/VaskelBellcast.ini"), settings);
+    writeBytes(dir + QStringLiteral("/VaskelBellcast_Messages.txt"),
+               messages.toUtf8().replace("\n", "\r\n"));
+}
+
 QStringList directoryEntries(const QString& path)
 {
     return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);

@@ -29,5 +29,8 @@ private:
 // Small file helpers for the tests that look at bytes on disk.
 QByteArray readBytes(const QString& path);
 void writeBytes(const QString& path, const QByteArray& bytes);
+// The settings file as given and the message file in UTF-8 with CR LF line
+// ends, in the start directory dir.
+void writeStartFiles(const QString& dir, const QByteArray& settings, const QString& messages);
 // Names of the entries in a directory, to see that no temporary file is left.
 QStringList directoryEntries(const QString& path);
