@@ -47,7 +47,10 @@ check_runs() {
     fuzz_profile) echo 200000 ;;
     fuzz_profile_model) echo 100000 ;;
     fuzz_messagefile) echo 20000 ;;
-    fuzz_memolines) echo 4000 ;;
+    # Laying text out goes through Qt's font caches, whose state makes the
+    # same seed explore differently from run to run: the check replays its
+    # seeds alone, and the campaign explores it.
+    fuzz_memolines) echo 0 ;;
     *) echo 300000 ;;
   esac
 }
