@@ -60,7 +60,12 @@ place_of() {
 floor_of() { local p; p=$(place_of "$1"); printf '%s' "${p%% *}"; }
 is_core() { [ "$(floor_of "$1")" = core ]; }
 # Below the windows but above the core: Qt Gui, never Qt Widgets.
-is_widget_free() { case "$(floor_of "$1")" in layout | headless) return 0 ;; *) return 1 ;; esac }
+is_widget_free() {
+  case "$(floor_of "$1")" in
+  layout | headless) return 0 ;;
+  *) return 1 ;;
+  esac
+}
 is_windows() { [ "$(floor_of "$1")" = windows ]; }
 room_of() { local p; p=$(place_of "$1"); p="${p#* }"; printf '%s' "${p%% *}"; }
 # The step of a core file's room (rule 5); empty outside the core.
