@@ -13,6 +13,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -47,14 +48,13 @@ public:
         }
     }
 
-    // The lines of the block text[start, end), message number message,
-    // appended to lines.
-    void layOut(const QString& text, qsizetype start, qsizetype end, qint32 message,
+    // The lines of the block text[start, end), appended to lines.
+    void layOut(const QString& text, qsizetype start, qsizetype end,
                 std::vector<MessageLine>& lines)
     {
         const QStringView block = QStringView(text).sliced(start, end - start);
         if (block.isEmpty() || fitsOnOneLine(block)) {
-            lines.push_back({qint32(start), qint32(block.size()), message});
+            lines.push_back({qint32(start), qint32(block.size())});
             return;
         }
         const QString key = block.toString();
@@ -65,7 +65,7 @@ public:
             cached = m_cache.insert(key, layOutByQt(key));
         }
         for (const MessageLine& line : *cached)
-            lines.push_back({qint32(start + line.start), line.length, message});
+            lines.push_back({qint32(start + line.start), line.length});
     }
 
 private:
@@ -109,7 +109,7 @@ private:
                 layOutPiece(QStringView(block).sliced(lineStart, end - lineStart).toString());
             if (end == block.size()) {
                 for (const MessageLine& line : piece)
-                    lines.push_back({qint32(lineStart + line.start), line.length, 0});
+                    lines.push_back({qint32(lineStart + line.start), line.length});
                 break;
             }
             if (piece.size() < 2) {
@@ -117,7 +117,7 @@ private:
                 continue;
             }
             for (size_t i = 0; i + 1 < piece.size(); ++i)
-                lines.push_back({qint32(lineStart + piece[i].start), piece[i].length, 0});
+                lines.push_back({qint32(lineStart + piece[i].start), piece[i].length});
             lineStart += piece.back().start;
             length = PieceLength;
         }
@@ -137,11 +137,11 @@ private:
             // The box ends a line at a line separator and shows nothing for it.
             if (length > 0 && block[line.textStart() + length - 1] == QChar::LineSeparator)
                 --length;
-            lines.push_back({qint32(line.textStart()), length, 0});
+            lines.push_back({qint32(line.textStart()), length});
         }
         layout.endLayout();
         if (lines.empty())
-            lines.push_back({0, qint32(block.size()), 0});
+            lines.push_back({0, qint32(block.size())});
         return lines;
     }
 
@@ -165,9 +165,8 @@ void layOutBlocks(const QString& text, std::vector<MessageLine>& lines, OnMessag
     for (qsizetype i = 0, blocks = 0;; ++i) {
         if (i < text.size() && !endsBlock(text[i]))
             continue;
-        const auto message = qint32(blocks);
-        onMessage(qint32(start), qint32(i - start), qint32(lines.size()));
-        layout.layOut(text, start, i, message, lines);
+        onMessage(qint32(i), qint32(lines.size()));
+        layout.layOut(text, start, i, lines);
         if (++blocks % 4096 == 0)
             StopRequest::throwIfRequested();
         if (i == text.size())
@@ -181,28 +180,36 @@ void layOutBlocks(const QString& text, std::vector<MessageLine>& lines, OnMessag
 void MessageLines::setPlainText(const QString& text)
 {
     m_lines.clear();
-    m_messages.clear();
+    m_firstLines.clear();
     m_text = text;
     std::vector<MessageLine> lines;
-    std::vector<Message> messages;
+    std::vector<qint32> firstLines;
     // One line a block at least: reserved at once, so the list is never copied
     // to grow for a text of short lines.
     const auto blocks = size_t(std::count_if(m_text.cbegin(), m_text.cend(), endsBlock)) + 1;
     lines.reserve(blocks);
-    messages.reserve(blocks);
-    layOutBlocks(m_text, lines, [&](qint32 start, qint32 length, qint32 firstLine) {
-        messages.push_back({start, length, firstLine});
+    firstLines.reserve(blocks);
+    // Where the last two blocks end: a message's end is the next one's start
+    // but for the last message kept.
+    qint32 lastEnd = 0;
+    qint32 endBefore = 0;
+    layOutBlocks(m_text, lines, [&](qint32 end, qint32 firstLine) {
+        firstLines.push_back(firstLine);
+        endBefore = std::exchange(lastEnd, end);
     });
     // A last display line that is empty is not counted, nor is its message
     // when that line was all of it (a block that ends in a line separator keeps
     // its other lines).
     if (!lines.empty() && lines.back().length == 0) {
         lines.pop_back();
-        if (messages.back().firstLine == qint32(lines.size()))
-            messages.pop_back();
+        if (firstLines.back() == qint32(lines.size())) {
+            firstLines.pop_back();
+            lastEnd = endBefore;
+        }
     }
     m_lines = std::move(lines);
-    m_messages = std::move(messages);
+    m_firstLines = std::move(firstLines);
+    m_lastMessageEnd = lastEnd;
 }
 
 qint32 MessageLines::lineCount() const
@@ -215,21 +222,29 @@ DisplayLine MessageLines::displayLine(qint64 index) const
     if (index < 0 || index >= qint64(m_lines.size()))
         return {};
     const MessageLine& line = m_lines[size_t(index)];
-    return {cutToLineBytes(m_text.sliced(line.start, line.length)), line.message,
-            qint32(index) - m_messages[size_t(line.message)].firstLine};
+    // The message is the last whose first line is at or before this one.
+    const auto first = std::upper_bound(m_firstLines.cbegin(), m_firstLines.cend(), qint32(index));
+    const auto message = qint32(first - m_firstLines.cbegin()) - 1;
+    return {cutToLineBytes(m_text.sliced(line.start, line.length)), message,
+            qint32(index) - m_firstLines[size_t(message)]};
 }
 
 qint32 MessageLines::messageCount() const
 {
-    return qint32(m_messages.size());
+    return qint32(m_firstLines.size());
 }
 
 QString MessageLines::messageText(qint32 message) const
 {
-    if (message < 0 || message >= qint32(m_messages.size()))
+    if (message < 0 || message >= qint32(m_firstLines.size()))
         return {};
-    const Message& at = m_messages[size_t(message)];
-    return m_text.sliced(at.start, at.length);
+    // A message begins with its first display line and ends one separator
+    // before the next message begins.
+    const qint32 start = m_lines[size_t(m_firstLines[size_t(message)])].start;
+    const qint32 end = message + 1 < qint32(m_firstLines.size())
+                           ? m_lines[size_t(m_firstLines[size_t(message) + 1])].start - 1
+                           : m_lastMessageEnd;
+    return m_text.sliced(start, end - start);
 }
 
 QStringList MessageLines::layOut(const QString& text) const
@@ -240,7 +255,7 @@ QStringList MessageLines::layOut(const QString& text) const
 QStringList displayLinesOf(const QString& text)
 {
     std::vector<MessageLine> lines;
-    layOutBlocks(text, lines, [](qint32, qint32, qint32) {});
+    layOutBlocks(text, lines, [](qint32, qint32) {});
     if (!lines.empty() && lines.back().length == 0)
         lines.pop_back();
     QStringList texts;

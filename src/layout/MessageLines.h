@@ -9,16 +9,15 @@
 #include <vector>
 
 // The display lines of a message list laid out as the message box lays it out
-// (MessageLayout.h), without a document: 12 bytes a line (its place in the text
-// and its message), so a list costs about as much as its text whatever its
-// shape. A block (a message: a line of the file) that plainly fits on one line
+// (MessageLayout.h), without a document: 8 bytes a line (its place in the text)
+// and 4 a message (its first line), so a list costs about as much as its text
+// whatever its shape. A block (a message: a line of the file) that plainly fits on one line
 // is not laid out, and one seen before is not laid out again.
 // A display line: where it lies in the text, without a line separator that ends it.
 struct MessageLine
 {
     qint32 start;
     qint32 length;
-    qint32 message;
 };
 
 class MessageLines final : public MessageList
@@ -35,16 +34,12 @@ public:
     QStringList layOut(const QString& text) const override;
 
 private:
-    // Where a message lies in the text, and its first display line.
-    struct Message
-    {
-        qint32 start;
-        qint32 length;
-        qint32 firstLine;
-    };
     QString m_text;
     std::vector<MessageLine> m_lines;
-    std::vector<Message> m_messages;
+    // Each message's first display line, in order; a message starts where its
+    // first line does.
+    std::vector<qint32> m_firstLines;
+    qint32 m_lastMessageEnd = 0;
 };
 
 // The display lines the message box makes of a text, each cut to MaxLineBytes:
