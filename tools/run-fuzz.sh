@@ -106,19 +106,25 @@ coverage_of() {
 }
 
 # ---- The check -----------------------------------------------------------------
+# Sets the caller's locals for one target (bash functions see their caller's
+# locals): its program, seeds, log, result, corpus and artifact folders, its
+# options and whether libFuzzer checks for leaks; makes the two folders.
+take_target() { # target, corpus
+  target="$1" bin="$build/fuzz/$1" seeds="$here/fuzz/corpus/$1" corpus="$2"
+  log="$work/$1.log" result="$work/$1.result" artifacts="$build/artifacts/$1" leaks=1
+  # shellcheck disable=SC2207
+  options=($(options_for "$1"))
+  leaks_after "$1" && leaks=0
+  mkdir -p "$corpus" "$artifacts"
+}
 check_target() { # target: writes $work/<target>.result and .log
   local started=$SECONDS
   check_one "$@"
   echo "   $1 took $((SECONDS - started)) s" >>"$work/$1.result"
 }
 check_one() { # target
-  local target="$1" bin="$build/fuzz/$1" seeds="$here/fuzz/corpus/$1"
-  local log="$work/$target.log" result="$work/$target.result" corpus="$work/corpus-$target"
-  local artifacts="$build/artifacts/$target" options leaks=1 input
-  # shellcheck disable=SC2207
-  options=($(options_for "$target"))
-  leaks_after "$target" && leaks=0
-  mkdir -p "$corpus" "$artifacts"
+  local target bin seeds log result corpus artifacts options leaks input
+  take_target "$1" "$work/corpus-$1"
   local files=()
   [ -d "$seeds" ] && mapfile -t files < <(find "$seeds" -type f | LC_ALL=C sort)
   if [ ${#files[@]} -eq 0 ]; then
@@ -180,13 +186,9 @@ run_check() {
 
 # ---- The campaign --------------------------------------------------------------
 campaign_target() { # target
-  local target="$1" bin="$build/fuzz/$1" seeds="$here/fuzz/corpus/$1"
-  local log="$work/$target.log" result="$work/$target.result" corpus="$build/campaign/$1"
-  local artifacts="$build/artifacts/$target" options leaks=1 input
-  # shellcheck disable=SC2207
-  options=($(options_for "$target"))
-  leaks_after "$target" && leaks=0
-  mkdir -p "$corpus" "$artifacts" "$seeds"
+  local target bin seeds log result corpus artifacts options leaks input
+  take_target "$1" "$build/campaign/$1"
+  mkdir -p "$seeds"
   local ok=1 coverage
   "$bin" "${options[@]}" -max_total_time="$seconds" -timeout=25 -detect_leaks="$leaks" \
     -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "$seeds" >"$log" 2>&1 || ok=0
